@@ -1,0 +1,29 @@
+#pragma once
+// The password checksum and the position-keyed byte cipher of .qvn files.
+
+#include <cstdint>
+
+class CFile;
+class CString;
+
+// The two constants of the file format. A file can be read only by a build
+// that uses the same two values as the build that wrote it: never change them.
+inline constexpr int kChecksumWeightPeriod = 8;        // P: weights run 1..P, then again
+inline constexpr std::uint8_t kCipherAddend = 0x35;    // K: added when enciphering
+
+// Weighted sum of the password's bytes read as signed 8-bit values, the
+// weight of byte i being (i mod P) + 1. The empty password gives 0.
+std::int32_t PasswordChecksum(CString password);
+
+// Transforms one byte at `position` with the key of `keyLength` bytes
+// (keyLength > 0, which the caller guarantees). Enciphering adds the key
+// byte at position mod keyLength, position mod 256 and K, modulo 256;
+// deciphering subtracts them.
+std::uint8_t CipherByte(bool bEncipher, std::uint8_t c, std::uint32_t position,
+                        const unsigned char* key, std::int16_t keyLength);
+
+// Transforms every byte of `file` in place, one byte at a time, positions
+// counting from 0 at its first byte. An empty file or an empty password
+// leaves the file unchanged. The file's length never changes; the current
+// position is left at the end.
+void CipherFile(bool bEncipher, CFile& file, const CString& password);

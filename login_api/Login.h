@@ -1,0 +1,27 @@
+#pragma once
+// The module LOGIN (liblogin.so): one default user name and password shared
+// by every running editor of the same user. The editor links it at load
+// time, so the program does not start without it.
+
+#include "CString.h"
+
+#include <cstddef>
+
+#define QV_LOGIN_API __attribute__((visibility("default")))
+
+// Size of each buffer that CHECK fills.
+inline constexpr std::size_t kLoginBufferSize = 22;
+
+// Fills `user` and `password`, two caller-owned buffers of kLoginBufferSize
+// bytes each, with the stored pair, each zero-terminated; with two empty
+// strings when nothing is stored or the store cannot be reached. Never
+// writes more than 21 bytes into either buffer and returns within a short
+// time-out whatever the other end does.
+QV_LOGIN_API void CHECK(char* user, char* password);
+
+// Stores copies of `user` and `password` (0 to 20 bytes each) for every
+// caller of CHECK until LOGOUT. Longer values are not stored.
+QV_LOGIN_API void LOGIN(CString& user, CString& password);
+
+// Forgets the pair stored by this program's LOGIN.
+QV_LOGIN_API void LOGOUT();

@@ -1,0 +1,60 @@
+#include "CMemFile.h"
+
+#include "Exceptions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+CMemFile::CMemFile(std::uint32_t nGrowBytes) : m_nGrowBytes(nGrowBytes ? nGrowBytes : 1024) {}
+
+CMemFile::~CMemFile() = default;
+
+void CMemFile::GrowFile(std::uint64_t newLen) {
+    if (newLen <= m_buffer.size())
+        return;
+    std::uint64_t newSize = m_buffer.size();
+    while (newSize < newLen)
+        newSize += m_nGrowBytes;
+    if (newSize > kMaxBufferSize)
+        AfxThrowFileException(CFileException::diskFull);
+    try {
+        m_buffer.resize(static_cast<std::size_t>(newSize));
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
+    }
+}
+
+std::uint32_t CMemFile::Read(void* buf, std::uint32_t n) {
+    if (m_nPosition >= m_nFileSize)
+        return 0;
+    std::uint32_t count = std::min(n, m_nFileSize - m_nPosition);
+    std::memcpy(buf, m_buffer.data() + m_nPosition, count);
+    m_nPosition += count;
+    return count;
+}
+
+void CMemFile::Write(const void* buf, std::uint32_t n) {
+    if (n == 0)
+        return;
+    std::uint64_t newEnd = std::uint64_t{m_nPosition} + n;
+    GrowFile(newEnd);
+    std::memcpy(m_buffer.data() + m_nPosition, buf, n);
+    m_nPosition = static_cast<std::uint32_t>(newEnd);
+    m_nFileSize = std::max(m_nFileSize, m_nPosition);
+}
+
+std::uint64_t CMemFile::Seek(std::int64_t off, SeekPosition from) {
+    std::int64_t base = from == begin ? 0 : from == current ? m_nPosition : m_nFileSize;
+    std::int64_t pos = base + off;
+    if (pos < 0 || pos > static_cast<std::int64_t>(kMaxBufferSize))
+        AfxThrowFileException(CFileException::badSeek);
+    m_nPosition = static_cast<std::uint32_t>(pos);
+    return m_nPosition;
+}
+
+void CMemFile::Close() {
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    m_nPosition = m_nFileSize = 0;
+}

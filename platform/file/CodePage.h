@@ -1,0 +1,38 @@
+#pragma once
+// The program's code page, Windows-1252, as a one-to-one map between the 256
+// byte values and 256 Unicode characters. The five bytes the code page leaves
+// unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the
+// same number, so every byte has exactly one character and back.
+//
+// This is the one place where bytes and characters meet: the editor's view
+// and dialogs and the qvn tool all convert through it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace codepage {
+
+// The character of byte b.
+char32_t ToUnicode(unsigned char b);
+
+// The byte of character c, or nothing when the code page lacks it.
+std::optional<unsigned char> FromUnicode(char32_t c);
+
+// Byte string to UTF-8.
+std::string Utf8FromBytes(std::string_view bytes);
+
+// UTF-8 to bytes. On a character the code page lacks, or malformed UTF-8,
+// returns nothing and puts the offending character (or U+FFFD for bad UTF-8)
+// into *bad when given.
+std::optional<std::string> BytesFromUtf8(std::string_view utf8, char32_t* bad = nullptr);
+
+// Converts one typed user name or password, character by character. A user
+// name or password must be held exactly, so a character the code page lacks
+// refuses the whole text (nothing is returned, *bad names the character).
+std::optional<std::string> CredentialFromUnicode(std::u32string_view text, char32_t* bad = nullptr);
+
+// "U+20AC" style name of a character, for messages.
+std::string CharacterName(char32_t c);
+
+} // namespace codepage
