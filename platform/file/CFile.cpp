@@ -19,6 +19,10 @@ void CFile::OpenForRead(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         int err = errno;
+        // A socket cannot be opened at all; name it for what it is.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            AfxThrowFileException(CFileException::notRegularFile, 0, path);
         AfxThrowFileException(CFileException::CauseFromErrno(err), err, path);
     }
     struct stat st {};

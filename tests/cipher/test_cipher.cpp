@@ -1,0 +1,128 @@
+// Known answers for the checksum and the byte cipher, worked out by hand from
+// their definitions (P = 8, K = 0x35), plus round trips.
+#include "CMemFile.h"
+#include "CString.h"
+#include "Cipher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> v) {
+    std::string s;
+    for (int b : v)
+        s += static_cast<char>(b);
+    return s;
+}
+
+struct ChecksumCase {
+    const char* why;
+    std::string password;
+    std::int32_t expected;
+};
+
+TEST(PasswordChecksum, KnownAnswers) {
+    const ChecksumCase cases[] = {
+        {"empty password is 0", "", 0},
+        {"one character is its byte", "A", 65},
+        {"weights 1..8 then 1 again: 97*1+98*2+...+104*8+105*1", "abcdefghi", 3765},
+        {"0xFF counts as -1: -1*1 + -1*2", Bytes({0xFF, 0xFF}), -3},
+        {"nine bytes 0x80: -128 * (1+...+8+1) = -4736", std::string(9, '\x80'), -4736},
+        {"mixed signs: 0x7F*1 + 0x80*2 = 127 - 256", Bytes({0x7F, 0x80}), -129},
+        {"twenty bytes 0xFF: -(36+36+1+2+3+4)", std::string(20, '\xFF'), -82},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PasswordChecksum(CString(c.password)), c.expected) << c.why;
+}
+
+TEST(PasswordChecksum, NegativeIsStoredAsTwosComplement) {
+    EXPECT_EQ(static_cast<std::uint32_t>(PasswordChecksum(CString(std::string(9, '\x80')))),
+              0xFFFFED80u);
+}
+
+struct ByteCase {
+    const char* why;
+    std::uint8_t c;
+    std::uint32_t position;
+    std::string key;
+    std::uint8_t enciphered;
+};
+
+TEST(CipherByte, KnownAnswers) {
+    const ByteCase cases[] = {
+        {"0 + 'A' + 0 + K", 0x00, 0, "A", 0x76},
+        {"position term 1", 0x00, 1, "A", 0x77},
+        {"wraps modulo 256: 0xFF + 0x41 + 0 + 0x35", 0xFF, 0, "A", 0x75},
+        {"position period 256: same as position 0", 0x00, 256, "A", 0x76},
+        {"key period: position 2 of \"AB\" uses 'A'", 0x00, 2, "AB", 0x41 + 2 + 0x35},
+        {"position 257 of \"AB\": 'B' + 1 + K", 0x00, 257, "AB", 0x78},
+        {"top position: 0xFFFFFFFF mod 3 = 0, mod 256 = 255", 0x00, 0xFFFFFFFFu, "XYZ", 0x8C},
+        {"key byte above 0x7F adds as unsigned", 0x10, 0, Bytes({0xF0}), 0x35},
+    };
+    for (const auto& c : cases) {
+        auto key = reinterpret_cast<const unsigned char*>(c.key.data());
+        auto len = static_cast<std::int16_t>(c.key.size());
+        EXPECT_EQ(CipherByte(true, c.c, c.position, key, len), c.enciphered) << c.why;
+        EXPECT_EQ(CipherByte(false, c.enciphered, c.position, key, len), c.c) << c.why;
+    }
+}
+
+void Fill(CMemFile& f, const std::string& bytes) {
+    f.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+std::string Contents(const CMemFile& f) {
+    return std::string(reinterpret_cast<const char*>(f.Data()), static_cast<std::size_t>(f.GetLength()));
+}
+
+TEST(CipherFile, OneCharacterKeyShiftsByKeyPositionAndK) {
+    // 03 00 00 00 'a' 'b' 'c' under "A": each byte + 0x41 + position + 0x35.
+    CMemFile f;
+    Fill(f, Bytes({0x03, 0, 0, 0, 'a', 'b', 'c'}));
+    CipherFile(true, f, CString("A"));
+    EXPECT_EQ(Contents(f), Bytes({0x79, 0x77, 0x78, 0x79, 0xDB, 0xDD, 0xDF}));
+    EXPECT_EQ(f.GetLength(), 7u);
+}
+
+TEST(CipherFile, EmptyPasswordOrEmptyFileChangesNothing) {
+    CMemFile f;
+    Fill(f, "plain text");
+    CipherFile(true, f, CString(""));
+    EXPECT_EQ(Contents(f), "plain text");
+
+    CMemFile empty;
+    CipherFile(true, empty, CString("secret"));
+    EXPECT_EQ(empty.GetLength(), 0u);
+}
+
+TEST(CipherFile, RoundTripsEveryLengthAndKey) {
+    std::string all;
+    for (int i = 0; i < 600; ++i)
+        all += static_cast<char>((i * 37 + 11) & 0xFF);
+    const std::string keys[] = {"k", "pw", "twenty characters!!!", Bytes({0x80, 0xFF, 0x00, 0x7F})};
+    for (const auto& key : keys) {
+        for (std::size_t len : {1u, 2u, 7u, 255u, 256u, 257u, 600u}) {
+            std::string plain = all.substr(0, len);
+            CMemFile f;
+    Fill(f, plain);
+            CipherFile(true, f, CString(key));
+            EXPECT_NE(Contents(f), plain);
+            CipherFile(false, f, CString(key));
+            EXPECT_EQ(Contents(f), plain) << "key size " << key.size() << " length " << len;
+        }
+    }
+}
+
+TEST(CipherFile, SameChecksumOtherPasswordGivesOtherBytes) {
+    // 'a'*1 + 'a'*2 = 291 = 'c'*1 + '`'*2.
+    ASSERT_EQ(PasswordChecksum(CString("aa")), PasswordChecksum(CString("c`")));
+    CMemFile f;
+    Fill(f, "hello");
+    CipherFile(true, f, CString("aa"));
+    CipherFile(false, f, CString("c`"));
+    EXPECT_NE(Contents(f), "hello");
+}
+
+} // namespace

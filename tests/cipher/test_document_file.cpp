@@ -1,0 +1,243 @@
+// The .qvn file byte for byte: known files written by hand, and every way a
+// broken file must fail.
+#include "CArchive.h"
+#include "CMemFile.h"
+#include "Cipher.h"
+#include "DocumentFile.h"
+#include "Exceptions.h"
+#include "TextBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> v) {
+    std::string s;
+    for (int b : v)
+        s += static_cast<char>(b);
+    return s;
+}
+
+std::string Le32(std::uint32_t v) {
+    return Bytes({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)});
+}
+
+// A read-only file over a byte string, for inputs larger than a memory file
+// may hold.
+class ByteFile : public CFile {
+public:
+    explicit ByteFile(std::string bytes) : m_bytes(std::move(bytes)) {}
+    std::uint32_t Read(void* buf, std::uint32_t n) override {
+        std::size_t take = std::min<std::size_t>(n, m_bytes.size() - m_pos);
+        std::memcpy(buf, m_bytes.data() + m_pos, take);
+        m_pos += take;
+        return static_cast<std::uint32_t>(take);
+    }
+    std::uint64_t GetPosition() const override { return m_pos; }
+    std::uint64_t GetLength() const override { return m_bytes.size(); }
+
+private:
+    std::string m_bytes;
+    std::size_t m_pos = 0;
+};
+
+std::string Contents(const CMemFile& f) {
+    return std::string(reinterpret_cast<const char*>(f.Data()), static_cast<std::size_t>(f.GetLength()));
+}
+
+// Writes a document to memory the way the document does to a file.
+std::string Write(const CString& user, const CString& password, const std::string& text) {
+    CMemFile out;
+    CTextBuffer view(text);
+    CArchive ar(&out, CArchive::store);
+    WriteDocumentFile(ar, user, password, view);
+    ar.Close();
+    return Contents(out);
+}
+
+struct ReadResult {
+    CString user;
+    std::int32_t checksum = 0;
+    std::string text;
+};
+
+// Reads header and body with `password`, as the document does once the
+// password is settled.
+ReadResult Read(const std::string& file, const CString& password, const std::string& oldText = {}) {
+    ByteFile in(file);
+    CArchive ar(&in, CArchive::load);
+    ReadResult r;
+    r.checksum = ReadDocumentHeader(ar, r.user);
+    CTextBuffer view(oldText);
+    ReadDocumentBody(ar, password, view);
+    r.text = view.m_text;
+    return r;
+}
+
+TEST(DocumentFile, KnownFiles) {
+    struct Case {
+        const char* why;
+        std::string user, password, text, file;
+    };
+    const Case cases[] = {
+        {"empty user, password and text: 13 bytes", "", "", "",
+         Bytes({0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0})},
+        {"empty password stores the text in plain", "bob", "", "hi\r\n",
+         Bytes({3, 'b', 'o', 'b', 0, 0, 0, 0, 8, 0, 0, 0, 4, 0, 0, 0, 'h', 'i', '\r', '\n'})},
+        {"one-character password enciphers T and the text", "", "A", "abc",
+         Bytes({0, 0x41, 0, 0, 0, 7, 0, 0, 0, 0x79, 0x77, 0x78, 0x79, 0xDB, 0xDD, 0xDF})},
+        {"a negative checksum is two's complement", "u", std::string(9, '\x80'), "",
+         Bytes({1, 'u', 0x80, 0xED, 0xFF, 0xFF, 4, 0, 0, 0,
+                // 00 00 00 00 under key 0x80 at positions 0..3: 0x80 + p + 0x35
+                0xB5, 0xB6, 0xB7, 0xB8})},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Write(c.user, c.password, c.text), c.file) << c.why;
+        ReadResult r = Read(c.file, c.password, "old");
+        EXPECT_EQ(r.user, CString(c.user)) << c.why;
+        EXPECT_EQ(r.checksum, PasswordChecksum(CString(c.password))) << c.why;
+        EXPECT_EQ(r.text, c.text) << c.why;
+    }
+}
+
+TEST(DocumentFile, UserNameLengthForms) {
+    std::string name254(254, 'n'), name255(255, 'n');
+    std::string f254 = Write(name254, "", "");
+    std::string f255 = Write(name255, "", "");
+    EXPECT_EQ(f254.substr(0, 1), Bytes({0xFE}));
+    EXPECT_EQ(f254.size(), 1 + 254 + 12u);
+    EXPECT_EQ(f255.substr(0, 3), Bytes({0xFF, 0xFF, 0x00}));
+    EXPECT_EQ(f255.size(), 3 + 255 + 12u);
+    EXPECT_EQ(Read(f254, "").user, CString(name254));
+    EXPECT_EQ(Read(f255, "").user, CString(name255));
+
+    // The long form with a short length is read too.
+    std::string longForm = Bytes({0xFF, 5, 0}) + "abcde" + Le32(0) + Le32(4) + Le32(0);
+    EXPECT_EQ(Read(longForm, "").user, CString("abcde"));
+}
+
+TEST(DocumentFile, PlainTextStandsAtUserLengthPlus13) {
+    std::string user(40, 'x');
+    std::string text = "The text\r\nin plain";
+    std::string f = Write(user, "", text);
+    EXPECT_EQ(f.substr(user.size() + 13), text);
+}
+
+TEST(DocumentFile, MaxTextRoundTripsAndIgnoresTrailingBytes) {
+    std::string text;
+    for (std::uint32_t i = 0; i < kMaxTextLength; ++i)
+        text += static_cast<char>(i * 7);
+    std::string f = Write("user", "twenty-char-password", text);
+    EXPECT_EQ(f.size(), 5 + 4 + 4 + 4 + kMaxTextLength);
+    EXPECT_EQ(Read(f, "twenty-char-password").text, text);
+    EXPECT_EQ(Read(f + "trailing garbage", "twenty-char-password").text, text);
+
+    // Body bytes beyond T + 4, and M = 4 with T = 0.
+    std::string padded = Bytes({0}) + Le32(0) + Le32(10) + Le32(2) + "ok" + "zzzz";
+    EXPECT_EQ(Read(padded, "").text, "ok");
+    std::string emptyBody = Bytes({0}) + Le32(0) + Le32(4) + Le32(0);
+    EXPECT_EQ(Read(emptyBody, "", "old").text, "");
+}
+
+TEST(DocumentFile, StageHoldsAtMost63Steps) {
+    // M = 63 * 1024 fits the stage; one byte more does not.
+    std::string head = Bytes({0}) + Le32(0);
+    std::string body = Le32(1) + "x";
+    body.resize(63 * 1024, 'p');
+    EXPECT_EQ(Read(head + Le32(63 * 1024) + body, "").text, "x");
+    try {
+        Read(head + Le32(63 * 1024 + 1) + body + "p", "");
+        FAIL() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::diskFull);
+        EXPECT_EQ(e.ReportText(CException::Operation::open), "Destination disk drive is full.");
+    }
+}
+
+// The failure table. Each file is written here byte by byte.
+TEST(DocumentFile, BrokenFilesFailAsTheyShould) {
+    enum Kind { eof, badIndex, diskFull };
+    struct Case {
+        const char* name;
+        std::string file;
+        Kind kind;
+        const char* userAfter; // the user name the header read leaves
+    };
+    const std::string zero4 = Le32(0);
+    const Case cases[] = {
+        {"length 0", "", eof, ""},
+        {"ends inside the long length field", Bytes({0xFF, 5}), eof, ""},
+        {"ends inside the user name's characters", Bytes({5, 'a', 'b'}), eof, ""},
+        {"ends inside the checksum", Bytes({1, 'a', 0, 0}), eof, "a"},
+        {"ends inside M", Bytes({1, 'a'}) + zero4 + Bytes({4, 0}), eof, "a"},
+        {"ends inside the body", Bytes({0}) + zero4 + Le32(10) + Le32(6) + "ab", eof, ""},
+        {"M below 4", Bytes({0}) + zero4 + Le32(2) + Bytes({0, 0}), eof, ""},
+        {"fewer than T text bytes in the body", Bytes({0}) + zero4 + Le32(8) + Le32(10) + "abcd",
+         eof, ""},
+        {"T one above the limit", Bytes({0}) + zero4 + Le32(4) + Le32(kMaxTextLength + 1), badIndex, ""},
+        {"T with upper bits set", Bytes({0}) + zero4 + Le32(4) + Le32(0x00010000), badIndex, ""},
+        {"user name length 0x8000", Bytes({0xFF, 0x00, 0x80}) + std::string(16, 'a'), badIndex, ""},
+        {"user name length 0xFFFF", Bytes({0xFF, 0xFF, 0xFF}) + std::string(16, 'a'), badIndex, ""},
+        {"body too long for the stage", Bytes({0}) + zero4 + Le32(70000) + std::string(70000, 0),
+         diskFull, ""},
+    };
+    for (const auto& c : cases) {
+        ByteFile in(c.file);
+        CArchive ar(&in, CArchive::load);
+        CString user("previous");
+        CTextBuffer view("old text");
+        std::string message;
+        try {
+            ReadDocumentHeader(ar, user);
+            ReadDocumentBody(ar, "", view);
+            ADD_FAILURE() << c.name << ": no exception";
+            continue;
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, c.kind == eof ? CArchiveException::endOfFile : CArchiveException::badIndex)
+                << c.name;
+            EXPECT_NE(c.kind, diskFull) << c.name;
+            message = e.ReportText(CException::Operation::open);
+        } catch (const CFileException& e) {
+            EXPECT_EQ(c.kind, diskFull) << c.name;
+            EXPECT_EQ(e.m_cause, CFileException::diskFull) << c.name;
+            message = e.ReportText(CException::Operation::open);
+        }
+        EXPECT_EQ(message, c.kind == diskFull ? "Destination disk drive is full." : "Unexpected file format.")
+            << c.name;
+        EXPECT_EQ(user, CString(c.userAfter)) << c.name;
+        EXPECT_EQ(view.m_text, "old text") << c.name << ": a failed read must keep the old text";
+    }
+}
+
+TEST(DocumentFile, HeaderReadsNothingOfTheBody) {
+    ByteFile in(Write("alice", "pw", "body"));
+    CArchive ar(&in, CArchive::load, 1); // a tiny buffer, so reads show at the file
+    CString user;
+    EXPECT_EQ(ReadDocumentHeader(ar, user), PasswordChecksum("pw"));
+    EXPECT_EQ(user, CString("alice"));
+    EXPECT_LE(in.GetPosition(), 1 + 5 + 4 + 16u); // at most one archive buffer past the checksum
+    std::uint8_t next = 0;
+    ar >> next;
+    EXPECT_EQ(next, 8) << "the next byte is the first of M";
+}
+
+TEST(DocumentFile, WriterRefusesTextOverTheLimit) {
+    EXPECT_THROW(Write("", "", std::string(kMaxTextLength + 1, 'x')), CArchiveException);
+}
+
+TEST(DocumentFile, WrongPasswordWithStoredChecksumDecipheresOtherBytes) {
+    ASSERT_EQ(PasswordChecksum("aa"), PasswordChecksum("c`"));
+    std::string f = Write("", "aa", "secret text");
+    try {
+        ReadResult r = Read(f, "c`");
+        EXPECT_NE(r.text, "secret text");
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.ReportText(CException::Operation::open), "Unexpected file format.");
+    }
+}
+
+} // namespace

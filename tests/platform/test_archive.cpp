@@ -1,0 +1,113 @@
+// The archive's integers, counted strings and buffering, and the memory
+// file's growth limit.
+#include "CArchive.h"
+#include "CMemFile.h"
+#include "Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Contents(const CMemFile& f) {
+    return std::string(reinterpret_cast<const char*>(f.Data()), static_cast<std::size_t>(f.GetLength()));
+}
+
+TEST(CArchive, IntegersAreLittleEndianAndRoundTripAcrossBufferEdges) {
+    for (std::uint32_t bufSize : {16u, 17u, 512u}) {
+        CMemFile f;
+        {
+            CArchive ar(&f, CArchive::store, bufSize);
+            for (int i = 0; i < 100; ++i) {
+                ar << static_cast<std::uint8_t>(i) << static_cast<std::uint16_t>(0x1234 + i)
+                   << static_cast<std::int32_t>(-i) << static_cast<std::uint32_t>(0xA1B2C3D4u + i);
+            }
+            ar.Close();
+        }
+        EXPECT_EQ(Contents(f).substr(0, 11), std::string("\x00\x34\x12\x00\x00\x00\x00\xD4\xC3\xB2\xA1", 11));
+        f.SeekToBegin();
+        CArchive ar(&f, CArchive::load, bufSize);
+        for (int i = 0; i < 100; ++i) {
+            std::uint8_t a; std::uint16_t b; std::int32_t c; std::uint32_t d;
+            ar >> a >> b >> c >> d;
+            ASSERT_EQ(a, i);
+            ASSERT_EQ(b, 0x1234 + i);
+            ASSERT_EQ(c, -i);
+            ASSERT_EQ(d, 0xA1B2C3D4u + i);
+        }
+        std::uint8_t extra;
+        EXPECT_THROW(ar >> extra, CArchiveException);
+    }
+}
+
+TEST(CArchive, CountedStringForms) {
+    struct Case { std::size_t length; std::string prefix; };
+    const Case cases[] = {
+        {0, std::string("\x00", 1)},
+        {254, "\xFE"},
+        {255, std::string("\xFF\xFF\x00", 3)},
+        {0x7FFF, std::string("\xFF\xFF\x7F", 3)},
+    };
+    for (const auto& c : cases) {
+        CMemFile f;
+        CString s(std::string(c.length, 'q'));
+        {
+            CArchive ar(&f, CArchive::store);
+            ar << s;
+            ar.Close();
+        }
+        EXPECT_EQ(Contents(f).substr(0, c.prefix.size()), c.prefix) << c.length;
+        EXPECT_EQ(f.GetLength(), c.prefix.size() + c.length);
+        f.SeekToBegin();
+        CArchive ar(&f, CArchive::load);
+        CString back;
+        ar >> back;
+        EXPECT_EQ(back, s);
+    }
+}
+
+TEST(CArchive, StringThatEndsEarlyLeavesTargetAlone) {
+    CMemFile f;
+    f.Write("\x05" "ab", 3);
+    f.SeekToBegin();
+    CArchive ar(&f, CArchive::load);
+    CString s("kept");
+    EXPECT_THROW(ar >> s, CArchiveException);
+    EXPECT_EQ(s, CString("kept"));
+}
+
+TEST(CArchive, WriterRefusesStringsTooLongToRead) {
+    CMemFile f;
+    CArchive ar(&f, CArchive::store);
+    EXPECT_THROW(ar << CString(std::string(0x8000, 'x')), CArchiveException);
+}
+
+TEST(CMemFile, GrowsInStepsUpToSixtyThreeOfThem) {
+    CMemFile f(1024);
+    std::string block(1024, 'b');
+    for (int i = 0; i < 63; ++i)
+        f.Write(block.data(), 1024);
+    EXPECT_EQ(f.GetBufferSize(), 63u * 1024);
+    try {
+        f.Write("x", 1);
+        FAIL();
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::diskFull);
+    }
+    EXPECT_EQ(f.GetLength(), 63u * 1024) << "a refused write changes nothing";
+}
+
+TEST(CMemFile, SeekReadAndOverwriteInPlace) {
+    CMemFile f;
+    f.Write("abcdef", 6);
+    f.Seek(-2, CFile::end);
+    char two[2];
+    EXPECT_EQ(f.Read(two, 4), 2u);
+    f.Seek(1, CFile::begin);
+    f.Write("X", 1);
+    EXPECT_EQ(Contents(f), "aXcdef");
+    EXPECT_THROW(f.Seek(-10, CFile::current), CFileException);
+}
+
+} // namespace

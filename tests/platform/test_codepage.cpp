@@ -1,0 +1,57 @@
+// The code page: one character per byte and back, for all 256 bytes.
+#include "CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+TEST(CodePage, EveryByteHasOneCharacterAndBack) {
+    std::set<char32_t> seen;
+    for (int b = 0; b < 256; ++b) {
+        char32_t c = codepage::ToUnicode(static_cast<unsigned char>(b));
+        EXPECT_TRUE(seen.insert(c).second) << "byte " << b << " shares its character";
+        auto back = codepage::FromUnicode(c);
+        ASSERT_TRUE(back.has_value()) << b;
+        EXPECT_EQ(*back, b);
+    }
+}
+
+TEST(CodePage, KnownCharacters) {
+    const std::pair<int, char32_t> rows[] = {
+        {0x80, 0x20AC}, {0x81, 0x0081}, {0x8D, 0x008D}, {0x8F, 0x008F}, {0x90, 0x0090},
+        {0x9D, 0x009D}, {0x9F, 0x0178}, {0xA0, 0x00A0}, {0x96, 0x2013}, {0x00, 0x0000},
+    };
+    for (auto [b, c] : rows)
+        EXPECT_EQ(codepage::ToUnicode(static_cast<unsigned char>(b)), c) << b;
+    EXPECT_FALSE(codepage::FromUnicode(0x0100).has_value());
+    EXPECT_FALSE(codepage::FromUnicode(0x1F600).has_value());
+}
+
+TEST(CodePage, Utf8BothWays) {
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    auto back = codepage::BytesFromUtf8(codepage::Utf8FromBytes(all));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, all);
+
+    EXPECT_EQ(codepage::Utf8FromBytes("\x80"), "\xE2\x82\xAC");
+    char32_t bad = 0;
+    EXPECT_FALSE(codepage::BytesFromUtf8("a\xC4\x80z", &bad).has_value()); // U+0100
+    EXPECT_EQ(bad, 0x0100u);
+    EXPECT_EQ(codepage::CharacterName(bad), "U+0100");
+    EXPECT_FALSE(codepage::BytesFromUtf8("\xC3", &bad).has_value()); // cut short
+    EXPECT_EQ(bad, 0xFFFDu);
+    EXPECT_FALSE(codepage::BytesFromUtf8("\xC0\x80", &bad).has_value()); // overlong NUL
+}
+
+TEST(CodePage, CredentialsAreRefusedWholeOnAMissingCharacter) {
+    char32_t bad = 0;
+    EXPECT_EQ(codepage::CredentialFromUnicode(U"Gr\u00FC\u00DFe \u20AC", &bad), std::string("Gr\xFC\xDF" "e \x80"));
+    EXPECT_FALSE(codepage::CredentialFromUnicode(U"\u0141ukasz", &bad).has_value());
+    EXPECT_EQ(bad, 0x0141u);
+}
+
+} // namespace
