@@ -1,0 +1,259 @@
+#include "CCommandLine.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Command = CCommandLine::Command;
+
+struct CommandName {
+    std::string_view name;
+    Command command;
+    bool bNeedsFile;
+};
+
+constexpr CommandName kCommands[] = {
+    {"info", Command::info, true},     {"cat", Command::cat, true},
+    {"write", Command::write, true},   {"passwd", Command::passwd, true},
+    {"login", Command::login, false},
+};
+
+enum Option { optUser, optPasswordFd, optNewPasswordFd, optLf, optUtf8, optCount };
+
+struct OptionName {
+    std::string_view name;
+    Option option;
+    bool bTakesValue;
+};
+
+constexpr OptionName kOptions[] = {
+    {"--user", optUser, true},
+    {"--password-fd", optPasswordFd, true},
+    {"--new-password-fd", optNewPasswordFd, true},
+    {"--lf", optLf, false},
+    {"--utf8", optUtf8, false},
+};
+
+// Which options each command takes.
+bool Allows(Command command, Option option) {
+    switch (command) {
+    case Command::cat:
+        return option == optPasswordFd || option == optLf || option == optUtf8;
+    case Command::write:
+        return option == optUser || option == optPasswordFd || option == optLf || option == optUtf8;
+    case Command::passwd:
+        return option == optUser || option == optPasswordFd || option == optNewPasswordFd;
+    case Command::login:
+        return option == optUser || option == optPasswordFd;
+    default:
+        return false;
+    }
+}
+
+std::string Hint() { return " (see qvn --help)"; }
+
+CResult<int> ParseDescriptor(std::string_view option, const std::string& value) {
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
+        return UsageFailure(std::string(option) + " needs a descriptor number, not '" + value + "'" + Hint());
+    errno = 0;
+    long n = std::strtol(value.c_str(), nullptr, 10);
+    if (errno != 0 || n > INT_MAX)
+        return UsageFailure(std::string(option) + " " + value + ": no such descriptor");
+    int fd = static_cast<int>(n);
+    if (::fcntl(fd, F_GETFD) < 0)
+        return UsageFailure(std::string(option) + " " + value + ": " + std::strerror(errno));
+    return fd;
+}
+
+} // namespace
+
+CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
+    CCommandLine cl;
+    std::optional<Command> command;
+    bool bNeedsFile = false;
+    std::vector<std::string> operands;
+    struct Given {
+        bool bGiven = false;
+        std::string value;
+        std::string spelling;
+    } given[optCount];
+
+    bool bOptionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (bOptionsEnded || arg.size() < 2 || arg[0] != '-') {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            bOptionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            cl.m_command = Command::help;
+            return cl;
+        }
+        if (arg == "--version") {
+            cl.m_command = Command::version;
+            return cl;
+        }
+        std::string name = arg;
+        std::optional<std::string> inlineValue;
+        if (auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        const OptionName* found = nullptr;
+        for (const auto& o : kOptions)
+            if (o.name == name)
+                found = &o;
+        if (!found)
+            return UsageFailure("unknown option '" + arg + "'" + Hint());
+        Given& g = given[found->option];
+        g.bGiven = true;
+        g.spelling = name;
+        if (found->bTakesValue) {
+            if (inlineValue) {
+                g.value = *inlineValue;
+            } else if (i + 1 < argc) {
+                g.value = argv[++i];
+            } else {
+                return UsageFailure(name + " needs a value" + Hint());
+            }
+        } else if (inlineValue) {
+            return UsageFailure(name + " takes no value" + Hint());
+        }
+    }
+
+    if (operands.empty())
+        return UsageFailure("no command given" + Hint());
+    for (const auto& c : kCommands)
+        if (c.name == operands[0]) {
+            command = c.command;
+            bNeedsFile = c.bNeedsFile;
+        }
+    if (!command)
+        return UsageFailure("unknown command '" + operands[0] + "'" + Hint());
+    cl.m_command = *command;
+    const std::size_t expected = bNeedsFile ? 2 : 1;
+    if (operands.size() < expected)
+        return UsageFailure(operands[0] + " needs a FILE" + Hint());
+    if (operands.size() > expected)
+        return UsageFailure(operands[0] + ": unexpected argument '" + operands[expected] + "'" + Hint());
+    if (bNeedsFile) {
+        cl.m_strFile = operands[1];
+        if (cl.m_strFile.empty())
+            return UsageFailure(operands[0] + " needs a FILE, not an empty name" + Hint());
+    }
+
+    for (int o = 0; o < optCount; ++o) {
+        const Given& g = given[o];
+        if (!g.bGiven)
+            continue;
+        if (!Allows(cl.m_command, static_cast<Option>(o)))
+            return UsageFailure(operands[0] + " takes no " + g.spelling + Hint());
+        switch (static_cast<Option>(o)) {
+        case optUser:
+            cl.m_strUser = g.value;
+            break;
+        case optPasswordFd:
+        case optNewPasswordFd: {
+            auto fd = ParseDescriptor(g.spelling, g.value);
+            if (!fd.Ok())
+                return fd.Failure();
+            (o == optPasswordFd ? cl.m_nPasswordFd : cl.m_nNewPasswordFd) = fd.Value();
+            break;
+        }
+        case optLf:
+            cl.m_bLf = true;
+            break;
+        case optUtf8:
+            cl.m_bUtf8 = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (cl.m_command == Command::write && cl.m_nPasswordFd == 0)
+        return UsageFailure("write reads the text from standard input, so --password-fd cannot be 0" + Hint());
+    return cl;
+}
+
+const char* UsageText() {
+    return R"(Usage: qvn COMMAND [OPTION]... [FILE]
+Read, write and inspect QUORVANE documents (.qvn files) from the command line.
+Every file qvn writes opens in the editor, and every file the editor writes
+qvn reads.
+
+Commands:
+  qvn info FILE      print the file's user name, stored password checksum and
+                     body length; needs no password
+  qvn cat FILE       write the deciphered text of FILE to standard output,
+                     exactly its bytes and nothing else
+  qvn write FILE     read text from standard input and write it to FILE,
+                     enciphered with a new password; an existing FILE is
+                     replaced atomically and keeps its permission bits
+  qvn passwd FILE    give FILE a new user name and password; the text stays
+                     as it is
+  qvn login          hold a default user name and password for every editor
+                     and qvn of this user, as the editor's login mode does,
+                     until standard input ends (Ctrl-D) or qvn gets SIGINT,
+                     SIGTERM, SIGHUP or SIGQUIT
+  qvn --help         show this help and exit
+  qvn --version      show the version and exit
+
+Options:
+  --user NAME           write, passwd, login: the user name (at most 20
+                        characters). Default for write and login: empty;
+                        for passwd: the file's own user name.
+  --password-fd N       cat, passwd: read the file's password from descriptor
+                        N; write, login: read the password to use from N.
+                        The password runs to the first newline or the end of
+                        the input, the newline not included.
+  --new-password-fd N   passwd: read the new password from descriptor N (it
+                        may be the same descriptor as --password-fd; the
+                        first line is then the old password, the next the
+                        new one)
+  --lf                  cat: write each CR LF line break as LF;
+                        write: turn each LF into a CR LF line break
+  --utf8                cat: convert the text from Windows-1252 to UTF-8;
+                        write: convert UTF-8 input to Windows-1252, refusing
+                        a character that Windows-1252 lacks
+
+Passwords:
+  A password is never taken from the command line or the environment. To read
+  a file, qvn uses the password from --password-fd when it is given; else the
+  pair held by 'qvn login' or the editor's login mode, when its user name is
+  exactly the file's (letter case counts) and its password fits the file's
+  checksum; else it asks on the terminal with echo off, once. A new password
+  (write, passwd) is asked for twice, the second time as the verification.
+  Without a terminal and without a descriptor, qvn stops with an error; give
+  an empty password with, for example, --password-fd 3 3</dev/null.
+
+  User names and passwords are text in the locale's encoding (UTF-8 in the
+  C locale too) and are converted to Windows-1252 exactly as the editor
+  converts what is typed into its dialogs; a character that Windows-1252
+  lacks is refused. Each may have at most 20 characters.
+
+Text:
+  The text passes as raw bytes (Windows-1252, CR LF line breaks) unless --lf
+  or --utf8 is given. A document holds at most 43008 bytes of text, counted
+  after the --lf conversion; a longer text is refused before FILE is touched.
+
+Exit status:
+  0  success
+  1  failure (a message on standard error; a failed write or passwd leaves
+     the old FILE byte for byte)
+  2  usage error
+
+Example, showing .qvn files as text in git diff:
+  git config diff.qvn.textconv "qvn cat --lf --utf8"
+  echo '*.qvn diff=qvn' >> .gitattributes
+)";
+}

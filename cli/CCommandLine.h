@@ -1,0 +1,29 @@
+#pragma once
+// qvn's command line: one command, its file, and the options. A password is
+// never among the arguments: it comes from a descriptor or the terminal.
+
+#include "QvnResult.h"
+
+#include <optional>
+#include <string>
+
+class CCommandLine {
+public:
+    enum class Command { help, version, info, cat, write, passwd, login };
+
+    // Parses argv[1..]. Options may stand before or after the command and
+    // its file; "--" ends the options. A wrong command line gives a usage
+    // failure (exit code 2) whose message says what is wrong.
+    static CResult<CCommandLine> Parse(int argc, const char* const* argv);
+
+    Command m_command = Command::help;
+    std::string m_strFile;                 // info, cat, write, passwd
+    std::optional<std::string> m_strUser;  // --user, as given (locale text)
+    std::optional<int> m_nPasswordFd;      // --password-fd
+    std::optional<int> m_nNewPasswordFd;   // --new-password-fd
+    bool m_bLf = false;                    // --lf
+    bool m_bUtf8 = false;                  // --utf8
+};
+
+// The complete usage text that --help prints.
+const char* UsageText();

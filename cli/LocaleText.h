@@ -1,0 +1,32 @@
+#pragma once
+// User names and passwords reach qvn as text in the user's locale and leave
+// it as Windows-1252 bytes, converted exactly as the editor converts what is
+// typed into its dialogs (codepage::CredentialFromUnicode), so both programs
+// agree on every name and password.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace localetext {
+
+// Takes the locale from the environment. Call once, first thing.
+void Init();
+
+// True when the locale's text is read as UTF-8: a UTF-8 locale, or the plain
+// C/POSIX locale, whose ASCII is a subset of UTF-8 and which scripts and
+// services often run under with UTF-8 text.
+bool IsUtf8();
+
+// Converts a user name or password given in the locale's encoding to
+// Windows-1252. A character the code page lacks refuses the whole text:
+// nothing is returned and *bad names the character (U+FFFD for bytes that
+// are not valid text in the locale).
+std::optional<std::string> CredentialFromLocale(std::string_view text, char32_t* bad = nullptr);
+
+// Windows-1252 bytes as text for the user's terminal, with control
+// characters shown as \xNN so that a name read from a file cannot drive the
+// terminal.
+std::string DisplayFromBytes(std::string_view bytes);
+
+} // namespace localetext
