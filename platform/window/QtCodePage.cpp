@@ -2,6 +2,8 @@
 
 #include "CodePage.h"
 
+#include <QList>
+
 namespace codepage {
 
 QString ToQString(std::string_view bytes) {
@@ -23,8 +25,10 @@ std::string FromQStringLossy(const QString& text) {
 }
 
 std::optional<std::string> CredentialFromQString(const QString& text, char32_t* bad) {
-    auto ucs4 = text.toUcs4();
-    return CredentialFromUnicode(std::u32string_view(ucs4.constData(), static_cast<std::size_t>(ucs4.size())), bad);
+    // toUcs4() gives a list of uint in Qt 6.4; copy it into char32_t.
+    const auto ucs4 = text.toUcs4();
+    std::u32string chars(ucs4.begin(), ucs4.end());
+    return CredentialFromUnicode(chars, bad);
 }
 
 } // namespace codepage

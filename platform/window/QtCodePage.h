@@ -3,6 +3,7 @@
 
 #include "CString.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 #include <string>
