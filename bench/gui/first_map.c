@@ -1,0 +1,255 @@
+/* first_map: time a program from exec until its first top-level window is
+ * mapped and viewable, and report the program's peak resident memory.
+ *
+ *   first_map [--timeout SEC] [--settle MS] [--] PROGRAM [ARG...]
+ *
+ * It selects SubstructureNotify on the root window of $DISPLAY before it
+ * forks, so no map of a new top-level window can be missed, then fork+execs
+ * PROGRAM. The first MapNotify for a child of the root that is not
+ * override-redirect (menus, tooltips), is viewable and, where the window
+ * carries _NET_WM_PID, belongs to the child, stops the clock. After --settle
+ * milliseconds (default 0) for the program to finish drawing and loading,
+ * the child is killed and reaped with wait4(), whose ru_maxrss is the peak
+ * resident memory.
+ *
+ * Prints one line on standard output:
+ *   map_us=N maxrss_kb=N title=TITLE
+ * where TITLE is the window's title (_NET_WM_NAME, else WM_NAME), so a
+ * caller can tell the main window from, say, a password dialog.
+ * Exit status: 0 when a window was seen; 1 when the program ended or the
+ * time-out passed first (the line then says which); 2 on a usage error or
+ * when the program could not be started.
+ *
+ * Meant for a private display (see bench/startup.sh): any window whose owner
+ * cannot be told counts as the child's. */
+#define _GNU_SOURCE
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+static long long NowUs(void) {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (long long)ts.tv_sec * 1000000LL + ts.tv_nsec / 1000;
+}
+
+/* The pid in the window's _NET_WM_PID, or 0 when it has none. */
+static long WindowPid(Display* dpy, Window w, Atom netWmPid) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = NULL;
+    long pid = 0;
+    if (XGetWindowProperty(dpy, w, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == 1 && data)
+        pid = (long)*(unsigned long*)data;
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+/* The window's title as UTF-8, with newlines made blanks; "" when it has
+ * none. The result is malloc'ed. */
+static char* WindowTitle(Display* dpy, Window w) {
+    Atom netWmName = XInternAtom(dpy, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = NULL;
+    char* title = NULL;
+    if (XGetWindowProperty(dpy, w, netWmName, 0, 1024, False, utf8, &type, &format, &count,
+                           &after, &data) == Success &&
+        type == utf8 && format == 8 && data)
+        title = strndup((const char*)data, count);
+    if (data)
+        XFree(data);
+    if (!title) {
+        char* name = NULL;
+        if (XFetchName(dpy, w, &name) && name) {
+            title = strdup(name);
+            XFree(name);
+        }
+    }
+    if (!title)
+        title = strdup("");
+    for (char* c = title; c && *c; ++c)
+        if (*c == '\n' || *c == '\r')
+            *c = ' ';
+    return title;
+}
+
+/* Errors about windows that vanished between the event and the query are
+ * expected (a program may map and destroy a window at once); they must not
+ * end the helper. */
+static int IgnoreXError(Display* dpy, XErrorEvent* ev) {
+    (void)dpy;
+    (void)ev;
+    return 0;
+}
+
+/* True when w is a window of the program: viewable, an ordinary top-level
+ * and, if it says whose it is, the child's. */
+static int IsChildWindow(Display* dpy, Window w, pid_t child, Atom netWmPid) {
+    XWindowAttributes wa;
+    if (!XGetWindowAttributes(dpy, w, &wa))
+        return 0;
+    if (wa.map_state != IsViewable || wa.override_redirect || wa.class != InputOutput)
+        return 0;
+    long pid = WindowPid(dpy, w, netWmPid);
+    return pid == 0 || pid == (long)child;
+}
+
+static void Usage(void) {
+    fprintf(stderr, "usage: first_map [--timeout SEC] [--settle MS] [--] PROGRAM [ARG...]\n");
+}
+
+/* Kills the child, reaps it, and returns its peak RSS in KiB. */
+static long KillAndReap(pid_t child, int* status) {
+    struct rusage ru;
+    memset(&ru, 0, sizeof ru);
+    kill(-child, SIGKILL); /* its whole process group: helpers it started too */
+    kill(child, SIGKILL);
+    while (wait4(child, status, 0, &ru) < 0 && errno == EINTR) {
+    }
+    return ru.ru_maxrss;
+}
+
+int main(int argc, char** argv) {
+    double timeoutSec = 30.0;
+    long settleMs = 0;
+    int i = 1;
+    for (; i < argc; ++i) {
+        if (strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
+            timeoutSec = atof(argv[++i]);
+        } else if (strcmp(argv[i], "--settle") == 0 && i + 1 < argc) {
+            settleMs = atol(argv[++i]);
+        } else if (strcmp(argv[i], "--") == 0) {
+            ++i;
+            break;
+        } else if (argv[i][0] == '-') {
+            Usage();
+            return 2;
+        } else {
+            break;
+        }
+    }
+    if (i >= argc || timeoutSec <= 0 || settleMs < 0) {
+        Usage();
+        return 2;
+    }
+
+    Display* dpy = XOpenDisplay(NULL);
+    if (!dpy) {
+        fprintf(stderr, "first_map: cannot open display %s\n", XDisplayName(NULL));
+        return 2;
+    }
+    XSetErrorHandler(IgnoreXError);
+    /* The child must not inherit the helper's X connection. */
+    fcntl(ConnectionNumber(dpy), F_SETFD, FD_CLOEXEC);
+    Window root = DefaultRootWindow(dpy);
+    Atom netWmPid = XInternAtom(dpy, "_NET_WM_PID", False);
+    XSelectInput(dpy, root, SubstructureNotifyMask);
+    XSync(dpy, False);
+
+    /* A close-on-exec pipe tells the parent whether exec worked: it reads
+     * EOF on success and the child's errno on failure. */
+    int execPipe[2];
+    if (pipe2(execPipe, O_CLOEXEC) != 0) {
+        perror("first_map: pipe2");
+        return 2;
+    }
+    long long t0 = NowUs();
+    pid_t child = fork();
+    if (child < 0) {
+        perror("first_map: fork");
+        return 2;
+    }
+    if (child == 0) {
+        close(execPipe[0]);
+        setpgid(0, 0);
+        execvp(argv[i], argv + i);
+        int err = errno;
+        ssize_t unused = write(execPipe[1], &err, sizeof err);
+        (void)unused;
+        _exit(127);
+    }
+    close(execPipe[1]);
+    int execErr = 0;
+    ssize_t got;
+    while ((got = read(execPipe[0], &execErr, sizeof execErr)) < 0 && errno == EINTR) {
+    }
+    close(execPipe[0]);
+    if (got > 0) {
+        int status;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        fprintf(stderr, "first_map: cannot run %s: %s\n", argv[i], strerror(execErr));
+        return 2;
+    }
+
+    long long deadline = t0 + (long long)(timeoutSec * 1e6);
+    long long mapUs = -1;
+    Window mapped = None;
+    int ended = 0;
+    int status = 0;
+    struct pollfd pfd = {ConnectionNumber(dpy), POLLIN, 0};
+    while (mapUs < 0) {
+        while (XPending(dpy) > 0) {
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+            if (ev.type == MapNotify && ev.xmap.event == root && !ev.xmap.override_redirect &&
+                IsChildWindow(dpy, ev.xmap.window, child, netWmPid)) {
+                mapUs = NowUs() - t0;
+                mapped = ev.xmap.window;
+                break;
+            }
+        }
+        if (mapUs >= 0)
+            break;
+        /* A program that ends before it shows a window is a failed run. */
+        if (waitpid(child, &status, WNOHANG) == child) {
+            ended = 1;
+            break;
+        }
+        long long now = NowUs();
+        if (now >= deadline)
+            break;
+        long long waitMs = (deadline - now) / 1000 + 1;
+        poll(&pfd, 1, waitMs < 20 ? (int)waitMs : 20);
+    }
+
+    if (ended) {
+        printf("map_us=none maxrss_kb=none ended=%d\n",
+               WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        return 1;
+    }
+    if (mapUs >= 0 && settleMs > 0) {
+        struct timespec ts = {settleMs / 1000, (settleMs % 1000) * 1000000L};
+        while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+        }
+    }
+    char* title = mapped != None ? WindowTitle(dpy, mapped) : NULL;
+    long maxRss = KillAndReap(child, &status);
+    XCloseDisplay(dpy);
+    if (mapUs < 0) {
+        printf("map_us=none maxrss_kb=%ld timeout\n", maxRss);
+        return 1;
+    }
+    printf("map_us=%lld maxrss_kb=%ld title=%s\n", mapUs, maxRss, title ? title : "");
+    free(title);
+    return 0;
+}
