@@ -1,0 +1,121 @@
+#include "AfxMessageBox.h"
+
+#include "AfxRes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+QPointer<QWidget>& MainWnd() {
+    static QPointer<QWidget> s_pMainWnd;
+    return s_pMainWnd;
+}
+
+// A box belongs to the dialog that is asking (a data-exchange message over
+// its dialog), otherwise to the main window, so the window manager keeps it
+// above its owner.
+QWidget* MessageBoxOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return AfxGetMainWnd();
+}
+
+int RunBox(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    switch (clicked ? box.standardButton(clicked) : QMessageBox::NoButton) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: break;
+    }
+    // Closed without a button: what Escape would have chosen.
+    QMessageBox::StandardButtons buttons = box.standardButtons();
+    if (buttons & QMessageBox::Cancel)
+        return IDCANCEL;
+    if (buttons & QMessageBox::No)
+        return IDNO;
+    return IDOK;
+}
+
+} // namespace
+
+QWidget* AfxGetMainWnd() {
+    return MainWnd().data();
+}
+
+void AfxSetMainWnd(QWidget* pWnd) {
+    MainWnd() = pWnd;
+}
+
+int AfxMessageBox(const QString& text, unsigned nType) {
+    QMessageBox box(MessageBoxOwner());
+    box.setWindowTitle(QString::fromLatin1(AFX_IDS_APP_TITLE_TEXT));
+    box.setText(text);
+
+    QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
+    bool question = false;
+    switch (nType & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case MB_YESNOCANCEL:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        defaultButton = QMessageBox::Yes;
+        question = true;
+        break;
+    case MB_YESNO:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        defaultButton = QMessageBox::Yes;
+        question = true;
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+        break;
+    }
+    box.setDefaultButton(defaultButton);
+
+    switch (nType & MB_ICONMASK) {
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    default: box.setIcon(question ? QMessageBox::Question : QMessageBox::Warning); break;
+    }
+    return RunBox(box);
+}
+
+int AfxCredentialErrorBox(const QString& text) {
+    QMessageBox box(MessageBoxOwner());
+    box.setWindowTitle(QStringLiteral("Error"));
+    box.setText(text);
+    box.setIcon(QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    RunBox(box);
+    return IDOK;
+}
+
+void SetDialogBkColor(QColor bk, QColor text) {
+    // A palette for the class QDialog reaches every dialog and message box;
+    // their labels take it from the dialog, while fields and buttons draw
+    // with their own roles (Base, Button), so only the dialog face changes.
+    QPalette pal = QApplication::palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Window, bk);
+        pal.setColor(group, QPalette::WindowText, text);
+    }
+    pal.setColor(QPalette::Disabled, QPalette::Window, bk);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, bk.darker(150));
+    QApplication::setPalette(pal, "QDialog");
+}

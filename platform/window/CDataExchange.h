@@ -1,0 +1,42 @@
+#pragma once
+// Data exchange between a dialog's controls and its members.
+
+#include "CString.h"
+
+class CDialog;
+class QWidget;
+
+// Thrown by CDataExchange::Fail once the user has been told what is wrong;
+// CDialog::UpdateData catches it.
+class CUserException {};
+
+class CDataExchange {
+public:
+    CDataExchange(CDialog* pDlgWnd, bool bSaveAndValidate);
+
+    bool m_bSaveAndValidate; // true: controls to members, with the checks
+    CDialog* m_pDlgWnd;
+
+    // The control `nIDC`, remembered as the one a failing check concerns.
+    QWidget* PrepareCtrl(int nIDC);
+    QWidget* PrepareEditCtrl(int nIDC);
+
+    // Puts the focus on the last prepared control, selects the whole text of
+    // an edit field and abandons the exchange (throws CUserException). The
+    // dialog stays open with everything the user typed.
+    [[noreturn]] void Fail();
+
+private:
+    QWidget* m_pLastCtrl = nullptr;
+    bool m_bEditLastControl = false;
+};
+
+// Text of edit field `nIDC` <-> `value`. Fields take bytes of the program's
+// code page only (a character it lacks turns into '?' as it is typed), so the
+// bytes read back are exactly what the field shows.
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
+
+// When reading back: a `value` longer than `nChars` characters shows "Please
+// enter no more than %1 characters." (%1 = nChars) and fails the exchange on
+// the field last prepared.
+void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars);

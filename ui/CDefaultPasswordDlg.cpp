@@ -1,0 +1,46 @@
+#include "CDefaultPasswordDlg.h"
+
+#include "CDataExchange.h"
+#include "DialogTemplate.h"
+#include "Resource.h"
+
+namespace {
+
+constexpr unsigned kEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+
+const DialogItemTemplate kItems[] = {
+    {IDC_USERNAME, DlgItemClass::Edit, "", {60, 12, 106, 13}, kEdit},
+    {IDC_PASSWORD, DlgItemClass::Edit, "", {60, 37, 106, 13}, kEdit | ES_PASSWORD},
+    {IDOK, DlgItemClass::Button, "OK", {116, 79, 50, 14}, WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {IDCANCEL, DlgItemClass::Button, "Cancel", {116, 99, 50, 14}, WS_TABSTOP},
+    {IDC_STATIC, DlgItemClass::Static, "Username:", {13, 14, 39, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, "Password:", {12, 39, 39, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static,
+     "This password will be tried every time you open a Quorvane file. Upon failure you will "
+     "be asked for alternative password.",
+     {12, 63, 86, 56}, SS_LEFT},
+};
+
+const DialogTemplate kTemplate = {
+    "Default decryprion pasword", {32, 22, 184, 123},
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kItems};
+
+const DialogTemplateResource kResource(IDD_DEFAULT_PASSWORD, kTemplate);
+
+constexpr int kMaxChars = 20;
+
+} // namespace
+
+CDefaultPasswordDlg::CDefaultPasswordDlg(QWidget* pParent) : CDialog(IDD_DEFAULT_PASSWORD, pParent) {}
+
+CDefaultPasswordDlg::~CDefaultPasswordDlg() {
+    m_strPassword.Wipe();
+}
+
+void CDefaultPasswordDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_PASSWORD, m_strPassword);
+    DDV_MaxChars(pDX, m_strPassword, kMaxChars);
+    DDX_Text(pDX, IDC_USERNAME, m_strUser);
+    DDV_MaxChars(pDX, m_strUser, kMaxChars);
+}

@@ -1,0 +1,42 @@
+#include "CEnterPasswordDlg.h"
+
+#include "CDataExchange.h"
+#include "DialogTemplate.h"
+#include "Resource.h"
+
+namespace {
+
+constexpr unsigned kEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+
+const DialogItemTemplate kItems[] = {
+    {IDC_USERNAME, DlgItemClass::Edit, "", {60, 12, 106, 13}, kEdit},
+    {IDC_PASSWORD, DlgItemClass::Edit, "", {60, 37, 106, 13}, kEdit | ES_PASSWORD},
+    {IDOK, DlgItemClass::Button, "OK", {116, 62, 50, 14}, WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {IDCANCEL, DlgItemClass::Button, "Cancel", {116, 83, 50, 14}, WS_TABSTOP},
+    {IDC_STATIC, DlgItemClass::Static, "Username:", {13, 14, 39, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, "Password:", {12, 39, 39, 8}, SS_LEFT},
+};
+
+const DialogTemplate kTemplate = {
+    "Enter password", {32, 22, 184, 110},
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kItems};
+
+const DialogTemplateResource kResource(IDD_ENTER_PASSWORD, kTemplate);
+
+constexpr int kMaxChars = 20;
+
+} // namespace
+
+CEnterPasswordDlg::CEnterPasswordDlg(QWidget* pParent) : CDialog(IDD_ENTER_PASSWORD, pParent) {}
+
+CEnterPasswordDlg::~CEnterPasswordDlg() {
+    m_strPassword.Wipe();
+}
+
+void CEnterPasswordDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_PASSWORD, m_strPassword);
+    DDV_MaxChars(pDX, m_strPassword, kMaxChars);
+    DDX_Text(pDX, IDC_USERNAME, m_strUser);
+    DDV_MaxChars(pDX, m_strUser, kMaxChars);
+}

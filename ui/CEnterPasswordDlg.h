@@ -1,0 +1,20 @@
+#pragma once
+// The Enter Password dialog (IDD_ENTER_PASSWORD), shown while a file is opened
+// whose credentials are not already known: the file's user name (shown, and
+// editable, but only the password is read back) and the password.
+// Closes with IDOK only when neither entry is longer than 20 characters.
+
+#include "CDialog.h"
+#include "CString.h"
+
+class CEnterPasswordDlg : public CDialog {
+public:
+    explicit CEnterPasswordDlg(QWidget* pParent = nullptr);
+    ~CEnterPasswordDlg() override;
+
+    CString m_strPassword;
+    CString m_strUser;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};

@@ -1,0 +1,73 @@
+#include "CSetPasswordDlg.h"
+
+#include "AfxMessageBox.h"
+#include "CDataExchange.h"
+#include "DialogTemplate.h"
+#include "Resource.h"
+
+namespace {
+
+constexpr unsigned kEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+
+const DialogItemTemplate kItems[] = {
+    {IDC_USERNAME, DlgItemClass::Edit, "", {60, 12, 106, 13}, kEdit},
+    {IDC_PASSWORD, DlgItemClass::Edit, "", {60, 37, 106, 13}, kEdit | ES_PASSWORD},
+    {IDC_VERIFY, DlgItemClass::Edit, "", {60, 55, 106, 13}, kEdit | ES_PASSWORD},
+    {IDOK, DlgItemClass::Button, "OK", {116, 82, 50, 14}, WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {IDCANCEL, DlgItemClass::Button, "Cancel", {116, 103, 50, 14}, WS_TABSTOP},
+    {IDC_STATIC, DlgItemClass::Static, "Username:", {13, 14, 39, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, "Password:", {12, 39, 39, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, "Verify:", {13, 57, 37, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static,
+     "Make sure that you remember the password! After the file is saved it can not be "
+     "decrypted without the correct password.",
+     {13, 82, 96, 47}, SS_LEFT},
+};
+
+const DialogTemplate kTemplate = {
+    "Enter password", {32, 22, 184, 132},
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kItems};
+
+const DialogTemplateResource kResource(IDD_SET_PASSWORD, kTemplate);
+
+constexpr int kMaxChars = 20;
+
+} // namespace
+
+CSetPasswordDlg::CSetPasswordDlg(QWidget* pParent) : CDialog(IDD_SET_PASSWORD, pParent) {}
+
+CSetPasswordDlg::~CSetPasswordDlg() {
+    m_strPassword.Wipe();
+    m_strVerify.Wipe();
+}
+
+void CSetPasswordDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_USERNAME, m_strUser);
+    DDV_MaxChars(pDX, m_strUser, kMaxChars);
+    DDX_Text(pDX, IDC_PASSWORD, m_strPassword);
+    DDV_MaxChars(pDX, m_strPassword, kMaxChars);
+    DDX_Text(pDX, IDC_VERIFY, m_strVerify);
+    DDV_MaxChars(pDX, m_strVerify, kMaxChars);
+    VerifyPasswordMatch(pDX);
+}
+
+bool CSetPasswordDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    return true;
+}
+
+void CSetPasswordDlg::VerifyPasswordMatch(CDataExchange* pDX) {
+    if (!pDX->m_bSaveAndValidate)
+        return;
+    CString strPassword = m_strPassword;
+    CString strVerify = m_strVerify;
+    const bool match = strPassword == strVerify;
+    strPassword.Wipe();
+    strVerify.Wipe();
+    if (!match) {
+        AfxMessageBox(QStringLiteral("Password does not match the verification."),
+                      MB_OK | MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
+}
