@@ -1,0 +1,53 @@
+#pragma once
+// The agent's server: a thread in the program that called LOGIN which
+// answers every connection on <folder>/login.sock from a process of the same
+// user with one fixed answer, and closes it. It never reads from a client
+// and never waits on one, so a client that sends nothing or stays connected
+// holds up nobody.
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+
+class CLoginServer {
+public:
+    CLoginServer() = default;
+    ~CLoginServer();
+    CLoginServer(const CLoginServer&) = delete;
+    CLoginServer& operator=(const CLoginServer&) = delete;
+
+    // Starts answering with the `size` bytes at `answer`, which must stay
+    // unchanged until Stop. The socket is made under a private name and
+    // renamed over login.sock, so it takes the place of any earlier server
+    // or of a stale socket left by a crash. Returns false, with nothing
+    // left behind, when the socket cannot be set up.
+    bool Start(const std::string& folder, const unsigned char* answer, std::size_t size);
+
+    // Removes login.sock if it is still the socket this server made (a later
+    // server's socket stays), then ends the thread and closes the socket.
+    void Stop();
+
+    // For a child made by fork: the thread does not exist there and the
+    // socket belongs to the parent. Closes this process's copies of the
+    // descriptors and forgets the server without touching the thread or
+    // the socket file. The object can not be started again.
+    void Abandon();
+
+    bool IsRunning() const { return m_bRunning; }
+
+private:
+    void Run();
+    void AnswerPending();
+
+    std::string m_strSocketPath;
+    std::string m_strLockPath;
+    const unsigned char* m_pAnswer = nullptr;
+    std::size_t m_nAnswer = 0;
+    int m_fdListen = -1;
+    int m_fdWake = -1;
+    dev_t m_dev = 0;
+    ino_t m_ino = 0;
+    bool m_bRunning = false;
+    std::thread m_thread;
+};

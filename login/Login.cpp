@@ -1,0 +1,108 @@
+// The three calls of liblogin.so. The pair lives only in the program that
+// called LOGIN, in a locked page that its server thread answers from;
+// every other program of the same user reads it over the socket.
+
+#include "Login.h"
+
+#include "CLockedPage.h"
+#include "CLoginAnswer.h"
+#include "CLoginClient.h"
+#include "CLoginFolder.h"
+#include "CLoginServer.h"
+
+#include <atomic>
+#include <mutex>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// What LOGIN set up. Made on the first LOGIN and never destroyed: the server
+// thread may still run while the program's static objects are torn down.
+struct LoginState {
+    std::mutex mutex;
+    CLockedPage page;
+    CLoginServer* pServer = new CLoginServer;
+    pid_t owner = 0; // the process whose thread and socket pServer names
+};
+
+std::atomic<LoginState*> g_pState{nullptr};
+std::once_flag g_stateOnce;
+
+LoginState& State() {
+    std::call_once(g_stateOnce, [] { g_pState.store(new LoginState); });
+    return *g_pState.load();
+}
+
+// The program that holds the pair allows no core dump and no tracing by
+// other processes of the user, which could read the pair from its memory.
+void HardenProcess() {
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+}
+
+// Forgets the stored pair. Caller holds state.mutex.
+void StopLocked(LoginState& state) {
+    if (state.pServer->IsRunning()) {
+        if (state.owner == getpid()) {
+            state.pServer->Stop();
+        } else {
+            // A child made by fork after LOGIN: the thread and the socket are
+            // the parent's. Leave them be and start afresh.
+            state.pServer->Abandon();
+            state.pServer = new CLoginServer;
+        }
+    }
+    state.page.Wipe();
+}
+
+// A program that ends without LOGOUT still removes its socket.
+__attribute__((destructor)) void LogoutAtExit() {
+    LoginState* pState = g_pState.load();
+    if (!pState)
+        return;
+    std::lock_guard<std::mutex> lock(pState->mutex);
+    StopLocked(*pState);
+}
+
+} // namespace
+
+void CHECK(char* user, char* password) {
+    if (user)
+        user[0] = '\0';
+    if (password)
+        password[0] = '\0';
+    if (!user || !password)
+        return;
+    CLoginClient::Fetch(user, password);
+}
+
+void LOGIN(CString& user, CString& password) {
+    LoginState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    HardenProcess();
+    // A new pair replaces the old one; a pair that cannot be stored leaves
+    // nothing stored rather than an older pair the caller meant to replace.
+    StopLocked(state);
+    if (!state.page.IsValid())
+        return;
+    const std::size_t size = CLoginAnswer::Encode(user.View(), password.View(), state.page.Data());
+    if (size == 0)
+        return;
+    const std::string folder = CLoginFolder::Prepare();
+    if (folder.empty() || !state.pServer->Start(folder, state.page.Data(), size)) {
+        state.page.Wipe();
+        return;
+    }
+    state.owner = getpid();
+}
+
+void LOGOUT() {
+    LoginState* pState = g_pState.load();
+    if (!pState)
+        return;
+    std::lock_guard<std::mutex> lock(pState->mutex);
+    StopLocked(*pState);
+}

@@ -1,0 +1,131 @@
+#include "CLoginFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Keeps XDG_RUNTIME_DIR as it was around a test that changes it.
+class EnvGuard {
+public:
+    EnvGuard() {
+        if (const char* v = std::getenv("XDG_RUNTIME_DIR")) {
+            m_bHad = true;
+            m_strOld = v;
+        }
+    }
+    ~EnvGuard() {
+        if (m_bHad)
+            setenv("XDG_RUNTIME_DIR", m_strOld.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+
+private:
+    bool m_bHad = false;
+    std::string m_strOld;
+};
+
+class CLoginFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char templ[] = "/tmp/qvlogin-folder-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        m_strBase = templ;
+        setenv("XDG_RUNTIME_DIR", m_strBase.c_str(), 1);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(m_strBase, ec);
+    }
+    std::string Folder() const { return m_strBase + "/quorvane"; }
+
+    EnvGuard m_env;
+    std::string m_strBase;
+};
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+} // namespace
+
+TEST(CLoginFolderPath, FollowsTheRuntimeFolderElseTmp) {
+    EnvGuard env;
+    const std::string fallback = "/tmp/quorvane-" + std::to_string(geteuid());
+    struct Case {
+        const char* value; // nullptr: unset
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/run/user/1000", "/run/user/1000/quorvane"},
+        {"/run/user/1000/", "/run/user/1000/quorvane"},
+        {nullptr, fallback},
+        {"", fallback},
+        {"relative/dir", fallback},
+    };
+    for (const Case& c : cases) {
+        if (c.value)
+            setenv("XDG_RUNTIME_DIR", c.value, 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(CLoginFolder::Path(), c.expected) << (c.value ? c.value : "(unset)");
+    }
+}
+
+TEST_F(CLoginFolderTest, PrepareMakesAPrivateFolderWhateverTheUmask) {
+    for (mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
+        std::filesystem::remove_all(Folder());
+        const mode_t old = umask(mask);
+        const std::string path = CLoginFolder::Prepare();
+        umask(old);
+        EXPECT_EQ(path, Folder()) << "umask " << mask;
+        EXPECT_EQ(ModeOf(Folder()), 0700u) << "umask " << mask;
+        EXPECT_TRUE(CLoginFolder::IsTrusted(Folder()));
+    }
+}
+
+// A folder of the wrong kind or mode is refused by both ends and left as it
+// is: it is not the agent's to repair.
+TEST_F(CLoginFolderTest, RefusesFoldersOthersCouldReach) {
+    for (mode_t mode : {0750, 0755, 0777, 0701, 0710, 0600, 01700, 02700}) {
+        std::filesystem::remove_all(Folder());
+        ASSERT_EQ(mkdir(Folder().c_str(), 0700), 0);
+        ASSERT_EQ(chmod(Folder().c_str(), mode), 0);
+        EXPECT_FALSE(CLoginFolder::IsTrusted(Folder())) << std::oct << mode;
+        EXPECT_EQ(CLoginFolder::Prepare(), "") << std::oct << mode;
+        EXPECT_EQ(ModeOf(Folder()), mode) << std::oct << mode;
+    }
+}
+
+TEST_F(CLoginFolderTest, RefusesALinkOrAFileInPlaceOfTheFolder) {
+    // A symbolic link to a folder that would itself be fine.
+    const std::string real = m_strBase + "/elsewhere";
+    ASSERT_EQ(mkdir(real.c_str(), 0700), 0);
+    ASSERT_TRUE(CLoginFolder::IsTrusted(real));
+    ASSERT_EQ(symlink(real.c_str(), Folder().c_str()), 0);
+    EXPECT_FALSE(CLoginFolder::IsTrusted(Folder()));
+    EXPECT_EQ(CLoginFolder::Prepare(), "");
+
+    ASSERT_EQ(unlink(Folder().c_str()), 0);
+    FILE* f = std::fopen(Folder().c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_FALSE(CLoginFolder::IsTrusted(Folder()));
+    EXPECT_EQ(CLoginFolder::Prepare(), "");
+}
+
+TEST_F(CLoginFolderTest, RefusesAFolderOfAnotherUser) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    ASSERT_EQ(mkdir(Folder().c_str(), 0700), 0);
+    ASSERT_EQ(chown(Folder().c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(CLoginFolder::IsTrusted(Folder()));
+    EXPECT_EQ(CLoginFolder::Prepare(), "");
+}

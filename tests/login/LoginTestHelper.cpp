@@ -1,0 +1,92 @@
+// A program in login mode for the agent's tests. It reads one command a
+// line on stdin and answers one line on stdout:
+//   login HEXUSER HEXPASSWORD   LOGIN with those bytes        -> ok
+//   logout                      LOGOUT                        -> ok
+//   check                       CHECK in this program         -> HEXUSER HEXPASSWORD
+//   status                      how the program is protected  -> dumpable=N core=N
+//   cycle N TAG                 N rounds of LOGIN with the load pairs of TAG,
+//                               LOGOUT now and then, LOGOUT at the end -> ok
+//   quit                        ends without LOGOUT
+// End of input ends it too.
+
+#include "LoadPairs.h"
+#include "Login.h"
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+std::string FromHex(const std::string& hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+std::string ToHex(const char* text) {
+    std::string hex;
+    char digits[3];
+    for (const char* p = text; *p; ++p) {
+        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(*p));
+        hex += digits;
+    }
+    return hex;
+}
+
+} // namespace
+
+int main() {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream in(line);
+        std::string command;
+        in >> command;
+        if (command == "login") {
+            // "-" stands for an empty text.
+            std::string user, password;
+            in >> user >> password;
+            CString strUser(FromHex(user == "-" ? "" : user));
+            CString strPassword(FromHex(password == "-" ? "" : password));
+            LOGIN(strUser, strPassword);
+            std::cout << "ok" << std::endl;
+        } else if (command == "logout") {
+            LOGOUT();
+            std::cout << "ok" << std::endl;
+        } else if (command == "check") {
+            char user[kLoginBufferSize];
+            char password[kLoginBufferSize];
+            CHECK(user, password);
+            std::cout << "u=" << ToHex(user) << " p=" << ToHex(password) << std::endl;
+        } else if (command == "status") {
+            rlimit core{};
+            getrlimit(RLIMIT_CORE, &core);
+            std::cout << "dumpable=" << prctl(PR_GET_DUMPABLE, 0, 0, 0, 0)
+                      << " core=" << core.rlim_cur << "/" << core.rlim_max << std::endl;
+        } else if (command == "cycle") {
+            int rounds = 0;
+            char tag = 'a';
+            in >> rounds >> tag;
+            for (int i = 0; i < rounds; ++i) {
+                auto [user, password] = loadpairs::Pair(tag, i);
+                CString strUser(user), strPassword(password);
+                LOGIN(strUser, strPassword);
+                usleep(300);
+                if (i % 3 == 2)
+                    LOGOUT();
+            }
+            LOGOUT();
+            std::cout << "ok" << std::endl;
+        } else if (command == "quit") {
+            return 0;
+        } else {
+            std::cout << "unknown" << std::endl;
+        }
+    }
+    return 0;
+}

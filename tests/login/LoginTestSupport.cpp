@@ -1,0 +1,286 @@
+#include "LoginTestSupport.h"
+
+#include "Login.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <grp.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+CRuntimeDir::CRuntimeDir() {
+    char templ[] = "/tmp/qvlogin-test-XXXXXX";
+    if (!mkdtemp(templ))
+        throw std::runtime_error("mkdtemp failed");
+    m_strPath = templ;
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) {
+        m_bHadOld = true;
+        m_strOld = old;
+    }
+    setenv("XDG_RUNTIME_DIR", m_strPath.c_str(), 1);
+}
+
+CRuntimeDir::~CRuntimeDir() {
+    if (m_bHadOld)
+        setenv("XDG_RUNTIME_DIR", m_strOld.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    std::filesystem::remove_all(m_strPath, ec);
+}
+
+CHelperProcess::CHelperProcess() {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    m_pid = fork();
+    if (m_pid < 0)
+        throw std::runtime_error("fork failed");
+    if (m_pid == 0) {
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        execl(QV_LOGIN_HELPER, QV_LOGIN_HELPER, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    m_fdIn = in[1];
+    m_fdOut = out[0];
+}
+
+CHelperProcess::~CHelperProcess() {
+    if (m_fdIn >= 0)
+        close(m_fdIn);
+    if (m_fdOut >= 0)
+        close(m_fdOut);
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+void CHelperProcess::Send(const std::string& line) {
+    const std::string text = line + "\n";
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(m_fdIn, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::string CHelperProcess::ReadLine(int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const auto nl = m_strPending.find('\n');
+        if (nl != std::string::npos) {
+            std::string line = m_strPending.substr(0, nl);
+            m_strPending.erase(0, nl + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return {};
+        pollfd pfd{m_fdOut, POLLIN, 0};
+        if (poll(&pfd, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t n = read(m_fdOut, buffer, sizeof buffer);
+        if (n <= 0)
+            return {};
+        m_strPending.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+std::string CHelperProcess::Command(const std::string& line, int seconds) {
+    Send(line);
+    return ReadLine(seconds);
+}
+
+std::string CHelperProcess::Login(const std::string& user, const std::string& password) {
+    return Command("login " + (user.empty() ? "-" : Hex(user)) + " " +
+                   (password.empty() ? "-" : Hex(password)));
+}
+
+void CHelperProcess::Kill(int signal) {
+    if (m_pid > 0)
+        kill(m_pid, signal);
+}
+
+int CHelperProcess::Wait() {
+    int status = -1;
+    if (m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid)
+        m_pid = -1;
+    return status;
+}
+
+CheckResult CallCheck() {
+    constexpr std::size_t kRoom = 64;
+    char user[kRoom];
+    char password[kRoom];
+    std::memset(user, 0xAA, kRoom);
+    std::memset(password, 0xAA, kRoom);
+    CHECK(user, password);
+    CheckResult result;
+    for (std::size_t i = kLoginBufferSize - 1; i < kRoom; ++i)
+        if (static_cast<unsigned char>(user[i]) != 0xAA ||
+            static_cast<unsigned char>(password[i]) != 0xAA)
+            result.bInBounds = false;
+    const std::size_t nUser = strnlen(user, kLoginBufferSize - 1);
+    const std::size_t nPassword = strnlen(password, kLoginBufferSize - 1);
+    // Each text must end with its zero within the 21 bytes.
+    if (nUser == kLoginBufferSize - 1 || nPassword == kLoginBufferSize - 1)
+        result.bInBounds = false;
+    result.user.assign(user, nUser);
+    result.password.assign(password, nPassword);
+    return result;
+}
+
+std::string Hex(const std::string& bytes) {
+    std::string hex;
+    char digits[3];
+    for (unsigned char c : bytes) {
+        std::snprintf(digits, sizeof digits, "%02x", c);
+        hex += digits;
+    }
+    return hex;
+}
+
+namespace {
+
+bool DropTo(uid_t uid) {
+    return setgroups(0, nullptr) == 0 && setgid(uid) == 0 && setuid(uid) == 0 &&
+           geteuid() == uid;
+}
+
+bool MakeAddress(const std::string& path, sockaddr_un& addr) {
+    std::memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path)
+        return false;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+[[noreturn]] void ServeFake(int fdListen, FakeMode mode, const std::string& reply) {
+    std::vector<int> held;
+    for (;;) {
+        if (mode == FakeMode::NeverAccept) {
+            pause();
+            continue;
+        }
+        const int fd = accept(fdListen, nullptr, nullptr);
+        if (fd < 0)
+            continue;
+        std::size_t done = 0;
+        while (done < reply.size()) {
+            const ssize_t n = send(fd, reply.data() + done, reply.size() - done, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        if (mode == FakeMode::ReplyAndHold)
+            held.push_back(fd);
+        else
+            close(fd);
+    }
+}
+
+} // namespace
+
+pid_t StartFakeServer(const std::string& path, FakeMode mode, const std::string& reply,
+                      uid_t uid) {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        close(ready[0]);
+        if (uid != static_cast<uid_t>(-1) && !DropTo(uid))
+            _exit(2);
+        sockaddr_un addr{};
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0 || !MakeAddress(path, addr) ||
+            bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+            listen(fd, 16) != 0)
+            _exit(3);
+        const char ok = 'r';
+        if (write(ready[1], &ok, 1) != 1)
+            _exit(4);
+        close(ready[1]);
+        ServeFake(fd, mode, reply);
+    }
+    close(ready[1]);
+    char c = 0;
+    ssize_t n;
+    do {
+        n = read(ready[0], &c, 1);
+    } while (n < 0 && errno == EINTR);
+    close(ready[0]);
+    if (n != 1) {
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
+void StopProcess(pid_t pid) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+RawResult RawFetch(const std::string& path) {
+    RawResult result;
+    sockaddr_un addr{};
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || !MakeAddress(path, addr))
+        return result;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
+        result.connected = true;
+        for (;;) {
+            pollfd pfd{fd, POLLIN, 0};
+            if (poll(&pfd, 1, 2000) != 1)
+                break;
+            char buffer[256];
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            result.bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    close(fd);
+    return result;
+}
+
+int RunAsUser(uid_t uid, const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        if (!DropTo(uid))
+            _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+}
