@@ -217,7 +217,8 @@ for ((i = 0; i < count; ++i)); do
 done
 echo
 if ((${#skipped[@]})); then
-    (IFS=,; echo "Not installed here, so not measured: ${skipped[*]}." | sed "s/,/, /g")
+    joined=$(printf '%s, ' "${skipped[@]}")
+    echo "Not installed here, so not measured: ${joined%, }."
     echo
 fi
 echo "Machine: ${cpu:-unknown CPU}, $(nproc) cores, $mem RAM, ${os:-unknown system}, kernel $(uname -r)${qt:+, Qt $qt}."
