@@ -16,8 +16,7 @@ std::size_t CLoginAnswer::Encode(std::string_view user, std::string_view passwor
     return kHeaderSize + user.size() + password.size();
 }
 
-bool CLoginAnswer::Decode(const unsigned char* data, std::size_t size, char* user,
-                          char* password) {
+bool CLoginAnswer::Decode(const unsigned char* data, std::size_t size, char* user, char* password) {
     if (size < kHeaderSize || data[0] != kVersion)
         return false;
     const std::size_t nUser = data[1];

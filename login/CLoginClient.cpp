@@ -104,8 +104,7 @@ bool CLoginClient::Fetch(char* user, char* password) {
     if (ok)
         size = ReadAll(fd, buffer, sizeof buffer, deadline);
     close(fd);
-    ok = size >= 0 &&
-         CLoginAnswer::Decode(buffer, static_cast<std::size_t>(size), user, password);
+    ok = size >= 0 && CLoginAnswer::Decode(buffer, static_cast<std::size_t>(size), user, password);
     SecureZero(buffer, sizeof buffer);
     return ok;
 }

@@ -67,8 +67,7 @@ CLoginServer::~CLoginServer() {
     Stop();
 }
 
-bool CLoginServer::Start(const std::string& folder, const unsigned char* answer,
-                         std::size_t size) {
+bool CLoginServer::Start(const std::string& folder, const unsigned char* answer, std::size_t size) {
     if (m_bRunning)
         return false;
     m_strSocketPath = folder + "/" + CLoginFolder::kSocketName;

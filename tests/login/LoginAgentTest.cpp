@@ -82,8 +82,7 @@ TEST_F(LoginAgentTest, PairComesBackByteForByteInAnotherProcess) {
         ASSERT_EQ(helper.Login(c.user, c.password), "ok") << c.what;
         ExpectPair(c.user, c.password, c.what);
         // The program in login mode reads its own pair the same way.
-        EXPECT_EQ(helper.Command("check"), "u=" + Hex(c.user) + " p=" + Hex(c.password))
-            << c.what;
+        EXPECT_EQ(helper.Command("check"), "u=" + Hex(c.user) + " p=" + Hex(c.password)) << c.what;
         ASSERT_EQ(helper.Logout(), "ok") << c.what;
         ExpectEmpty(c.what);
         EXPECT_FALSE(Exists(m_dir.Socket())) << c.what << ": LOGOUT leaves its socket";
@@ -290,8 +289,8 @@ TEST_F(LoginAgentTest, CheckTrustsNoServerOfAnotherUser) {
     ASSERT_EQ(chmod(m_dir.Path().c_str(), 0711), 0);
     ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
     ASSERT_EQ(chown(other.c_str(), kOtherUid, kOtherUid), 0);
-    const pid_t server = StartFakeServer(other + "/s", FakeMode::Reply,
-                                         Wire(1, 7, 6, "mallorystolen"), kOtherUid);
+    const pid_t server =
+        StartFakeServer(other + "/s", FakeMode::Reply, Wire(1, 7, 6, "mallorystolen"), kOtherUid);
     ASSERT_GT(server, 0);
     ASSERT_EQ(mkdir(m_dir.Folder().c_str(), 0700), 0);
     ASSERT_EQ(rename((other + "/s").c_str(), m_dir.Socket().c_str()), 0);

@@ -163,8 +163,7 @@ std::string Hex(const std::string& bytes) {
 namespace {
 
 bool DropTo(uid_t uid) {
-    return setgroups(0, nullptr) == 0 && setgid(uid) == 0 && setuid(uid) == 0 &&
-           geteuid() == uid;
+    return setgroups(0, nullptr) == 0 && setgid(uid) == 0 && setuid(uid) == 0 && geteuid() == uid;
 }
 
 bool MakeAddress(const std::string& path, sockaddr_un& addr) {
@@ -202,8 +201,7 @@ bool MakeAddress(const std::string& path, sockaddr_un& addr) {
 
 } // namespace
 
-pid_t StartFakeServer(const std::string& path, FakeMode mode, const std::string& reply,
-                      uid_t uid) {
+pid_t StartFakeServer(const std::string& path, FakeMode mode, const std::string& reply, uid_t uid) {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0)
         return -1;

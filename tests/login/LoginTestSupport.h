@@ -70,9 +70,9 @@ std::string Hex(const std::string& bytes);
 
 // How a fake server on login.sock behaves.
 enum class FakeMode {
-    Reply,       // sends the given bytes, then closes
+    Reply,        // sends the given bytes, then closes
     ReplyAndHold, // sends the given bytes and keeps the connection open
-    NeverAccept, // listens but never accepts
+    NeverAccept,  // listens but never accepts
 };
 
 // Forks a process that serves `path` in `mode` until killed; as `uid` when
