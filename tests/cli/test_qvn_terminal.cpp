@@ -1,0 +1,271 @@
+// Passwords typed on a terminal: qvn runs on a pseudo-terminal, prompts on
+// it with echo off, gives the terminal back as it found it, asks twice for a
+// new password, and once for a file's.
+#include "DocumentBytes.h"
+#include "QvnProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace qvtest;
+
+namespace {
+
+constexpr int kGuardMillis = 60000; // against a hang, not a measure of speed
+
+// qvn with the pseudo-terminal as its controlling terminal; standard output
+// and standard error go to pipes, standard input is the terminal unless
+// text is given for it.
+class QvnOnTerminal {
+public:
+    QvnOnTerminal(const std::vector<std::string>& args, const std::string& runtimeDir,
+                  const std::string* input = nullptr) {
+        ExecArrays exec = MakeExecArrays(args, QvnEnvironment(runtimeDir));
+        int out[2], err[2], in[2] = {-1, -1};
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
+            (input && ::pipe2(in, O_CLOEXEC) != 0))
+            throw std::runtime_error("pipe2 failed");
+        m_pid = ::forkpty(&m_master, nullptr, nullptr, nullptr);
+        if (m_pid < 0)
+            throw std::runtime_error("forkpty failed");
+        if (m_pid == 0) {
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            if (input)
+                ::dup2(in[0], 0);
+            ::execve(exec.argv[0], exec.argv.data(), exec.envp.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        ::close(err[1]);
+        m_out = out[0];
+        m_err = err[0];
+        if (input) {
+            ::close(in[0]);
+            ::signal(SIGPIPE, SIG_IGN);
+            [[maybe_unused]] ssize_t w = ::write(in[1], input->data(), input->size());
+            ::close(in[1]);
+        }
+    }
+    ~QvnOnTerminal() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        ::close(m_master);
+        ::close(m_out);
+        ::close(m_err);
+    }
+
+    // Reads the terminal until `text` has appeared after what earlier calls
+    // consumed.
+    bool WaitFor(const std::string& text) {
+        for (;;) {
+            auto at = m_screen.find(text, m_seen);
+            if (at != std::string::npos) {
+                m_seen = at + text.size();
+                return true;
+            }
+            pollfd p{m_master, POLLIN, 0};
+            if (::poll(&p, 1, kGuardMillis) <= 0)
+                return false;
+            char buf[4096];
+            ssize_t r = ::read(m_master, buf, sizeof buf);
+            if (r <= 0)
+                return false;
+            m_screen.append(buf, static_cast<std::size_t>(r));
+        }
+    }
+
+    void Type(const std::string& keys) {
+        [[maybe_unused]] ssize_t w = ::write(m_master, keys.data(), keys.size());
+    }
+
+    bool EchoIsOn() const {
+        struct termios t {};
+        ::tcgetattr(m_master, &t); // on a pty master this reads the terminal's settings
+        return (t.c_lflag & ECHO) != 0;
+    }
+
+    // Waits for the exit; collects standard output and error and the rest of
+    // the screen.
+    int Wait() {
+        int status = 0;
+        for (int waited = 0; waited < kGuardMillis; waited += 10) {
+            Drain();
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                break;
+            }
+            ::usleep(10000);
+        }
+        if (m_pid > 0)
+            return -1;
+        Drain();
+        m_strOut = ReadAll(m_out);
+        m_strErr = ReadAll(m_err);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    const std::string& Screen() const { return m_screen; }
+    const std::string& Out() const { return m_strOut; }
+    const std::string& Err() const { return m_strErr; }
+
+private:
+    void Drain() {
+        for (;;) {
+            pollfd p{m_master, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN))
+                return;
+            char buf[4096];
+            ssize_t r = ::read(m_master, buf, sizeof buf);
+            if (r <= 0)
+                return;
+            m_screen.append(buf, static_cast<std::size_t>(r));
+        }
+    }
+    static std::string ReadAll(int fd) {
+        std::string s;
+        char buf[4096];
+        ssize_t r;
+        while ((r = ::read(fd, buf, sizeof buf)) > 0)
+            s.append(buf, static_cast<std::size_t>(r));
+        return s;
+    }
+
+    pid_t m_pid = -1;
+    int m_master = -1;
+    int m_out = -1;
+    int m_err = -1;
+    std::string m_screen;
+    std::size_t m_seen = 0;
+    std::string m_strOut;
+    std::string m_strErr;
+};
+
+std::size_t Count(const std::string& hay, const std::string& needle) {
+    std::size_t n = 0;
+    for (auto at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+class QvnTerminalTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_dir = MakeTempDir(); }
+    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+    std::string m_dir;
+};
+
+TEST_F(QvnTerminalTest, CatAsksOnceWithEchoOffAndRestoresTheTerminal) {
+    const std::string file = Path("doc.qvn");
+    WriteFileBytes(file, MakeDocument(Cp1252("b\u00F6b"), Cp1252("s3cr\u00E9t"), "the text"));
+    QvnOnTerminal qvn({"cat", file}, PrivateRuntimeDir());
+    ASSERT_TRUE(qvn.WaitFor("Username: b\u00F6b\r\n"));
+    ASSERT_TRUE(qvn.WaitFor("Password: "));
+    EXPECT_FALSE(qvn.EchoIsOn());
+    qvn.Type("s3cr\u00E9t\n");
+    EXPECT_EQ(qvn.Wait(), 0) << qvn.Err();
+    EXPECT_EQ(qvn.Out(), "the text");
+    EXPECT_EQ(qvn.Screen().find("s3cr"), std::string::npos) << qvn.Screen();
+    EXPECT_TRUE(qvn.EchoIsOn());
+}
+
+TEST_F(QvnTerminalTest, WrongOrCancelledPasswordIsRefusedWithoutSecondAttempt) {
+    const std::string file = Path("doc.qvn");
+    WriteFileBytes(file, MakeDocument("bob", "right", "the text"));
+    for (const std::string keys : {"wrong\n", "\x04"}) { // a wrong password; Ctrl-D
+        QvnOnTerminal qvn({"cat", file}, PrivateRuntimeDir());
+        ASSERT_TRUE(qvn.WaitFor("Password: "));
+        qvn.Type(keys);
+        EXPECT_EQ(qvn.Wait(), 1);
+        EXPECT_EQ(qvn.Out(), "");
+        EXPECT_EQ(qvn.Err(), "qvn: " + file + ": Invalid username and/or password.\n");
+        EXPECT_EQ(Count(qvn.Screen(), "Password: "), 1u);
+        EXPECT_TRUE(qvn.EchoIsOn());
+    }
+}
+
+TEST_F(QvnTerminalTest, PasswdAsksForTheNewPasswordTwice) {
+    const std::string file = Path("doc.qvn");
+    const std::string old = MakeDocument("bob", "old", "kept text");
+    WriteFileBytes(file, old);
+
+    {   // The verification differs only in letter case: refused, file untouched.
+        QvnOnTerminal qvn({"passwd", file}, PrivateRuntimeDir());
+        ASSERT_TRUE(qvn.WaitFor("Password: "));
+        qvn.Type("old\n");
+        ASSERT_TRUE(qvn.WaitFor("Make sure that you remember the password!"));
+        ASSERT_TRUE(qvn.WaitFor("Password: "));
+        qvn.Type("New\n");
+        ASSERT_TRUE(qvn.WaitFor("Verify: "));
+        qvn.Type("new\n");
+        EXPECT_EQ(qvn.Wait(), 1);
+        EXPECT_EQ(qvn.Err(), "qvn: Password does not match the verification.\n");
+        EXPECT_EQ(ReadFileBytes(file), old);
+    }
+    {
+        QvnOnTerminal qvn({"passwd", file}, PrivateRuntimeDir());
+        ASSERT_TRUE(qvn.WaitFor("Password: "));
+        qvn.Type("old\n");
+        ASSERT_TRUE(qvn.WaitFor("Username: bob"));
+        ASSERT_TRUE(qvn.WaitFor("Password: "));
+        qvn.Type("n\u00EBw\n");
+        ASSERT_TRUE(qvn.WaitFor("Verify: "));
+        qvn.Type("n\u00EBw\n");
+        EXPECT_EQ(qvn.Wait(), 0) << qvn.Err();
+        EXPECT_EQ(qvn.Screen().find("n\u00EBw"), std::string::npos);
+        auto back = ReadDocument(ReadFileBytes(file), "n\xEBw");
+        EXPECT_EQ(back.checksum, Checksum("n\xEBw"));
+        EXPECT_EQ(back.user, "bob");
+        EXPECT_EQ(back.text, "kept text");
+    }
+}
+
+TEST_F(QvnTerminalTest, WriteReadsTextFromInputAndThePasswordFromTheTerminal) {
+    const std::string file = Path("doc.qvn");
+    const std::string text = "typed\r\ntext";
+    QvnOnTerminal qvn({"write", "--user", "ann", file}, PrivateRuntimeDir(), &text);
+    ASSERT_TRUE(qvn.WaitFor("Password: "));
+    qvn.Type("pw\n");
+    ASSERT_TRUE(qvn.WaitFor("Verify: "));
+    qvn.Type("pw\n");
+    EXPECT_EQ(qvn.Wait(), 0) << qvn.Err();
+    EXPECT_EQ(ReadFileBytes(file), MakeDocument("ann", "pw", text));
+}
+
+TEST_F(QvnTerminalTest, LoginAsksOnceAndEndsWithTheTerminalsInput) {
+    const std::string runtime = Path("runtime");
+    ::mkdir(runtime.c_str(), 0700);
+    const std::string file = Path("doc.qvn");
+    WriteFileBytes(file, MakeDocument("ann", "pw", "held"));
+    QvnOnTerminal qvn({"login", "--user", "ann"}, runtime);
+    ASSERT_TRUE(qvn.WaitFor("Default decryprion pasword"));
+    ASSERT_TRUE(qvn.WaitFor("Password: "));
+    qvn.Type("pw\n");
+    // The pair is held once qvn waits on its input again.
+    ASSERT_TRUE(qvn.WaitFor("\r\n"));
+    QvnResult held;
+    for (int tries = 0; tries < 500; ++tries) { // until LOGIN has run
+        held = RunQvn({{"cat", file}, "", {}, runtime});
+        if (held.exitCode == 0)
+            break;
+        ::usleep(10000);
+    }
+    EXPECT_EQ(held.out, "held");
+    qvn.Type("\x04"); // Ctrl-D: the end of standard input
+    EXPECT_EQ(qvn.Wait(), 0) << qvn.Err();
+    EXPECT_EQ(qvn.Out(), "You are currently logged in as: ann (end standard input or interrupt to log out)\n");
+    EXPECT_EQ(RunQvn({{"cat", file}, "", {}, runtime}).exitCode, 1);
+}
+
+} // namespace
