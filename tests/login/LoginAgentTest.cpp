@@ -113,7 +113,11 @@ TEST_F(LoginAgentTest, KilledProgramLeavesNothingAndANewLoginWorks) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     }
     ASSERT_TRUE(Exists(m_dir.Socket())) << "the crash should leave a stale socket";
+    const auto start = std::chrono::steady_clock::now();
     ExpectEmpty("stale socket after SIGKILL");
+    // Nobody listens on a stale socket, so CHECK knows at once; waiting out
+    // its 250 ms time-out there would slow every file open after a crash.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
 
     CHelperProcess next;
     ASSERT_EQ(next.Login("next", "pw2"), "ok");
@@ -148,6 +152,21 @@ TEST_F(LoginAgentTest, LoginModeAllowsNoCoreDumpOrTracing) {
     CHelperProcess helper;
     ASSERT_EQ(helper.Login("user", "pw"), "ok");
     EXPECT_EQ(helper.Command("status"), "dumpable=0 core=0/0");
+}
+
+// After LOGOUT no copy of the pair is left in the program's memory; while
+// it is stored, the scan finds it (so the scan can see it at all).
+TEST_F(LoginAgentTest, LogoutWipesThePairFromMemory) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to read the memory of a program that forbids tracing";
+    const std::string user = "wipe-check-user";
+    const std::string password = "Zq8#wipe-me-now!4xY7";
+    CHelperProcess helper;
+    ASSERT_EQ(helper.Login(user, password), "ok");
+    ASSERT_GE(CountInProcessMemory(helper.Pid(), password), 1) << "the stored pair was not seen";
+    ASSERT_EQ(helper.Logout(), "ok");
+    EXPECT_EQ(CountInProcessMemory(helper.Pid(), password), 0);
+    EXPECT_EQ(CountInProcessMemory(helper.Pid(), user), 0);
 }
 
 // Changes made to the folder after LOGIN: CHECK trusts only a private,

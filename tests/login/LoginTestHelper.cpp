@@ -22,8 +22,12 @@
 
 namespace {
 
+// The bytes are built in one heap block that moves into the CString and
+// is wiped there after LOGIN, so the library's page holds the only copy of
+// the pair that the memory test may find.
 std::string FromHex(const std::string& hex) {
     std::string bytes;
+    bytes.reserve(32);
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
         bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     return bytes;
@@ -54,6 +58,8 @@ int main() {
             CString strUser(FromHex(user == "-" ? "" : user));
             CString strPassword(FromHex(password == "-" ? "" : password));
             LOGIN(strUser, strPassword);
+            strUser.Wipe();
+            strPassword.Wipe();
             std::cout << "ok" << std::endl;
         } else if (command == "logout") {
             LOGOUT();

@@ -13,6 +13,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -266,6 +267,42 @@ RawResult RawFetch(const std::string& path) {
     }
     close(fd);
     return result;
+}
+
+int CountInProcessMemory(pid_t pid, const std::string& needle) {
+    FILE* maps = std::fopen(("/proc/" + std::to_string(pid) + "/maps").c_str(), "r");
+    if (!maps)
+        return -1;
+    const int mem = open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+    if (mem < 0) {
+        std::fclose(maps);
+        return -1;
+    }
+    int hits = 0;
+    bool readAny = false;
+    char line[512];
+    std::vector<char> region;
+    while (std::fgets(line, sizeof line, maps)) {
+        unsigned long start = 0, end = 0;
+        char perms[8] = {};
+        if (std::sscanf(line, "%lx-%lx %7s", &start, &end, perms) != 3 || perms[0] != 'r')
+            continue;
+        const unsigned long size = end - start;
+        if (size > (256ul << 20))
+            continue;
+        region.resize(size);
+        const ssize_t n = pread(mem, region.data(), size, static_cast<off_t>(start));
+        if (n <= 0)
+            continue;
+        readAny = true;
+        const std::string_view view(region.data(), static_cast<std::size_t>(n));
+        for (auto pos = view.find(needle); pos != std::string_view::npos;
+             pos = view.find(needle, pos + 1))
+            ++hits;
+    }
+    close(mem);
+    std::fclose(maps);
+    return readAny ? hits : -1;
 }
 
 int RunAsUser(uid_t uid, const std::function<int()>& body) {

@@ -95,5 +95,10 @@ RawResult RawFetch(const std::string& path);
 // child failed.
 int RunAsUser(uid_t uid, const std::function<int()>& body);
 
+// How many times `needle` occurs in the readable memory of process `pid`
+// (regions up to 256 MiB; a sanitizer's huge shadow maps are skipped), or -1
+// when nothing could be read. Needs root for a program that forbids tracing.
+int CountInProcessMemory(pid_t pid, const std::string& needle);
+
 // The uid the tests use as another user.
 inline constexpr uid_t kOtherUid = 65534;
