@@ -1,0 +1,31 @@
+#pragma once
+// CQuorvaneApp: the editor's application object. InitInstance sets the
+// dialog colours, reads the settings, and then either runs login mode or
+// sets up the document template and creates a new document or opens the
+// file named by the command line.
+
+#include "CWinApp.h"
+
+#include <string>
+
+class CQuorvaneApp : public CWinApp {
+public:
+    CQuorvaneApp();
+    ~CQuorvaneApp() override;
+
+    // What a command line asks for.
+    enum class StartMode { newDocument, openFile, login };
+
+    // Empty: a new document. A line that names an existing file (as a whole,
+    // unchanged): open it, so an absolute path containing "/l" is still a
+    // path. Otherwise "/L" or "/l" anywhere: login mode. Anything else: one
+    // path to open.
+    static StartMode ClassifyCommandLine(const std::string& cmdLine);
+
+    // Returns true on every path, also when nothing could be opened.
+    bool InitInstance() override;
+    int ExitInstance() override;
+
+    // Help, About.
+    void OnAppAbout();
+};

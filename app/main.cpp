@@ -1,0 +1,21 @@
+// The editor's entry: the Qt application, the art, then the platform's
+// start-up with the one application object.
+
+#include "CQuorvaneApp.h"
+#include "QvResources.h"
+
+#include <QApplication>
+
+CQuorvaneApp theApp;
+
+int main(int argc, char** argv) {
+    // Qt sees only the program's name: the command line is the editor's own,
+    // and no argument may turn into a Qt option (-style, -platform ...).
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("quorvane"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QvInitResources();
+    return AfxWinMain(argc, argv);
+}

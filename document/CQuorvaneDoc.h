@@ -1,0 +1,37 @@
+#pragma once
+// CQuorvaneDoc: the editor's document. It holds the credentials of the open
+// document, writes and reads .qvn files, settles on opening which password
+// deciphers the file (the default pair from CHECK first, then one dialog),
+// and carries out Set Password. The text lives in the edit view.
+
+#include "CDocument.h"
+#include "CString.h"
+
+class CEditView;
+
+class CQuorvaneDoc : public CDocument {
+public:
+    CQuorvaneDoc();
+    ~CQuorvaneDoc() override;
+
+    // Storing: the whole file, no dialog, whatever credentials the document
+    // holds. Loading: the header into m_strUser, the password settled, then
+    // the body into the view. A refused or cancelled password shows "Invalid
+    // username and/or password." (titled "Error", no icon) and throws
+    // CArchiveException(generic), leaving m_strPassword as it was.
+    void Serialize(CArchive& ar) override;
+
+    // The platform's reset, then the view's text emptied; the credentials
+    // stay as they were.
+    bool OnNewDocument() override;
+
+    // Security, Set Password: the dialog with the current user name; OK takes
+    // its user name and password. The document is not marked modified.
+    void OnSetPassword();
+
+    // The document's edit view (the first and only view), or nullptr.
+    CEditView* GetEditView() const;
+
+    CString m_strUser;
+    CString m_strPassword;
+};

@@ -1,0 +1,210 @@
+#include "CDocument.h"
+
+#include "AfxMessageBox.h"
+#include "AfxRes.h"
+#include "CArchive.h"
+#include "CAtomicFile.h"
+#include "CFile.h"
+#include "CFrameWnd.h"
+#include "CSingleDocTemplate.h"
+#include "CView.h"
+#include "CWinApp.h"
+#include "Exceptions.h"
+
+#include <QFile>
+#include <algorithm>
+#include <filesystem>
+#include <new>
+
+CDocument::CDocument() {
+    MapCommand(ID_FILE_SAVE, &CDocument::OnFileSave);
+    MapCommand(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs);
+}
+
+CDocument::~CDocument() {
+    for (CView* pView : m_viewList)
+        pView->m_pDocument = nullptr;
+}
+
+void CDocument::SetPathName(const std::string& path, bool bAddToMRU) {
+    m_strPathName = AfxFullPath(path);
+    std::string name = std::filesystem::path(m_strPathName).filename().string();
+    SetTitle(AfxPathToDisplay(name).toUpper());
+    if (bAddToMRU && AfxGetApp())
+        AfxGetApp()->AddToRecentFileList(m_strPathName);
+}
+
+void CDocument::SetTitle(const QString& title) {
+    m_strTitle = title;
+    UpdateFrameTitles();
+}
+
+void CDocument::UpdateFrameTitles() {
+    for (CView* pView : m_viewList)
+        if (CFrameWnd* pFrame = pView->GetParentFrame())
+            pFrame->OnUpdateFrameTitle();
+}
+
+void CDocument::AddView(CView* pView) {
+    if (std::find(m_viewList.begin(), m_viewList.end(), pView) == m_viewList.end())
+        m_viewList.push_back(pView);
+    pView->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* pView) {
+    m_viewList.erase(std::remove(m_viewList.begin(), m_viewList.end(), pView), m_viewList.end());
+    pView->m_pDocument = nullptr;
+}
+
+bool CDocument::OnCmdMsg(int nID, CCmdUI* pCmdUI) { return CCmdTarget::OnCmdMsg(nID, pCmdUI); }
+
+bool CDocument::OnNewDocument() {
+    DeleteContents();
+    m_strPathName.clear();
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::OnOpenDocument(const std::string& path) {
+    CFile file;
+    try {
+        file.OpenForRead(path);
+    } catch (const CException& e) {
+        // Nothing of the document has been touched.
+        ReportSaveLoadException(path, &e, false);
+        return false;
+    }
+
+    DeleteContents();
+    // Marked modified while it loads: when loading fails from here on, the
+    // template knows the document no longer holds what it held.
+    SetModifiedFlag(true);
+    try {
+        CArchive ar(&file, CArchive::load);
+        Serialize(ar);
+        ar.Close();
+    } catch (const CException& e) {
+        ReportSaveLoadException(path, &e, false);
+        return false;
+    } catch (const std::bad_alloc&) {
+        CMemoryException e;
+        ReportSaveLoadException(path, &e, false);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::OnSaveDocument(const std::string& path) {
+    CAtomicFile file;
+    try {
+        file.Open(path);
+        {
+            CArchive ar(&file, CArchive::store);
+            Serialize(ar);
+            ar.Close();
+        }
+        file.Commit();
+    } catch (const CException& e) {
+        file.Abort();
+        ReportSaveLoadException(path, &e, true);
+        return false;
+    } catch (const std::bad_alloc&) {
+        file.Abort();
+        CMemoryException e;
+        ReportSaveLoadException(path, &e, true);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CDocument::OnCloseDocument() {
+    // The frames go first; their views let go of the document as they do.
+    std::vector<CView*> views = m_viewList;
+    for (CView* pView : views) {
+        RemoveView(pView);
+        if (CFrameWnd* pFrame = pView->GetParentFrame())
+            pFrame->DestroyFrame();
+    }
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this); // deletes this
+    else
+        delete this;
+}
+
+void CDocument::DeleteContents() {}
+
+void CDocument::Serialize(CArchive&) {}
+
+bool CDocument::SaveModified() {
+    if (!IsModified())
+        return true;
+    QString name = m_strPathName.empty() ? QString(AFX_IDS_UNTITLED_TEXT)
+                                         : AfxPathToDisplay(m_strPathName).toUpper();
+    QString prompt = QString(AFX_IDP_ASK_TO_SAVE_TEXT).arg(name);
+    switch (AfxMessageBox(prompt, MB_YESNOCANCEL)) {
+    case IDYES:
+        return DoFileSave();
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CDocument::DoSave(const std::string& path, bool bReplace) {
+    std::string newName = path;
+    if (newName.empty()) {
+        newName = m_strPathName;
+        if (newName.empty()) {
+            // The title of a new document, with the default extension.
+            newName = AfxPathFromDisplay(m_strTitle);
+            if (m_pDocTemplate)
+                newName += m_pDocTemplate->GetDocString(CSingleDocTemplate::filterExt).toStdString();
+        }
+        if (!AfxGetApp() || !AfxGetApp()->DoPromptFileName(newName, false))
+            return false;
+    }
+    if (!OnSaveDocument(newName))
+        return false;
+    if (bReplace)
+        SetPathName(newName);
+    return true;
+}
+
+bool CDocument::DoFileSave() { return DoSave(m_strPathName); }
+
+void CDocument::OnFileSave() { DoFileSave(); }
+
+void CDocument::OnFileSaveAs() { DoSave({}); }
+
+void CDocument::ReportSaveLoadException(const std::string&, const CException* e, bool bSaving) {
+    std::string text;
+    if (e)
+        text = e->ReportText(bSaving ? CException::Operation::save : CException::Operation::open);
+    else
+        text = bSaving ? kMsgFailedToSave : kMsgFailedToOpen;
+    AfxMessageBox(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())),
+                  MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::string AfxFullPath(const std::string& path) {
+    if (path.empty())
+        return path;
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    if (ec)
+        p = path;
+    std::string out = p.lexically_normal().string();
+    // "/a/b/" and "/a/b" name the same thing; keep the root's slash.
+    while (out.size() > 1 && out.back() == '/')
+        out.pop_back();
+    return out;
+}
+
+QString AfxPathToDisplay(const std::string& path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+std::string AfxPathFromDisplay(const QString& path) { return QFile::encodeName(path).toStdString(); }

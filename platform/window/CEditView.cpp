@@ -1,0 +1,247 @@
+#include "CEditView.h"
+
+#include "AfxRes.h"
+#include "CArchive.h"
+#include "CDocument.h"
+#include "CFrameWnd.h"
+#include "EditText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
+
+const char* const CEditView::kByteMimeType = "application/x-quorvane-bytes";
+
+CEditView::CEditView() : m_nLimitText(kMaxTextLength) {
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setWordWrapMode(QTextOption::NoWrap);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFrameShape(QFrame::StyledPanel);
+    setUndoRedoEnabled(true);
+    setTabChangesFocus(false);
+    setAccessibleName(QStringLiteral("Text"));
+    ApplyTabStops();
+    KeepSelectionVisible();
+    connect(document(), &QTextDocument::contentsChange, this, &CEditView::OnContentsChange);
+
+    MapCommand(ID_EDIT_UNDO, &CEditView::OnEditUndo);
+    MapCommand(ID_EDIT_CUT, &CEditView::OnEditCut);
+    MapCommand(ID_EDIT_COPY, &CEditView::OnEditCopy);
+    MapCommand(ID_EDIT_PASTE, &CEditView::OnEditPaste);
+    MapCommand(ID_EDIT_SELECT_ALL, &CEditView::OnEditSelectAll);
+    MapCommand(ID_EDIT_CLEAR, &CEditView::OnEditClear);
+    for (int nID : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_SELECT_ALL,
+                    ID_EDIT_CLEAR})
+        MapUpdate(nID, &CEditView::OnUpdateByRule);
+}
+
+CEditView::~CEditView() {
+    // Signals from the dying document must not reach a half-destroyed view.
+    disconnect(document(), nullptr, this, nullptr);
+}
+
+std::string CEditView::GetBytes() const {
+    // toRawText, not toPlainText: the latter turns U+00A0 into a space. Its
+    // paragraph separators are the line breaks.
+    return edittext::BytesFromDisplay(document()->toRawText());
+}
+
+void CEditView::SetBytes(std::string_view bytes) {
+    m_bSilent = true;
+    setPlainText(edittext::DisplayFromBytes(bytes));
+    m_bSilent = false;
+    moveCursor(QTextCursor::Start);
+}
+
+std::size_t CEditView::GetByteLength() const {
+    // Every character shown stands for one byte and every paragraph break for
+    // two; characterCount() counts each break once and one final one.
+    const QTextDocument* pDoc = document();
+    auto chars = static_cast<std::size_t>(pDoc->characterCount() - 1);
+    auto breaks = static_cast<std::size_t>(pDoc->blockCount() - 1);
+    return chars + breaks;
+}
+
+std::size_t CEditView::SelectionByteLength(const QTextCursor& cursor) const {
+    if (!cursor.hasSelection())
+        return 0;
+    int start = cursor.selectionStart();
+    int end = cursor.selectionEnd();
+    int breaks = document()->findBlock(end).blockNumber() - document()->findBlock(start).blockNumber();
+    return static_cast<std::size_t>(end - start) + static_cast<std::size_t>(breaks);
+}
+
+std::string CEditView::GetSelectedBytes() const {
+    return edittext::BytesFromDisplay(textCursor().selectedText());
+}
+
+bool CEditView::Fits(std::size_t nNewBytes) const {
+    std::size_t kept = GetByteLength() - SelectionByteLength(textCursor());
+    return kept + nNewBytes <= m_nLimitText;
+}
+
+bool CEditView::ReplaceSelectionBytes(std::string_view bytes) {
+    if (!Fits(bytes.size())) {
+        QApplication::beep();
+        return false;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.insertText(edittext::DisplayFromBytes(bytes));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
+}
+
+void CEditView::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        StoreTextPayload(ar, GetBytes());
+    } else {
+        std::string text = LoadTextPayload(ar);
+        SetBytes(text);
+    }
+}
+
+void CEditView::DeleteContents() { SetBytes({}); }
+
+bool CEditView::CanUndo() const { return document()->isUndoAvailable(); }
+
+bool CEditView::ClipboardHasText() const {
+    const QMimeData* pData = QApplication::clipboard()->mimeData();
+    return pData && (pData->hasFormat(QString::fromLatin1(kByteMimeType)) || pData->hasText());
+}
+
+void CEditView::OnEditUndo() { undo(); }
+void CEditView::OnEditCut() { cut(); }
+void CEditView::OnEditCopy() { copy(); }
+void CEditView::OnEditPaste() { paste(); }
+void CEditView::OnEditSelectAll() { selectAll(); }
+void CEditView::OnEditClear() { textCursor().removeSelectedText(); }
+
+void CEditView::OnUpdateByRule(CCmdUI* pCmdUI) {
+    EnableRule rule = EnableRule::handled;
+    if (CFrameWnd* pFrame = GetParentFrame())
+        if (const CommandEntry* pEntry = pFrame->GetCommandTable().Find(pCmdUI->m_nID))
+            rule = pEntry->rule;
+    switch (rule) {
+    case EnableRule::handled: pCmdUI->Enable(true); break;
+    case EnableRule::canUndo: pCmdUI->Enable(CanUndo()); break;
+    case EnableRule::hasSelection: pCmdUI->Enable(HasSelection()); break;
+    case EnableRule::clipboardHasText: pCmdUI->Enable(ClipboardHasText()); break;
+    case EnableRule::hasText: pCmdUI->Enable(!IsEmpty()); break;
+    case EnableRule::hasTextAndSearch: pCmdUI->Enable(!IsEmpty() && HasSearchText()); break;
+    }
+}
+
+void CEditView::keyPressEvent(QKeyEvent* event) {
+    if (isReadOnly()) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    const int key = event->key();
+    const auto mods = event->modifiers();
+    const bool bCommandKey = mods & (Qt::ControlModifier | Qt::MetaModifier);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !bCommandKey) {
+        // Every line break typed is one CR LF (Shift+Enter included).
+        ReplaceSelectionBytes("\r\n");
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && !bCommandKey) {
+        bool bPrintable = true;
+        for (QChar ch : text)
+            if (!(ch.isPrint() || ch.isSurrogate() || ch == QLatin1Char('\t')))
+                bPrintable = false;
+        if (bPrintable) {
+            ReplaceSelectionBytes(edittext::BytesFromOutside(text));
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void CEditView::inputMethodEvent(QInputMethodEvent* event) {
+    if (event->commitString().isEmpty() || isReadOnly()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    std::string bytes = edittext::BytesFromOutside(event->commitString());
+    QInputMethodEvent converted(event->preeditString(), event->attributes());
+    if (Fits(bytes.size()))
+        converted.setCommitString(edittext::DisplayFromBytes(bytes), event->replacementStart(),
+                                  event->replacementLength());
+    else
+        QApplication::beep();
+    QPlainTextEdit::inputMethodEvent(&converted);
+    event->accept();
+}
+
+bool CEditView::canInsertFromMimeData(const QMimeData* source) const {
+    return source && (source->hasFormat(QString::fromLatin1(kByteMimeType)) || source->hasText());
+}
+
+void CEditView::insertFromMimeData(const QMimeData* source) {
+    if (!source || isReadOnly())
+        return;
+    std::string bytes;
+    if (source->hasFormat(QString::fromLatin1(kByteMimeType))) {
+        QByteArray raw = source->data(QString::fromLatin1(kByteMimeType));
+        bytes.assign(raw.constData(), static_cast<std::size_t>(raw.size()));
+    } else if (source->hasText()) {
+        bytes = edittext::BytesFromOutside(source->text());
+    } else {
+        return;
+    }
+    ReplaceSelectionBytes(bytes); // refused whole when it does not fit
+}
+
+QMimeData* CEditView::createMimeDataFromSelection() const {
+    auto* pData = new QMimeData;
+    std::string bytes = GetSelectedBytes();
+    pData->setData(QString::fromLatin1(kByteMimeType),
+                   QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    pData->setText(edittext::PlainTextFromBytes(bytes));
+    return pData;
+}
+
+void CEditView::changeEvent(QEvent* event) {
+    // A new font or palette changes no byte of the text.
+    m_bSilent = true;
+    QPlainTextEdit::changeEvent(event);
+    m_bSilent = false;
+    if (event->type() == QEvent::FontChange)
+        ApplyTabStops();
+    else if (event->type() == QEvent::PaletteChange)
+        KeepSelectionVisible();
+}
+
+void CEditView::ApplyTabStops() {
+    setTabStopDistance(8.0 * fontMetrics().averageCharWidth());
+}
+
+void CEditView::KeepSelectionVisible() {
+    QPalette pal = palette();
+    bool bChanged = false;
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        QColor active = pal.color(QPalette::Active, role);
+        if (pal.color(QPalette::Inactive, role) != active) {
+            pal.setColor(QPalette::Inactive, role, active);
+            bChanged = true;
+        }
+    }
+    if (bChanged)
+        setPalette(pal);
+}
+
+void CEditView::OnContentsChange(int, int charsRemoved, int charsAdded) {
+    if (m_bSilent || (charsRemoved == 0 && charsAdded == 0))
+        return;
+    if (CDocument* pDoc = GetDocument())
+        pDoc->SetModifiedFlag(true);
+}

@@ -1,0 +1,77 @@
+#include "CFileDialog.h"
+
+#include "AfxMessageBox.h"
+#include "AfxRes.h"
+#include "CDocument.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
+
+CFileDialog::CFileDialog(bool bOpenFileDialog, const QString& defExt, const std::string& fileName,
+                         QWidget* pParentWnd)
+    : m_strTitle(bOpenFileDialog ? QStringLiteral("File Open") : QStringLiteral("File Save As")),
+      m_bOpenFileDialog(bOpenFileDialog), m_strDefExt(defExt), m_strFileName(fileName),
+      m_pParentWnd(pParentWnd) {
+    if (m_strDefExt.startsWith(QLatin1Char('.')))
+        m_strDefExt.remove(0, 1);
+}
+
+void CFileDialog::AddFilter(const QString& text, const QStringList& patterns) {
+    m_filters.emplace_back(text, patterns);
+}
+
+int CFileDialog::DoModal() {
+    QWidget* pParent = m_pParentWnd;
+    if (!pParent)
+        pParent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                    : AfxGetMainWnd();
+    // Qt's own dialog on every desktop, so the file types match as above.
+    QFileDialog dlg(pParent, m_strTitle);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setWindowModality(Qt::ApplicationModal);
+    if (m_bOpenFileDialog) {
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setDefaultSuffix(m_strDefExt);
+    }
+
+    QStringList texts;
+    for (const auto& filter : m_filters)
+        texts << filter.first;
+    dlg.setNameFilters(texts);
+
+    // The dialog reads its patterns from the text in brackets ("*.*", which on
+    // Linux hides names without a dot); give its model the real ones, after
+    // the dialog has applied its own, and match in any letter case.
+    auto* pModel = dlg.findChild<QFileSystemModel*>();
+    auto applyPatterns = [this, pModel, &dlg](const QString& text) {
+        for (const auto& filter : m_filters)
+            if (filter.first == text && pModel) {
+                pModel->setFilter(pModel->filter() & ~QDir::CaseSensitive);
+                pModel->setNameFilters(filter.second);
+            }
+        (void)dlg;
+    };
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, applyPatterns);
+    if (!m_filters.empty()) {
+        dlg.selectNameFilter(m_filters.front().first);
+        applyPatterns(m_filters.front().first);
+    }
+
+    if (!m_strFileName.empty()) {
+        QString name = AfxPathToDisplay(m_strFileName);
+        QFileInfo info(name);
+        if (info.isAbsolute())
+            dlg.setDirectory(info.absolutePath());
+        dlg.selectFile(info.fileName());
+    }
+
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return IDCANCEL;
+    m_strPathName = AfxFullPath(AfxPathFromDisplay(dlg.selectedFiles().front()));
+    return IDOK;
+}

@@ -1,0 +1,289 @@
+#include "CFrameWnd.h"
+
+#include "AfxMessageBox.h"
+#include "AfxRes.h"
+#include "CDocument.h"
+#include "CRuntimeClass.h"
+#include "CView.h"
+#include "CWinApp.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <filesystem>
+
+namespace {
+
+const char* const kIdProperty = "qv_command_id";
+
+} // namespace
+
+CFrameWnd::CFrameWnd() {
+    MapCommandRange(ID_VIEW_TOOLBAR, ID_VIEW_TOOLBAR, &CFrameWnd::OnBarCheck);
+    MapCommandRange(ID_VIEW_STATUS_BAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck);
+    MapUpdate(ID_VIEW_TOOLBAR, &CFrameWnd::OnUpdateControlBarMenu);
+    MapUpdate(ID_VIEW_STATUS_BAR, &CFrameWnd::OnUpdateControlBarMenu);
+}
+
+CFrameWnd::~CFrameWnd() {
+    if (AfxGetApp() && AfxGetApp()->m_pMainWnd == this)
+        AfxGetApp()->SetMainFrame(nullptr);
+    if (m_pActiveView) {
+        m_pActiveView->m_pFrame = nullptr;
+        if (CDocument* pDoc = m_pActiveView->GetDocument())
+            pDoc->RemoveView(m_pActiveView);
+    }
+}
+
+const CommandTable& CFrameWnd::GetCommandTable() const {
+    static const CommandTable empty;
+    return empty;
+}
+
+bool CFrameWnd::LoadFrame(int, const QString& strTitle, CDocument* pDoc,
+                          const CRuntimeClass* pViewClass) {
+    m_strTitle = strTitle;
+    const CommandTable& table = GetCommandTable();
+    BuildActions(table);
+    BuildMenus(table);
+
+    if (pViewClass) {
+        CCmdTarget* pObject = pViewClass->CreateObject();
+        auto* pView = dynamic_cast<CView*>(pObject);
+        if (!pView) {
+            delete pObject;
+            return false;
+        }
+        pView->m_pFrame = this;
+        m_pActiveView = pView;
+        setCentralWidget(pView->GetWidget());
+        if (pDoc)
+            pDoc->AddView(pView);
+    }
+    if (OnCreate() == -1)
+        return false;
+
+    resize(640, 480);
+    OnUpdateFrameTitle();
+    // Enable and check states follow the program whenever it is idle.
+    if (auto* pDispatcher = QAbstractEventDispatcher::instance())
+        connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CFrameWnd::OnIdle);
+    return true;
+}
+
+int CFrameWnd::OnCreate() { return 0; }
+
+void CFrameWnd::BuildActions(const CommandTable& table) {
+    for (const CommandEntry& entry : table.commands) {
+        if (entry.nID >= ID_FILE_MRU_FILE1 && entry.nID <= ID_FILE_MRU_FILE4)
+            continue; // made from the recent-file list
+        auto* pAction = new QAction(this);
+        pAction->setProperty(kIdProperty, entry.nID);
+        if (entry.pszMenuText)
+            pAction->setText(QString::fromLatin1(entry.pszMenuText));
+        if (entry.pszKeys && *entry.pszKeys) {
+            pAction->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(entry.pszKeys),
+                                                               QKeySequence::PortableText));
+            pAction->setShortcutContext(Qt::WindowShortcut);
+        }
+        if (entry.pszPrompt)
+            pAction->setStatusTip(QString::fromLatin1(entry.pszPrompt));
+        pAction->setIconVisibleInMenu(false);
+        pAction->setEnabled(false);
+        const int nID = entry.nID;
+        connect(pAction, &QAction::triggered, this, [this, nID]() { OnCommand(nID); });
+        // Keys reach the command whether or not a menu shows the item.
+        addAction(pAction);
+        m_actions[entry.nID] = pAction;
+    }
+}
+
+void CFrameWnd::BuildMenus(const CommandTable& table) {
+    for (const MenuEntry& menuEntry : table.menus) {
+        QMenu* pMenu = menuBar()->addMenu(QString::fromLatin1(menuEntry.pszTitle));
+        for (int nID : menuEntry.items) {
+            if (nID == ID_SEPARATOR) {
+                pMenu->addSeparator();
+            } else if (nID == ID_FILE_MRU_FILE1) {
+                m_pRecentMenu = pMenu;
+                m_pRecentPlaceholder = pMenu->addAction(QStringLiteral("Recent File"));
+                m_pRecentPlaceholder->setEnabled(false);
+            } else if (QAction* pAction = GetAction(nID)) {
+                pMenu->addAction(pAction);
+            }
+        }
+        // A menu about to open shows the current states, like the toolbar.
+        connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu]() {
+            if (pMenu == m_pRecentMenu)
+                UpdateRecentFileMenu();
+            UpdateCmdUI();
+        });
+    }
+}
+
+CDocument* CFrameWnd::GetActiveDocument() const {
+    return m_pActiveView ? m_pActiveView->GetDocument() : nullptr;
+}
+
+bool CFrameWnd::OnCmdMsg(int nID, CCmdUI* pCmdUI) {
+    if (m_pActiveView && m_pActiveView->OnCmdMsg(nID, pCmdUI))
+        return true;
+    if (CDocument* pDoc = GetActiveDocument(); pDoc && pDoc->OnCmdMsg(nID, pCmdUI))
+        return true;
+    if (CCmdTarget::OnCmdMsg(nID, pCmdUI))
+        return true;
+    if (CWinApp* pApp = AfxGetApp(); pApp && pApp->OnCmdMsg(nID, pCmdUI))
+        return true;
+    return false;
+}
+
+bool CFrameWnd::OnCommand(int nID) {
+    // The state may have changed since the last idle update.
+    CCmdUI state(nID);
+    if (!OnCmdMsg(nID, &state) || !state.m_bEnabled)
+        return false;
+    QPointer<CFrameWnd> guard(this);
+    bool bDone = OnCmdMsg(nID, nullptr);
+    if (guard)
+        UpdateCmdUI();
+    return bDone;
+}
+
+void CFrameWnd::UpdateCmdUI() {
+    for (auto& [nID, pAction] : m_actions) {
+        CCmdUI state(nID);
+        bool bHandled = OnCmdMsg(nID, &state);
+        pAction->setEnabled(bHandled && state.m_bEnabled);
+        if (state.m_nCheck >= 0) {
+            pAction->setCheckable(true);
+            pAction->setChecked(state.m_nCheck != 0);
+        }
+    }
+    for (QAction* pAction : m_recentActions) {
+        int nID = pAction->property(kIdProperty).toInt();
+        CCmdUI state(nID);
+        pAction->setEnabled(OnCmdMsg(nID, &state) && state.m_bEnabled);
+    }
+}
+
+void CFrameWnd::OnIdle() {
+    if (m_bInIdle || m_bDestroying)
+        return;
+    m_bInIdle = true;
+    UpdateCmdUI();
+    m_bInIdle = false;
+}
+
+QAction* CFrameWnd::GetAction(int nID) const {
+    auto it = m_actions.find(nID);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QMenu* CFrameWnd::GetMenu(const char* pszTitle) const {
+    for (QAction* pAction : menuBar()->actions())
+        if (pAction->menu() && pAction->text() == QLatin1String(pszTitle))
+            return pAction->menu();
+    return nullptr;
+}
+
+QWidget* CFrameWnd::GetControlBar(int nID) const {
+    for (QWidget* pChild : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (pChild->property("qv_window_id").toInt() == nID)
+            return pChild;
+    return nullptr;
+}
+
+void CFrameWnd::OnBarCheck(int nID) {
+    if (QWidget* pBar = GetControlBar(nID))
+        pBar->setVisible(!pBar->isVisible());
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
+    QWidget* pBar = GetControlBar(pCmdUI->m_nID);
+    pCmdUI->Enable(pBar != nullptr);
+    pCmdUI->SetCheck(pBar && !pBar->isHidden() ? 1 : 0);
+}
+
+void CFrameWnd::OnUpdateFrameTitle() {
+    QString title = m_strTitle;
+    if (CDocument* pDoc = GetActiveDocument())
+        title += QStringLiteral(" - ") + pDoc->GetTitle();
+    // "[*]" is Qt's modified marker; doubled it shows as itself.
+    title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(title);
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument*, bool bMakeVisible) {
+    if (m_pActiveView)
+        m_pActiveView->OnInitialUpdate();
+    OnUpdateFrameTitle();
+    UpdateRecentFileMenu();
+    UpdateCmdUI();
+    if (bMakeVisible) {
+        show();
+        raise();
+        activateWindow();
+        if (m_pActiveView)
+            m_pActiveView->GetWidget()->setFocus();
+    }
+}
+
+void CFrameWnd::DestroyFrame() {
+    if (m_bDestroying)
+        return;
+    m_bDestroying = true;
+    if (AfxGetApp() && AfxGetApp()->m_pMainWnd == this)
+        AfxGetApp()->SetMainFrame(nullptr);
+    hide();
+    deleteLater();
+}
+
+void CFrameWnd::closeEvent(QCloseEvent* event) {
+    if (m_bDestroying) {
+        event->accept();
+        return;
+    }
+    CDocument* pDoc = GetActiveDocument();
+    if (pDoc && !pDoc->SaveModified()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (pDoc)
+        pDoc->OnCloseDocument(); // destroys this frame too
+    else
+        DestroyFrame();
+}
+
+void CFrameWnd::UpdateRecentFileMenu() {
+    if (!m_pRecentMenu || !m_pRecentPlaceholder)
+        return;
+    for (QAction* pAction : m_recentActions)
+        delete pAction;
+    m_recentActions.clear();
+
+    CWinApp* pApp = AfxGetApp();
+    const std::vector<std::string> names = pApp ? pApp->GetRecentFiles() : std::vector<std::string>{};
+    std::string cwd = QDir::currentPath().toStdString();
+    for (std::size_t i = 0; i < names.size() && i < 4; ++i) {
+        std::filesystem::path p(names[i]);
+        // A file in the current directory is shown by its name alone.
+        std::string shown = p.parent_path().string() == cwd ? p.filename().string() : names[i];
+        QString text = AfxPathToDisplay(shown);
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* pAction = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(text), m_pRecentMenu);
+        const int nID = ID_FILE_MRU_FILE1 + static_cast<int>(i);
+        pAction->setProperty(kIdProperty, nID);
+        if (const CommandEntry* pEntry = GetCommandTable().Find(nID); pEntry && pEntry->pszPrompt)
+            pAction->setStatusTip(QString::fromLatin1(pEntry->pszPrompt));
+        connect(pAction, &QAction::triggered, this, [this, nID]() { OnCommand(nID); });
+        m_pRecentMenu->insertAction(m_pRecentPlaceholder, pAction);
+        m_recentActions.push_back(pAction);
+    }
+    m_pRecentPlaceholder->setVisible(m_recentActions.empty());
+}

@@ -1,0 +1,91 @@
+#pragma once
+// CFrameWnd: the top-level window around one view. It builds its menu bar,
+// shortcut keys and status-bar prompts from its command table, routes every
+// command view -> document -> frame -> application, and brings the enable and
+// check state of every command up to date whenever the program is idle.
+
+#include "CCmdTarget.h"
+#include "CommandTable.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <map>
+#include <vector>
+
+class CDocument;
+class CRuntimeClass;
+class CView;
+class QAction;
+class QMenu;
+
+class CFrameWnd : public QMainWindow, public CCmdTarget {
+    Q_OBJECT
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    // Creates the window for `pDoc`: actions and menus from the command
+    // table, the view of `pViewClass` in the middle, then OnCreate. Returns
+    // false when any step failed (the caller then destroys the frame).
+    bool LoadFrame(int nIDResource, const QString& strTitle, CDocument* pDoc,
+                   const CRuntimeClass* pViewClass);
+
+    // The frame's command table; the base has none.
+    virtual const CommandTable& GetCommandTable() const;
+
+    CView* GetActiveView() const { return m_pActiveView; }
+    CDocument* GetActiveDocument() const;
+
+    // The route: the active view, its document, this frame, the application.
+    bool OnCmdMsg(int nID, CCmdUI* pCmdUI) override;
+
+    // Runs command nID as a menu item, button or key would: only when the
+    // route enables it. Returns whether it ran.
+    bool OnCommand(int nID);
+
+    // Brings every command's enable and check state up to date (menus,
+    // toolbar and keys share one QAction per command).
+    void UpdateCmdUI();
+
+    // The action of command nID, or nullptr.
+    QAction* GetAction(int nID) const;
+    // The menu-bar menu with the given title ("&File"), or nullptr.
+    QMenu* GetMenu(const char* pszTitle) const;
+    // The toolbar or status bar whose window id is nID, or nullptr.
+    QWidget* GetControlBar(int nID) const;
+
+    // The caption: the window title, " - " and the document's title.
+    virtual void OnUpdateFrameTitle();
+    // Shows the frame once its document is ready.
+    void InitialUpdateFrame(CDocument* pDoc, bool bMakeVisible);
+    // Hides the frame and deletes it once control returns to the event loop.
+    void DestroyFrame();
+
+    // Rebuilds the recent-file entries of the menu from the application's list.
+    void UpdateRecentFileMenu();
+
+protected:
+    // Called by LoadFrame once menus and view exist; -1 fails the creation.
+    virtual int OnCreate();
+
+    // View, Toolbar and View, Status Bar.
+    void OnBarCheck(int nID);
+    void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+
+    void closeEvent(QCloseEvent* event) override;
+    QMenu* createPopupMenu() override { return nullptr; }
+
+private:
+    void BuildActions(const CommandTable& table);
+    void BuildMenus(const CommandTable& table);
+    void OnIdle();
+
+    QString m_strTitle;
+    CView* m_pActiveView = nullptr;
+    std::map<int, QAction*> m_actions;
+    std::vector<QAction*> m_recentActions;
+    QMenu* m_pRecentMenu = nullptr;
+    QAction* m_pRecentPlaceholder = nullptr;
+    bool m_bInIdle = false;
+    bool m_bDestroying = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Run-time classes: what a document template needs to create a document, a
+// frame and a view of the program's own classes.
+
+#include "CCmdTarget.h"
+
+class CRuntimeClass {
+public:
+    using CreateFn = CCmdTarget* (*)();
+    const char* m_lpszClassName;
+    CreateFn m_pfnCreateObject;
+
+    // A new object of the class; the caller owns it.
+    CCmdTarget* CreateObject() const { return m_pfnCreateObject(); }
+};
+
+template <class T> const CRuntimeClass* RuntimeClassOf(const char* pszName) {
+    static const CRuntimeClass rc{pszName, []() -> CCmdTarget* { return new T; }};
+    return &rc;
+}
+
+#define RUNTIME_CLASS(T) RuntimeClassOf<T>(#T)

@@ -1,0 +1,129 @@
+#include "CSingleDocTemplate.h"
+
+#include "AfxMessageBox.h"
+#include "AfxRes.h"
+#include "CDocument.h"
+#include "CFrameWnd.h"
+#include "CView.h"
+#include "CWinApp.h"
+
+#include <QStringList>
+
+CSingleDocTemplate::CSingleDocTemplate(int nIDResource, const char* pszDocString,
+                                       const CRuntimeClass* pDocClass,
+                                       const CRuntimeClass* pFrameClass,
+                                       const CRuntimeClass* pViewClass)
+    : m_nIDResource(nIDResource), m_strDocStrings(QString::fromLatin1(pszDocString)),
+      m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass) {}
+
+CSingleDocTemplate::~CSingleDocTemplate() {
+    if (m_pOnlyDoc) {
+        CDocument* pDoc = m_pOnlyDoc;
+        m_pOnlyDoc = nullptr;
+        pDoc->m_pDocTemplate = nullptr;
+        delete pDoc;
+    }
+}
+
+QString CSingleDocTemplate::GetDocString(DocStringIndex index) const {
+    QStringList fields = m_strDocStrings.split(QLatin1Char('\n'));
+    return index < fields.size() ? fields[index] : QString();
+}
+
+CDocument* CSingleDocTemplate::CreateNewDocument() {
+    CCmdTarget* pObject = m_pDocClass->CreateObject();
+    auto* pDoc = dynamic_cast<CDocument*>(pObject);
+    if (!pDoc) {
+        delete pObject;
+        return nullptr;
+    }
+    pDoc->m_pDocTemplate = this;
+    m_pOnlyDoc = pDoc;
+    return pDoc;
+}
+
+CFrameWnd* CSingleDocTemplate::CreateNewFrame(CDocument* pDoc) {
+    CCmdTarget* pObject = m_pFrameClass->CreateObject();
+    auto* pFrame = dynamic_cast<CFrameWnd*>(pObject);
+    if (!pFrame) {
+        delete pObject;
+        return nullptr;
+    }
+    if (!pFrame->LoadFrame(m_nIDResource, GetDocString(windowTitle), pDoc, m_pViewClass)) {
+        pFrame->DestroyFrame();
+        return nullptr;
+    }
+    return pFrame;
+}
+
+void CSingleDocTemplate::SetDefaultTitle(CDocument* pDocument) {
+    QString title = GetDocString(docName);
+    pDocument->SetTitle(title.isEmpty() ? QString(AFX_IDS_UNTITLED_TEXT) : title);
+}
+
+void CSingleDocTemplate::RemoveDocument(CDocument* pDocument) {
+    if (pDocument == m_pOnlyDoc)
+        m_pOnlyDoc = nullptr;
+    pDocument->m_pDocTemplate = nullptr;
+    delete pDocument;
+}
+
+CDocument* CSingleDocTemplate::OpenDocumentFile(const std::string& path, bool bMakeVisible) {
+    CDocument* pDoc = m_pOnlyDoc;
+    CFrameWnd* pFrame = nullptr;
+    bool bCreated = false;
+    bool bWasModified = false;
+
+    if (pDoc) {
+        if (!pDoc->SaveModified())
+            return nullptr;
+        if (CView* pView = pDoc->GetFirstView())
+            pFrame = pView->GetParentFrame();
+    } else {
+        pDoc = CreateNewDocument();
+        if (pDoc)
+            pFrame = CreateNewFrame(pDoc);
+        if (!pDoc || !pFrame) {
+            AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC_TEXT, MB_OK | MB_ICONEXCLAMATION);
+            if (pDoc)
+                RemoveDocument(pDoc);
+            return nullptr;
+        }
+        bCreated = true;
+    }
+
+    if (path.empty()) {
+        SetDefaultTitle(pDoc);
+        if (!pDoc->OnNewDocument()) {
+            if (bCreated)
+                pDoc->OnCloseDocument();
+            return nullptr;
+        }
+    } else {
+        bWasModified = pDoc->IsModified();
+        pDoc->SetModifiedFlag(false);
+        if (!pDoc->OnOpenDocument(path)) {
+            if (bCreated) {
+                // Nothing was open before: discard document and frame.
+                pDoc->OnCloseDocument();
+            } else if (!pDoc->IsModified()) {
+                // The file never reached the document: it is as it was.
+                pDoc->SetModifiedFlag(bWasModified);
+            } else {
+                // The half-read document is not kept.
+                SetDefaultTitle(pDoc);
+                if (!pDoc->OnNewDocument())
+                    pDoc->OnCloseDocument();
+            }
+            return nullptr;
+        }
+        pDoc->SetPathName(path);
+    }
+
+    if (pFrame) {
+        if (bCreated && AfxGetApp() && !AfxGetApp()->m_pMainWnd)
+            AfxGetApp()->SetMainFrame(pFrame);
+        pFrame->InitialUpdateFrame(pDoc, bMakeVisible);
+    }
+    return pDoc;
+}

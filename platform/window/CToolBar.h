@@ -1,0 +1,36 @@
+#pragma once
+// CToolBar: a row of buttons along the top of a frame, one per command of
+// the frame's command table, with images cut from one bitmap strip.
+
+#include <QPixmap>
+#include <QToolBar>
+#include <vector>
+
+class CFrameWnd;
+
+class CToolBar : public QToolBar {
+    Q_OBJECT
+public:
+    CToolBar() = default;
+
+    // Makes the bar a visible child of `pParent` along its top, with window
+    // id nID (the id of the command that shows and hides it).
+    bool Create(CFrameWnd* pParent, int nID);
+
+    // The image strip: images of `imageSize` side by side; `path2x`, when
+    // given, is the same strip at twice the size for dense screens.
+    bool LoadBitmap(const QString& path, const QString& path2x, QSize imageSize);
+
+    // The buttons: command ids in order, ID_SEPARATOR for a gap. Each button
+    // is the frame's action of that command with its table image.
+    bool SetButtons(const std::vector<int>& ids);
+
+    // The image of index nImage from the strip (null when out of range).
+    QIcon GetImage(int nImage) const;
+
+private:
+    CFrameWnd* m_pFrame = nullptr;
+    QPixmap m_bitmap;
+    QPixmap m_bitmap2x;
+    QSize m_imageSize;
+};

@@ -1,0 +1,198 @@
+#include "CWinApp.h"
+
+#include "AfxMessageBox.h"
+#include "AfxRes.h"
+#include "CDocument.h"
+#include "CFileDialog.h"
+#include "CFrameWnd.h"
+#include "CProfile.h"
+#include "CRecentFileList.h"
+#include "CSingleDocTemplate.h"
+
+#include <QApplication>
+#include <QStringList>
+
+namespace {
+
+CWinApp* g_pApp = nullptr;
+
+const char* const kRecentSection = "Recent File List";
+const char* const kRecentEntry = "File%d";
+const char* const kSettingsSection = "Settings";
+const char* const kPreviewEntry = "PreviewPages";
+
+} // namespace
+
+CWinApp* AfxGetApp() { return g_pApp; }
+
+CWinApp::CWinApp(const char* pszAppName)
+    : m_strAppTitle(QString::fromLatin1(pszAppName ? pszAppName : AFX_IDS_APP_TITLE_TEXT)),
+      m_pProfile(std::make_unique<CProfile>()) {
+    g_pApp = this;
+    MapCommand(ID_FILE_NEW, &CWinApp::OnFileNew);
+    MapCommand(ID_FILE_OPEN, &CWinApp::OnFileOpen);
+    MapCommand(ID_APP_EXIT, &CWinApp::OnAppExit);
+    MapCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, &CWinApp::OnOpenRecentFile);
+    MapUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, &CWinApp::OnUpdateRecentFileMenu);
+}
+
+CWinApp::~CWinApp() {
+    // The document goes before the frame's widgets are torn down.
+    m_pDocTemplate.reset();
+    if (m_pMainWnd) {
+        CFrameWnd* pFrame = m_pMainWnd;
+        m_pMainWnd = nullptr;
+        AfxSetMainWnd(nullptr);
+        delete pFrame;
+    }
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+bool CWinApp::InitInstance() { return true; }
+
+int CWinApp::Run() {
+    if (!m_pMainWnd)
+        return ExitInstance();
+    m_bRunning = true;
+    QApplication::exec();
+    m_bRunning = false;
+    return ExitInstance();
+}
+
+int CWinApp::ExitInstance() {
+    SaveStdProfileSettings();
+    return 0;
+}
+
+void CWinApp::AddDocTemplate(CSingleDocTemplate* pTemplate) { m_pDocTemplate.reset(pTemplate); }
+
+void CWinApp::SetMainFrame(CFrameWnd* pFrame) {
+    m_pMainWnd = pFrame;
+    AfxSetMainWnd(pFrame);
+    if (!pFrame && m_bRunning)
+        QApplication::exit(0);
+}
+
+CDocument* CWinApp::OpenDocumentFile(const std::string& path) {
+    if (!m_pDocTemplate)
+        return nullptr;
+    std::string full = AfxFullPath(path);
+    if (CDocument* pDoc = m_pDocTemplate->GetDocument();
+        pDoc && !full.empty() && pDoc->GetPathName() == full) {
+        // Already open: nothing is loaded and nothing asked.
+        if (m_pMainWnd) {
+            m_pMainWnd->raise();
+            m_pMainWnd->activateWindow();
+        }
+        return pDoc;
+    }
+    return m_pDocTemplate->OpenDocumentFile(full);
+}
+
+void CWinApp::AddToRecentFileList(const std::string& path) {
+    if (m_pRecentFileList)
+        m_pRecentFileList->Add(path);
+}
+
+std::vector<std::string> CWinApp::GetRecentFiles() const {
+    return m_pRecentFileList ? m_pRecentFileList->GetNames() : std::vector<std::string>{};
+}
+
+void CWinApp::LoadStdProfileSettings(unsigned nMaxMRU) {
+    if (m_strProfilePath.empty())
+        m_strProfilePath = AfxSettingsPath();
+    m_pProfile->Load(m_strProfilePath);
+    if (nMaxMRU > 0) {
+        m_pRecentFileList = std::make_unique<CRecentFileList>(kRecentSection, kRecentEntry, nMaxMRU);
+        m_pRecentFileList->ReadList(*m_pProfile);
+        m_loadedRecentFiles = m_pRecentFileList->GetNames();
+    }
+    m_nNumPreviewPages = m_pProfile->GetInt(kSettingsSection, kPreviewEntry, 0);
+    m_nLoadedPreviewPages = m_nNumPreviewPages;
+}
+
+void CWinApp::SaveStdProfileSettings() {
+    if (!m_pRecentFileList || m_strProfilePath.empty())
+        return;
+    if (m_pRecentFileList->GetNames() == m_loadedRecentFiles &&
+        m_nNumPreviewPages == m_nLoadedPreviewPages)
+        return; // unchanged: the file stays exactly as it was
+    m_pRecentFileList->WriteList(*m_pProfile);
+    if (m_nNumPreviewPages != 0)
+        m_pProfile->SetInt(kSettingsSection, kPreviewEntry, m_nNumPreviewPages);
+    if (m_pProfile->Save(m_strProfilePath)) {
+        m_loadedRecentFiles = m_pRecentFileList->GetNames();
+        m_nLoadedPreviewPages = m_nNumPreviewPages;
+    }
+}
+
+bool CWinApp::DoPromptFileName(std::string& fileName, bool bOpenFileDialog) {
+    QString filterName;
+    QString filterExt;
+    if (m_pDocTemplate) {
+        filterName = m_pDocTemplate->GetDocString(CSingleDocTemplate::filterName);
+        filterExt = m_pDocTemplate->GetDocString(CSingleDocTemplate::filterExt);
+    }
+    CFileDialog dlg(bOpenFileDialog, filterExt, fileName);
+    if (!filterName.isEmpty() && !filterExt.isEmpty())
+        dlg.AddFilter(filterName, {QStringLiteral("*") + filterExt});
+    dlg.AddFilter(QStringLiteral("All Files (*.*)"), {QStringLiteral("*")});
+    if (dlg.DoModal() != IDOK)
+        return false;
+    fileName = dlg.GetPathName();
+    return true;
+}
+
+void CWinApp::OnFileNew() {
+    if (m_pDocTemplate)
+        m_pDocTemplate->OpenDocumentFile({});
+}
+
+void CWinApp::OnFileOpen() {
+    std::string fileName;
+    if (!DoPromptFileName(fileName, true))
+        return;
+    OpenDocumentFile(fileName);
+}
+
+void CWinApp::OnAppExit() {
+    if (m_pMainWnd)
+        m_pMainWnd->close();
+}
+
+void CWinApp::OnOpenRecentFile(int nID) {
+    auto names = GetRecentFiles();
+    auto index = static_cast<std::size_t>(nID - ID_FILE_MRU_FILE1);
+    if (index >= names.size())
+        return;
+    // An entry whose file fails to open stays in the list.
+    OpenDocumentFile(names[index]);
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
+    auto index = static_cast<std::size_t>(pCmdUI->m_nID - ID_FILE_MRU_FILE1);
+    pCmdUI->Enable(index < GetRecentFiles().size());
+}
+
+std::string AfxJoinCommandLine(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+int AfxWinMain(int argc, char** argv) {
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
+        return 0;
+    pApp->m_lpCmdLine = AfxJoinCommandLine(argc, argv);
+    if (!pApp->InitInstance()) {
+        pApp->ExitInstance();
+        return 0;
+    }
+    return pApp->Run();
+}

@@ -1,0 +1,96 @@
+#pragma once
+// CWinApp: the one application object. main() creates the QApplication and
+// calls AfxWinMain, which runs InitInstance and then Run: the message loop,
+// which ends at once when no main window exists, then ExitInstance.
+//
+// The application keeps the single document template, the main frame, the
+// recent-file list and the settings file (CProfile), and handles File New,
+// File Open, the recent-file entries and Exit.
+
+#include "CCmdTarget.h"
+
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDocument;
+class CFrameWnd;
+class CProfile;
+class CRecentFileList;
+class CSingleDocTemplate;
+
+class CWinApp : public CCmdTarget {
+public:
+    // Registers itself as AfxGetApp(); only one exists at a time.
+    explicit CWinApp(const char* pszAppName = nullptr);
+    ~CWinApp() override;
+
+    // Start-up; the base does nothing and returns true.
+    virtual bool InitInstance();
+    // The message loop; returns ExitInstance's result.
+    virtual int Run();
+    // Writes the settings back; returns the exit code, 0.
+    virtual int ExitInstance();
+
+    // Takes ownership of the application's one document template.
+    void AddDocTemplate(CSingleDocTemplate* pTemplate);
+    CSingleDocTemplate* GetDocTemplate() const { return m_pDocTemplate.get(); }
+
+    // Opens `path` (made a full path first) in the document template. When it
+    // is exactly the path of the open document, nothing is loaded and nothing
+    // asked: the window comes to the front. Returns the document or nullptr.
+    virtual CDocument* OpenDocumentFile(const std::string& path);
+
+    // The main window (nullptr when none). Setting nullptr while the message
+    // loop runs ends the loop.
+    void SetMainFrame(CFrameWnd* pFrame);
+    CFrameWnd* m_pMainWnd = nullptr;
+
+    // The command line: the program's arguments joined by single blanks.
+    std::string m_lpCmdLine;
+    // The application title, the caption of message boxes.
+    QString m_strAppTitle;
+    // "[Settings]" PreviewPages, kept and written back; nothing uses it.
+    int m_nNumPreviewPages = 0;
+
+    // Puts a full path first in the recent-file list.
+    virtual void AddToRecentFileList(const std::string& path);
+    std::vector<std::string> GetRecentFiles() const;
+
+    // Reads the settings file: up to nMaxMRU recent files and PreviewPages.
+    void LoadStdProfileSettings(unsigned nMaxMRU = 4);
+    // Writes them back when they changed since they were read.
+    void SaveStdProfileSettings();
+    // Where the settings live (AfxSettingsPath unless set otherwise).
+    std::string m_strProfilePath;
+
+    // Runs File Open (bOpenFileDialog) or File Save As; `fileName` proposes a
+    // name and receives the chosen full path. Returns false when cancelled.
+    virtual bool DoPromptFileName(std::string& fileName, bool bOpenFileDialog);
+
+protected:
+    void OnFileNew();
+    void OnFileOpen();
+    void OnAppExit();
+    void OnOpenRecentFile(int nID);
+    void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+
+private:
+    std::unique_ptr<CSingleDocTemplate> m_pDocTemplate;
+    std::unique_ptr<CRecentFileList> m_pRecentFileList;
+    std::unique_ptr<CProfile> m_pProfile;
+    std::vector<std::string> m_loadedRecentFiles;
+    int m_nLoadedPreviewPages = 0;
+    bool m_bRunning = false;
+};
+
+// The application object, or nullptr.
+CWinApp* AfxGetApp();
+
+// The program's entry after the QApplication exists: collects the command
+// line from argv, runs InitInstance and Run, returns the exit code.
+int AfxWinMain(int argc, char** argv);
+
+// The arguments after the program name joined by single blanks.
+std::string AfxJoinCommandLine(int argc, char** argv);

@@ -1,0 +1,99 @@
+#include "EditText.h"
+
+#include "CodePage.h"
+
+#include <QList>
+
+namespace edittext {
+
+namespace {
+
+constexpr char16_t kControlPictures = 0x2400;
+constexpr char16_t kDeletePicture = 0x2421;
+
+QChar DisplayChar(unsigned char b) {
+    if (b == '\t')
+        return QChar(u'\t');
+    if (b < 0x20)
+        return QChar(static_cast<char16_t>(kControlPictures + b));
+    if (b == 0x7F)
+        return QChar(kDeletePicture);
+    return QChar(static_cast<char16_t>(codepage::ToUnicode(b)));
+}
+
+char ByteFromChar(char32_t c) {
+    if (c >= kControlPictures && c < kControlPictures + 0x20)
+        return static_cast<char>(c - kControlPictures);
+    if (c == kDeletePicture)
+        return 0x7F;
+    auto b = codepage::FromUnicode(c);
+    return b ? static_cast<char>(*b) : '?';
+}
+
+bool IsBreak(char32_t c) { return c == 0x2029 || c == 0x2028; }
+
+} // namespace
+
+QString DisplayFromBytes(std::string_view bytes) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(bytes.size()));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            out.append(QChar(QChar::ParagraphSeparator));
+            ++i;
+        } else {
+            out.append(DisplayChar(b));
+        }
+    }
+    return out;
+}
+
+std::string BytesFromDisplay(QStringView text) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (char32_t c : text.toUcs4()) {
+        if (IsBreak(c))
+            out += "\r\n";
+        else
+            out += ByteFromChar(c);
+    }
+    return out;
+}
+
+std::string BytesFromOutside(QStringView text) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    auto ucs4 = text.toUcs4();
+    for (qsizetype i = 0; i < ucs4.size(); ++i) {
+        char32_t c = ucs4[i];
+        if (c == '\r') {
+            if (i + 1 < ucs4.size() && ucs4[i + 1] == '\n')
+                ++i;
+            out += "\r\n";
+        } else if (c == '\n' || IsBreak(c)) {
+            out += "\r\n";
+        } else {
+            auto b = codepage::FromUnicode(c);
+            out += b ? static_cast<char>(*b) : '?';
+        }
+    }
+    return out;
+}
+
+QString PlainTextFromBytes(std::string_view bytes) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(bytes.size()));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            out.append(QLatin1Char('\n'));
+            ++i;
+        } else {
+            out.append(QChar(static_cast<char16_t>(codepage::ToUnicode(b))));
+        }
+    }
+    return out;
+}
+
+} // namespace edittext

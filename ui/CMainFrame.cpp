@@ -1,0 +1,41 @@
+#include "CMainFrame.h"
+
+#include "Resource.h"
+
+#include <QIcon>
+
+namespace {
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/icons/quorvane-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame() = default;
+
+const CommandTable& CMainFrame::GetCommandTable() const { return MainCommandTable(); }
+
+int CMainFrame::OnCreate() {
+    if (CFrameWnd::OnCreate() == -1)
+        return -1;
+    setWindowIcon(ProgramIcon());
+    const CommandTable& table = GetCommandTable();
+    if (!m_wndToolBar.Create(this, AFX_IDW_TOOLBAR))
+        return -1;
+    if (!m_wndToolBar.LoadBitmap(QStringLiteral(":/toolbar/toolbar.png"),
+                                 QStringLiteral(":/toolbar/toolbar@2x.png"), QSize(16, 15)))
+        return -1;
+    if (!m_wndToolBar.SetButtons(table.toolbar))
+        return -1;
+    if (!m_wndStatusBar.Create(this, AFX_IDW_STATUS_BAR))
+        return -1;
+    if (!m_wndStatusBar.SetIndicators(table.indicators))
+        return -1;
+    return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// CQuorvaneView: the editing surface inside the main frame, the platform's
+// edit view with nothing added.
+
+#include "CEditView.h"
+
+class CQuorvaneView : public CEditView {
+    Q_OBJECT
+public:
+    CQuorvaneView() = default;
+    ~CQuorvaneView() override = default;
+};
