@@ -12,7 +12,7 @@
 
 namespace dlgtest {
 
-void WhenModal(std::function<void(QWidget*)> action, std::function<bool(QWidget*)> accept) {
+QObject* WhenModal(std::function<void(QWidget*)> action, std::function<bool(QWidget*)> accept) {
     QPointer<QWidget> skip = QApplication::activeModalWidget();
     auto* poll = new QTimer;
     poll->setInterval(2);
@@ -27,6 +27,7 @@ void WhenModal(std::function<void(QWidget*)> action, std::function<bool(QWidget*
         action(modal);
     });
     poll->start();
+    return poll;
 }
 
 BoxAnswerer::BoxAnswerer(std::vector<QMessageBox::StandardButton> answers) : m_answers(std::move(answers)) {

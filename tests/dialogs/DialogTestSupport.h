@@ -20,8 +20,8 @@ namespace dlgtest {
 
 // Runs `action` once on the next visible modal window that `accept` takes
 // (by default: any other than the one active when this is called), from the
-// event loop.
-void WhenModal(std::function<void(QWidget*)> action, std::function<bool(QWidget*)> accept = {});
+// event loop. Returns the waiting timer; deleting it calls the wait off.
+QObject* WhenModal(std::function<void(QWidget*)> action, std::function<bool(QWidget*)> accept = {});
 
 // What a message box showed.
 struct BoxSeen {

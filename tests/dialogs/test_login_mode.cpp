@@ -1,0 +1,306 @@
+// Login mode from end to end with the real credential store (liblogin.so):
+// the dialogs are answered through their widgets, and separate processes
+// ask the store what it holds, as other running editors would.
+//
+// Run with QV_LOGIN_HOLDER=1, this program instead is a second program in
+// login mode: it reads a user name and a password (one line each) from its
+// standard input, logs in with them, prints "READY" once the logged-in
+// window is open and logs out when its input ends or says "logout".
+
+#include "AfxMessageBox.h"
+#include "CDialog.h"
+#include "DialogTestSupport.h"
+#include "LoginMode.h"
+#include "Resource.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+using namespace dlgtest;
+
+namespace {
+
+struct Pair {
+    std::string user;     // hex of the bytes
+    std::string password; // hex of the bytes
+    bool tailOk = false;
+};
+
+// What CHECK gives a separate program right now.
+Pair Probe() {
+    QProcess probe;
+    probe.start(QStringLiteral(QV_CHECK_PROBE), {});
+    EXPECT_TRUE(probe.waitForFinished(30000));
+    Pair pair;
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("user="))
+            pair.user = line.mid(5).toStdString();
+        else if (line.startsWith("password="))
+            pair.password = line.mid(9).toStdString();
+        else if (line == "tail=ok")
+            pair.tailOk = true;
+    }
+    return pair;
+}
+
+std::string Hex(const QByteArray& bytes) {
+    return bytes.toHex().toStdString();
+}
+
+QLineEdit* Edit(QWidget* dlg, int id) {
+    return qobject_cast<QLineEdit*>(FindDlgItem(dlg, id));
+}
+
+QPushButton* Button(QWidget* dlg, int id) {
+    return qobject_cast<QPushButton*>(FindDlgItem(dlg, id));
+}
+
+bool IsStatusWindow(QWidget* w) {
+    return w->windowTitle() == QStringLiteral("Quorvane Login");
+}
+
+bool IsLoginDialog(QWidget* w) {
+    return w->windowTitle() == QStringLiteral("Default decryprion pasword");
+}
+
+// Each test has a runtime folder of its own, so its socket meets no other.
+class LoginModeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_runtime.isValid());
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+    }
+    void TearDown() override {
+        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+        EXPECT_EQ(m_backstop.Closed(), 0) << "a dialog was left open";
+    }
+    bool SocketExists() const {
+        return QFileInfo::exists(m_runtime.path() + QStringLiteral("/quorvane/login.sock"));
+    }
+
+    QTemporaryDir m_runtime;
+    QByteArray m_oldRuntime;
+    ModalBackstop m_backstop;
+};
+
+enum class Close { Logout, Enter, Escape, CloseButton };
+
+TEST_F(LoginModeTest, PairIsStoredWhileTheStatusWindowIsOpenAndGoneAfter) {
+    struct Case {
+        const char* name;
+        Close how;
+        QString user;
+        QString password;
+        QByteArray userBytes;
+        QByteArray passwordBytes;
+    };
+    const Case cases[] = {
+        {"logout", Close::Logout, QString::fromUtf8("Zo\u00EB \u20AC"), QStringLiteral("s3cret"),
+         QByteArray("Zo\xEB \x80"), QByteArray("s3cret")},
+        // 20 characters each, the longest the dialog lets through.
+        {"enter", Close::Enter, QStringLiteral("abcdefghijklmnopqrst"), QString::fromUtf8("P\u00E4ssw\u00F6rd-12345678901"),
+         QByteArray("abcdefghijklmnopqrst"), QByteArray("P\xE4ssw\xF6rd-12345678901")},
+        {"escape", Close::Escape, QStringLiteral("Alice"), QStringLiteral("pw"), QByteArray("Alice"), QByteArray("pw")},
+        {"close", Close::CloseButton, QStringLiteral("bob"), QStringLiteral("x"), QByteArray("bob"), QByteArray("x")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.passwordBytes.size(), c.password.size());
+        bool statusSeen = false;
+        WhenModal([&](QWidget* w) {
+            ASSERT_TRUE(IsLoginDialog(w));
+            EXPECT_TRUE(Edit(w, IDC_USERNAME)->text().isEmpty());
+            EXPECT_TRUE(Edit(w, IDC_PASSWORD)->text().isEmpty());
+            TypeText(Edit(w, IDC_USERNAME), c.user);
+            TypeText(Edit(w, IDC_PASSWORD), c.password);
+            WhenModal(
+                [&](QWidget* s) {
+                statusSeen = true;
+                EXPECT_TRUE(s->isMinimized());
+                EXPECT_EQ(Edit(s, IDC_USERNAME)->text(), c.user);
+                EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0) << "no core dump, no tracing";
+
+                // Another program sees the pair exactly as typed.
+                EXPECT_TRUE(SocketExists());
+                const Pair seen = Probe();
+                EXPECT_EQ(seen.user, Hex(c.userBytes));
+                EXPECT_EQ(seen.password, Hex(c.passwordBytes));
+                EXPECT_TRUE(seen.tailOk);
+
+                QDialog* d = AsDialog(s);
+                switch (c.how) {
+                case Close::Logout: QTest::mouseClick(Button(d, IDOK), Qt::LeftButton); break;
+                case Close::Enter: QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Return); break;
+                case Close::Escape: QTest::keyClick(d, Qt::Key_Escape); break;
+                case Close::CloseButton: d->close(); break;
+                }
+                },
+                IsStatusWindow);
+            QTest::mouseClick(Button(w, IDOK), Qt::LeftButton);
+        });
+        RunLoginMode();
+        EXPECT_TRUE(statusSeen);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+        const Pair after = Probe();
+        EXPECT_EQ(after.user, "");
+        EXPECT_EQ(after.password, "");
+        EXPECT_TRUE(after.tailOk);
+        EXPECT_FALSE(SocketExists()) << "LOGOUT removed the socket";
+    }
+}
+
+TEST_F(LoginModeTest, EmptyFieldsLogInWithTwoEmptyStrings) {
+    bool statusSeen = false;
+    WhenModal([&](QWidget* w) {
+        ASSERT_TRUE(IsLoginDialog(w));
+        WhenModal([&](QWidget* s) {
+            statusSeen = true;
+            EXPECT_TRUE(Edit(s, IDC_USERNAME)->text().isEmpty());
+            // LOGIN was called: the store answers, with two empty strings.
+            EXPECT_TRUE(SocketExists());
+            const Pair seen = Probe();
+            EXPECT_EQ(seen.user, "");
+            EXPECT_EQ(seen.password, "");
+            QTest::mouseClick(Button(s, IDOK), Qt::LeftButton);
+        });
+        QTest::keyClick(Edit(w, IDC_USERNAME), Qt::Key_Return);
+    });
+    RunLoginMode();
+    EXPECT_TRUE(statusSeen);
+    EXPECT_FALSE(SocketExists());
+}
+
+TEST_F(LoginModeTest, TooLongEntriesNeverReachTheStore) {
+    WhenModal([&](QWidget* w) {
+        TypeText(Edit(w, IDC_USERNAME), QStringLiteral("abcdefghijklmnopqrstu"));
+        TypeText(Edit(w, IDC_PASSWORD), QStringLiteral("pw"));
+        std::vector<BoxSeen> boxes = ClickCollectingBoxes(Button(w, IDOK));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Please enter no more than 20 characters."));
+        EXPECT_FALSE(SocketExists());
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    RunLoginMode();
+    EXPECT_FALSE(SocketExists());
+    EXPECT_EQ(Probe().user, "");
+}
+
+// A second program in login mode holds a pair; cancelling login mode here
+// leaves it alone (no LOGIN, no LOGOUT), and the holder's own Logout clears it.
+TEST_F(LoginModeTest, CancelLeavesTheStoreAsItWas) {
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QV_LOGIN_HOLDER"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    holder.setProcessEnvironment(env);
+    holder.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(holder.waitForStarted(30000));
+    holder.write("holder\nh0lder pw\n");
+    QByteArray out;
+    while (!out.contains("READY") && holder.waitForReadyRead(30000))
+        out += holder.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("READY")) << out.toStdString();
+    ASSERT_EQ(Probe().user, Hex("holder"));
+
+    struct Way {
+        const char* name;
+        std::function<void(QDialog*)> cancel;
+    };
+    const Way ways[] = {
+        {"cancel", [](QDialog* d) { QTest::mouseClick(Button(d, IDCANCEL), Qt::LeftButton); }},
+        {"escape", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"close", [](QDialog* d) { d->close(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        bool asked = false;
+        QPointer<QObject> strayWait;
+        WhenModal([&](QWidget* w) {
+            asked = true;
+            ASSERT_TRUE(IsLoginDialog(w));
+            TypeText(Edit(w, IDC_USERNAME), QStringLiteral("intruder"));
+            TypeText(Edit(w, IDC_PASSWORD), QStringLiteral("other"));
+            // Should a status window ever follow, close it so the test ends.
+            strayWait = WhenModal(
+                [](QWidget* s) {
+                    ADD_FAILURE() << "the logged-in window opened after a cancel";
+                    AsDialog(s)->done(IDCANCEL);
+                },
+                IsStatusWindow);
+            way.cancel(AsDialog(w));
+        });
+        RunLoginMode();
+        delete strayWait.data();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0) << "hardened before the password was typed";
+        const Pair seen = Probe();
+        EXPECT_EQ(seen.user, Hex("holder"));
+        EXPECT_EQ(seen.password, Hex("h0lder pw"));
+    }
+    holder.write("logout\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    EXPECT_EQ(holder.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(holder.exitCode(), 0);
+    EXPECT_EQ(Probe().user, "");
+    EXPECT_FALSE(SocketExists());
+}
+
+// The second program in login mode (see the top of the file).
+int RunHolder() {
+    std::string user;
+    std::string password;
+    std::getline(std::cin, user);
+    std::getline(std::cin, password);
+    WhenModal([&](QWidget* w) {
+        TypeText(Edit(w, IDC_USERNAME), QString::fromStdString(user));
+        TypeText(Edit(w, IDC_PASSWORD), QString::fromStdString(password));
+        WhenModal([](QWidget* s) {
+            auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, s);
+            QObject::connect(notifier, &QSocketNotifier::activated, s, [s, notifier] {
+                char buf[64];
+                const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+                if (n <= 0 || std::string(buf, static_cast<std::size_t>(n)).find("logout") != std::string::npos) {
+                    notifier->setEnabled(false);
+                    QTest::mouseClick(Button(s, IDOK), Qt::LeftButton);
+                }
+            });
+            std::printf("READY\n");
+            std::fflush(stdout);
+        });
+        QTest::mouseClick(Button(w, IDOK), Qt::LeftButton);
+    });
+    RunLoginMode();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    SetDialogBkColor();
+    if (qEnvironmentVariableIsSet("QV_LOGIN_HOLDER"))
+        return RunHolder();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
