@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
@@ -163,8 +164,10 @@ void CLoginServer::Abandon() {
     m_pAnswer = nullptr;
     m_nAnswer = 0;
     m_bRunning = false;
-    // The std::thread still names the parent's thread; it must be neither
-    // joined nor destroyed, so the object is left to leak by the caller.
+    // The std::thread names the parent's thread, which must be neither
+    // joined nor destroyed (a joinable std::thread ends the program when it
+    // is). It is only a handle, so a fresh one is put in its place.
+    new (&m_thread) std::thread;
 }
 
 void CLoginServer::Run() {

@@ -31,7 +31,7 @@ public:
     // For a child made by fork: the thread does not exist there and the
     // socket belongs to the parent. Closes this process's copies of the
     // descriptors and forgets the server without touching the thread or
-    // the socket file. The object can not be started again.
+    // the socket file; the object can then be started afresh.
     void Abandon();
 
     bool IsRunning() const { return m_bRunning; }

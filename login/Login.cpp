@@ -23,8 +23,8 @@ namespace {
 struct LoginState {
     std::mutex mutex;
     CLockedPage page;
-    CLoginServer* pServer = new CLoginServer;
-    pid_t owner = 0; // the process whose thread and socket pServer names
+    CLoginServer server;
+    pid_t owner = 0; // the process whose thread and socket `server` names
 };
 
 std::atomic<LoginState*> g_pState{nullptr};
@@ -45,15 +45,13 @@ void HardenProcess() {
 
 // Forgets the stored pair. Caller holds state.mutex.
 void StopLocked(LoginState& state) {
-    if (state.pServer->IsRunning()) {
-        if (state.owner == getpid()) {
-            state.pServer->Stop();
-        } else {
-            // A child made by fork after LOGIN: the thread and the socket are
-            // the parent's. Leave them be and start afresh.
-            state.pServer->Abandon();
-            state.pServer = new CLoginServer;
-        }
+    if (state.server.IsRunning()) {
+        // In a child made by fork after LOGIN the thread and the socket are
+        // the parent's: leave them be.
+        if (state.owner == getpid())
+            state.server.Stop();
+        else
+            state.server.Abandon();
     }
     state.page.Wipe();
 }
@@ -92,7 +90,7 @@ void LOGIN(CString& user, CString& password) {
     if (size == 0)
         return;
     const std::string folder = CLoginFolder::Prepare();
-    if (folder.empty() || !state.pServer->Start(folder, state.page.Data(), size)) {
+    if (folder.empty() || !state.server.Start(folder, state.page.Data(), size)) {
         state.page.Wipe();
         return;
     }

@@ -148,6 +148,17 @@ TEST_F(LoginAgentTest, ProgramEndingWithoutLogoutRemovesItsSocket) {
     ExpectEmpty("after the program ended");
 }
 
+// A child forked by the program in login mode has neither the thread nor
+// the socket: its LOGOUT and its end must leave the parent's pair served.
+TEST_F(LoginAgentTest, ForkedChildLeavesTheParentsSocket) {
+    CHelperProcess helper;
+    ASSERT_EQ(helper.Login("parent", "pw"), "ok");
+    EXPECT_EQ(helper.Command("fork-logout"), "ok 0");
+    ExpectPair("parent", "pw", "after the child's LOGOUT and exit");
+    ASSERT_EQ(helper.Logout(), "ok");
+    EXPECT_FALSE(Exists(m_dir.Socket()));
+}
+
 TEST_F(LoginAgentTest, LoginModeAllowsNoCoreDumpOrTracing) {
     CHelperProcess helper;
     ASSERT_EQ(helper.Login("user", "pw"), "ok");

@@ -6,6 +6,8 @@
 //   status                      how the program is protected  -> dumpable=N core=N
 //   cycle N TAG                 N rounds of LOGIN with the load pairs of TAG,
 //                               LOGOUT now and then, LOGOUT at the end -> ok
+//   fork-logout                 a child made by fork calls LOGOUT and
+//                               exit()s                       -> ok STATUS
 //   quit                        ends without LOGOUT
 // End of input ends it too.
 
@@ -13,11 +15,13 @@
 #include "Login.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -88,6 +92,16 @@ int main() {
             }
             LOGOUT();
             std::cout << "ok" << std::endl;
+        } else if (command == "fork-logout") {
+            std::cout.flush();
+            const pid_t child = fork();
+            if (child == 0) {
+                LOGOUT();
+                std::exit(0); // runs the library's clean-up at exit as well
+            }
+            int status = -1;
+            waitpid(child, &status, 0);
+            std::cout << "ok " << status << std::endl;
         } else if (command == "quit") {
             return 0;
         } else {
