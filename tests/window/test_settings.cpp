@@ -1,0 +1,131 @@
+// The settings file: the recent-file list written under exactly the names
+// the program uses, read back, and left alone when nothing changed.
+
+#include "CProfile.h"
+#include "CRecentFileList.h"
+#include "CWinApp.h"
+#include "GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+QV_GUI_TEST_ENVIRONMENT;
+
+using guitest::ReadFile;
+using guitest::WriteFile;
+
+TEST(Settings, PathFollowsXdgConfigHome) {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    std::string saved = old ? old : "";
+    ::setenv("XDG_CONFIG_HOME", "/x/cfg", 1);
+    EXPECT_EQ(AfxSettingsPath(), "/x/cfg/quorvane/QUORVANE.INI");
+    // A relative value is not a base directory: the home's .config is used.
+    ::setenv("XDG_CONFIG_HOME", "rel", 1);
+    ::setenv("HOME", "/home/lisa", 1);
+    EXPECT_EQ(AfxSettingsPath(), "/home/lisa/.config/quorvane/QUORVANE.INI");
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(AfxSettingsPath(), "/home/lisa/.config/quorvane/QUORVANE.INI");
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+}
+
+TEST(Settings, RecentFilesAreWrittenAndReadBack) {
+    std::string path = guitest::MakeTempDir() + "/quorvane/QUORVANE.INI";
+    {
+        CWinApp app;
+        app.m_strProfilePath = path;
+        app.LoadStdProfileSettings();
+        EXPECT_TRUE(app.GetRecentFiles().empty()); // missing file: empty list
+        for (const char* p : {"/a/one.qvn", "/b/two.qvn", "/c/three.qvn", "/d/four.qvn",
+                              "/e/five.qvn", "/b/two.qvn"})
+            app.AddToRecentFileList(p);
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+    // The folder is the user's own; the keys are written as named.
+    struct stat st {};
+    ASSERT_EQ(::stat(path.substr(0, path.rfind('/')).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    std::string text = ReadFile(path);
+    EXPECT_NE(text.find("[Recent File List]"), std::string::npos) << text;
+    EXPECT_NE(text.find("File1=/b/two.qvn"), std::string::npos) << text;
+    EXPECT_NE(text.find("File4=/c/three.qvn"), std::string::npos) << text;
+    EXPECT_EQ(text.find("one.qvn"), std::string::npos) << text;
+    EXPECT_EQ(text.find("PreviewPages"), std::string::npos) << text; // 0 is not written
+
+    CWinApp again;
+    again.m_strProfilePath = path;
+    again.LoadStdProfileSettings();
+    EXPECT_EQ(again.GetRecentFiles(),
+              (std::vector<std::string>{"/b/two.qvn", "/e/five.qvn", "/d/four.qvn", "/c/three.qvn"}));
+}
+
+TEST(Settings, UnknownEntriesSurviveAndUnchangedListsAreNotWritten) {
+    std::string dir = guitest::MakeTempDir();
+    std::string path = dir + "/QUORVANE.INI";
+    const std::string original = "[Recent File List]\nFile1=/x/Letter Ä.QVN\nFile2=/y/b.qvn\n\n"
+                                 "[Settings]\nPreviewPages=2\n\n[Other]\nKey=C:\\path\\kept\n";
+    WriteFile(path, original);
+    {
+        CWinApp app;
+        app.m_strProfilePath = path;
+        app.LoadStdProfileSettings();
+        EXPECT_EQ(app.GetRecentFiles(), (std::vector<std::string>{"/x/Letter Ä.QVN", "/y/b.qvn"}));
+        EXPECT_EQ(app.m_nNumPreviewPages, 2);
+        app.ExitInstance();
+    }
+    EXPECT_EQ(ReadFile(path), original); // nothing changed: byte for byte as it was
+    {
+        CWinApp app;
+        app.m_strProfilePath = path;
+        app.LoadStdProfileSettings();
+        app.AddToRecentFileList("/y/b.qvn");
+        app.ExitInstance();
+    }
+    std::string text = ReadFile(path);
+    EXPECT_NE(text.find("File1=/y/b.qvn"), std::string::npos) << text;
+    EXPECT_NE(text.find("File2=/x/Letter Ä.QVN"), std::string::npos) << text;
+    EXPECT_NE(text.find("PreviewPages=2"), std::string::npos) << text;
+    EXPECT_NE(text.find("Key=C:\\path\\kept"), std::string::npos) << text; // backslashes kept
+}
+
+TEST(Settings, DamagedOrStrangeFilesGiveAnEmptyList) {
+    std::string dir = guitest::MakeTempDir();
+    struct Case {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"binary", std::string("\0\xff\xfe[Recent\x01", 9)},
+        {"gap", "[Recent File List]\nFile2=/only/second.qvn\n"},
+        {"empty-first", "[Recent File List]\nFile1=\nFile2=/b.qvn\n"},
+    };
+    for (const auto& c : cases) {
+        std::string path = dir + "/" + c.name + ".ini";
+        WriteFile(path, c.content);
+        CWinApp app;
+        app.m_strProfilePath = path;
+        app.LoadStdProfileSettings();
+        EXPECT_TRUE(app.GetRecentFiles().empty()) << c.name;
+    }
+    // A directory in the settings file's place is not an error either.
+    CWinApp app;
+    app.m_strProfilePath = dir;
+    app.LoadStdProfileSettings();
+    EXPECT_TRUE(app.GetRecentFiles().empty());
+}
+
+TEST(Settings, EntriesAnIniLineCannotHoldEndTheWrittenList) {
+    std::string path = guitest::MakeTempDir() + "/QUORVANE.INI";
+    CProfile profile;
+    CRecentFileList list("Recent File List", "File%d", 4);
+    list.Add("/ok/last.qvn");
+    list.Add("/bad/line\nbreak.qvn");
+    list.Add("/ok/first.qvn");
+    list.WriteList(profile);
+    ASSERT_TRUE(profile.Save(path));
+    CProfile back;
+    back.Load(path);
+    CRecentFileList read("Recent File List", "File%d", 4);
+    read.ReadList(back);
+    EXPECT_EQ(read.GetNames(), (std::vector<std::string>{"/ok/first.qvn"}));
+}
