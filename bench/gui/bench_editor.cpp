@@ -1,0 +1,252 @@
+// The edit view at full size: a keystroke at the capacity, opening a file of
+// the most text into the view, and saving it through the atomic replace.
+//
+// Runs offscreen (QT_QPA_PLATFORM=offscreen unless set otherwise). The
+// whole-document open asks the credential store for the default pair; the
+// program holds the pair itself with LOGIN, in a private runtime folder, so
+// no dialog comes up.
+#include "CArchive.h"
+#include "CMemFile.h"
+#include "CQuorvaneDoc.h"
+#include "CQuorvaneView.h"
+#include "DocumentFile.h"
+#include "Login.h"
+#include "TextBuffer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const CString kUser("benchmark user");
+const CString kPassword("twenty-char-password");
+
+// `n` bytes of text in lines of 62 letters and CR LF, as bench/startup.sh
+// writes it.
+std::string Text(std::size_t n) {
+    std::string t;
+    t.reserve(n + 64);
+    for (std::size_t line = 0; t.size() < n; ++line) {
+        for (std::size_t j = 0; j < 62; ++j)
+            t += static_cast<char>('a' + (line + j) % 26);
+        t += "\r\n";
+    }
+    t.resize(n);
+    return t;
+}
+
+// A whole .qvn file holding `text`.
+std::string FileBytes(const std::string& text) {
+    CMemFile out;
+    CTextBuffer buf(text);
+    CArchive ar(&out, CArchive::store);
+    WriteDocumentFile(ar, kUser, kPassword, buf);
+    ar.Close();
+    std::string bytes(static_cast<std::size_t>(out.GetLength()), '\0');
+    out.SeekToBegin();
+    out.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return bytes;
+}
+
+std::filesystem::path g_dir; // private folder: runtime folder and files
+
+// A view shown as the editor shows it, so key handling, layout and painting
+// run as they do for the user.
+struct ShownView {
+    CQuorvaneDoc doc;
+    CQuorvaneView view;
+    ShownView() {
+        doc.AddView(&view);
+        doc.m_strUser = kUser;
+        doc.m_strPassword = kPassword;
+        view.resize(800, 600);
+        view.show();
+        view.setFocus();
+        QApplication::processEvents();
+    }
+};
+
+// One key per iteration, typed and then taken back in turns, with the text
+// one byte short of the capacity (the typed key brings it to 43008, so the
+// capacity check runs at its limit), or a short text to compare: a check that
+// re-encoded the text per key would make the two differ by the text's size.
+// With range(1) the repaint that follows each key is included.
+void BM_KeystrokeAtCapacity(benchmark::State& state) {
+    ShownView v;
+    const auto length = static_cast<std::size_t>(state.range(0));
+    const bool bPaint = state.range(1) != 0;
+    v.view.SetBytes(Text(length));
+    QTextCursor cursor = v.view.textCursor();
+    cursor.setPosition(v.view.document()->characterCount() / 2); // mid-text, mid-line
+    v.view.setTextCursor(cursor);
+    QApplication::processEvents();
+    QTest::keyClick(&v.view, Qt::Key_X);
+    const bool bTyped = v.view.GetByteLength() == length + 1;
+    QTest::keyClick(&v.view, Qt::Key_Backspace);
+    if (!bTyped || v.view.GetByteLength() != length) {
+        state.SkipWithError("the view did not take the key");
+        return;
+    }
+    bool bInsert = true;
+    for (auto _ : state) {
+        QTest::keyClick(&v.view, bInsert ? Qt::Key_X : Qt::Key_Backspace);
+        bInsert = !bInsert;
+        if (bPaint)
+            QApplication::processEvents();
+    }
+    if (v.view.GetByteLength() != length + (bInsert ? 0 : 1))
+        state.SkipWithError("the view's length is off");
+}
+BENCHMARK(BM_KeystrokeAtCapacity)
+    ->ArgNames({"bytes", "paint"})
+    ->Args({kMaxTextLength - 1, 0})
+    ->Args({64, 0})
+    ->Args({kMaxTextLength - 1, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// A key at a full view: refused with a beep, nothing changes.
+void BM_KeystrokeRefusedWhenFull(benchmark::State& state) {
+    ShownView v;
+    v.view.SetBytes(Text(kMaxTextLength - 1));
+    QTest::keyClick(&v.view, Qt::Key_X); // the last byte that fits
+    if (v.view.GetByteLength() != kMaxTextLength) {
+        state.SkipWithError("the view did not take the key");
+        return;
+    }
+    for (auto _ : state)
+        QTest::keyClick(&v.view, Qt::Key_X);
+    if (v.view.GetByteLength() != kMaxTextLength)
+        state.SkipWithError("a key passed the capacity");
+}
+BENCHMARK(BM_KeystrokeRefusedWhenFull)->Unit(benchmark::kMicrosecond);
+
+// The body of a file of 43008 text bytes read, deciphered and put into the
+// view (ReadDocumentBody into CQuorvaneView::Serialize). With range(0) the
+// shown view's layout and repaint that follow are included.
+void BM_OpenMaxFileIntoView(benchmark::State& state) {
+    ShownView v;
+    const bool bPaint = state.range(0) != 0;
+    const std::string file = FileBytes(Text(kMaxTextLength));
+    for (auto _ : state) {
+        CMemFile in;
+        in.Write(file.data(), static_cast<std::uint32_t>(file.size()));
+        in.SeekToBegin();
+        CArchive ar(&in, CArchive::load);
+        CString user;
+        ReadDocumentHeader(ar, user);
+        ReadDocumentBody(ar, kPassword, v.view);
+        if (bPaint)
+            QApplication::processEvents();
+    }
+    if (v.view.GetByteLength() != kMaxTextLength)
+        state.SkipWithError("the view does not hold the text");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kMaxTextLength);
+}
+BENCHMARK(BM_OpenMaxFileIntoView)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// File Open as the document does it, from the disk: the regular-file check,
+// the header, CHECK's round trip to the store for the default pair, the
+// body into the view, and the repaint.
+void BM_OpenMaxDocument(benchmark::State& state) {
+    char user[kLoginBufferSize] = {};
+    char password[kLoginBufferSize] = {};
+    CHECK(user, password);
+    if (CString(user) != kUser) {
+        // Without the pair the document would ask in a dialog.
+        state.SkipWithError("the store does not hold the pair");
+        return;
+    }
+    ShownView v;
+    const std::string path = (g_dir / "open.qvn").string();
+    {
+        std::ofstream(path, std::ios::binary) << FileBytes(Text(kMaxTextLength));
+    }
+    for (auto _ : state) {
+        if (!v.doc.OnOpenDocument(path)) {
+            state.SkipWithError("the open failed");
+            break;
+        }
+        QApplication::processEvents();
+    }
+    if (v.view.GetByteLength() != kMaxTextLength)
+        state.SkipWithError("the view does not hold the text");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kMaxTextLength);
+}
+BENCHMARK(BM_OpenMaxDocument)->Unit(benchmark::kMicrosecond);
+
+// File Save as the document does it: the text taken from the view, enciphered
+// and written to a temporary file, fsync, the read-back check, the rename
+// over the old file and the directory's fsync. The fsyncs dominate, so the
+// time depends on the disk under the temporary folder.
+void BM_SaveMaxDocument(benchmark::State& state) {
+    ShownView v;
+    v.view.SetBytes(Text(kMaxTextLength));
+    const std::string path = (g_dir / "save.qvn").string();
+    for (auto _ : state) {
+        if (!v.doc.OnSaveDocument(path)) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kMaxTextLength);
+}
+BENCHMARK(BM_SaveMaxDocument)->Unit(benchmark::kMicrosecond);
+
+// The same save without the disk: the view's text to a storing archive over
+// memory, i.e. what the save costs before the file system's part.
+void BM_SerializeMaxDocumentToMemory(benchmark::State& state) {
+    ShownView v;
+    v.view.SetBytes(Text(kMaxTextLength));
+    for (auto _ : state) {
+        CMemFile out;
+        CArchive ar(&out, CArchive::store);
+        v.doc.Serialize(ar);
+        ar.Close();
+        benchmark::DoNotOptimize(out.GetLength());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kMaxTextLength);
+}
+BENCHMARK(BM_SerializeMaxDocumentToMemory)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    // A runtime folder of our own, so the store this program holds is
+    // nobody else's and no other store answers.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-bench-editor.XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    g_dir = tmpl;
+    setenv("XDG_RUNTIME_DIR", tmpl.c_str(), 1);
+
+    QApplication app(argc, argv);
+    CString user = kUser;
+    CString password = kPassword;
+    LOGIN(user, password);
+
+    benchmark::Initialize(&argc, argv);
+    int rc = 0;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        rc = 1;
+    else
+        benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    LOGOUT();
+    std::error_code ec;
+    std::filesystem::remove_all(g_dir, ec);
+    return rc;
+}
