@@ -210,7 +210,8 @@ echo "| Program | Opens | Start-up (ms) | vs bare Qt | Peak RSS (MiB) | vs bare 
 echo "|---|---|---:|---:|---:|---:|---:|"
 for ((i = 0; i < count; ++i)); do
     m=$(median "$work/$i.map") s=$(median "$work/$i.rss")
-    n=$(cat "$work/$i.map" 2>/dev/null | wc -l)
+    n=0
+    [[ -f $work/$i.map ]] && n=$(wc -l <"$work/$i.map")
     ms=$([[ -n $m ]] && awk -v v="$m" 'BEGIN { printf "%.1f", v / 1000 }' || echo "failed")
     mib=$([[ -n $s ]] && awk -v v="$s" 'BEGIN { printf "%.1f", v / 1024 }' || echo "failed")
     echo "| ${labels[$i]} | ${opens[$i]} | $ms | $(ratio "$m" "$bare_map") | $mib | $(ratio "$s" "$bare_rss") | $n/$rounds |"

@@ -113,6 +113,21 @@ static int IsChildWindow(Display* dpy, Window w, pid_t child, Atom netWmPid) {
     return pid == 0 || pid == (long)child;
 }
 
+/* Interrupted, the helper takes its child (which has a process group of its
+ * own, so a terminal's ^C does not reach it) along. */
+static volatile sig_atomic_t g_child = 0;
+static void OnSignal(int sig) {
+    if (g_child > 0) {
+        kill(-(pid_t)g_child, SIGKILL);
+        kill((pid_t)g_child, SIGKILL);
+    }
+    /* Die of the signal itself, so the shell that ran the helper sees the
+     * interrupt and stops too. */
+    signal(sig, SIG_DFL);
+    raise(sig);
+    _exit(128 + sig);
+}
+
 static void Usage(void) {
     fprintf(stderr, "usage: first_map [--timeout SEC] [--settle MS] [--] PROGRAM [ARG...]\n");
 }
@@ -172,6 +187,14 @@ int main(int argc, char** argv) {
         perror("first_map: pipe2");
         return 2;
     }
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, NULL);
+    sigaction(SIGTERM, &sa, NULL);
+    sigaction(SIGHUP, &sa, NULL);
+
     long long t0 = NowUs();
     pid_t child = fork();
     if (child < 0) {
@@ -187,6 +210,7 @@ int main(int argc, char** argv) {
         (void)unused;
         _exit(127);
     }
+    g_child = child;
     close(execPipe[1]);
     int execErr = 0;
     ssize_t got;
