@@ -69,20 +69,31 @@ public:
     // Reads the terminal until `text` has appeared after what earlier calls
     // consumed.
     bool WaitFor(const std::string& text) {
-        for (;;) {
+        for (int waited = 0;;) {
             auto at = m_screen.find(text, m_seen);
             if (at != std::string::npos) {
                 m_seen = at + text.size();
                 return true;
             }
-            pollfd p{m_master, POLLIN, 0};
-            if (::poll(&p, 1, kGuardMillis) <= 0)
+            if (waited >= kGuardMillis)
                 return false;
+            pollfd p{m_master, POLLIN, 0};
+            if (::poll(&p, 1, 100) == 0) {
+                waited += 100;
+                continue;
+            }
             char buf[4096];
             ssize_t r = ::read(m_master, buf, sizeof buf);
-            if (r <= 0)
+            if (r > 0) {
+                m_screen.append(buf, static_cast<std::size_t>(r));
+                continue;
+            }
+            // EIO while no descriptor of the terminal is open: qvn has given
+            // its standard descriptors to pipes and not yet opened /dev/tty.
+            if (r < 0 && errno != EIO && errno != EINTR && errno != EAGAIN)
                 return false;
-            m_screen.append(buf, static_cast<std::size_t>(r));
+            ::usleep(10000);
+            waited += 10;
         }
     }
 
@@ -266,6 +277,26 @@ TEST_F(QvnTerminalTest, LoginAsksOnceAndEndsWithTheTerminalsInput) {
     EXPECT_EQ(qvn.Wait(), 0) << qvn.Err();
     EXPECT_EQ(qvn.Out(), "You are currently logged in as: ann (end standard input or interrupt to log out)\n");
     EXPECT_EQ(RunQvn({{"cat", file}, "", {}, runtime}).exitCode, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QvnTerminalTest, InterruptAtThePromptGivesTheTerminalBackAndWritesNothing) {
+    const std::string file = Path("doc.qvn");
+    const std::string old = MakeDocument("bob", "old", "kept");
+    WriteFileBytes(file, old);
+    const std::string oldPassword = "old\n";
+    QvnOnTerminal qvn({"passwd", "--password-fd", "0", file}, PrivateRuntimeDir(), &oldPassword);
+    ASSERT_TRUE(qvn.WaitFor("Username: bob"));
+    ASSERT_TRUE(qvn.WaitFor("Password: "));
+    EXPECT_FALSE(qvn.EchoIsOn());
+    qvn.Type("\x03"); // Ctrl-C
+    EXPECT_EQ(qvn.Wait(), 128 + SIGINT);
+    EXPECT_TRUE(qvn.EchoIsOn());
+    EXPECT_EQ(ReadFileBytes(file), old);
+    EXPECT_EQ(ListDir(m_dir), std::vector<std::string>{"doc.qvn"});
 }
 
 } // namespace
