@@ -24,7 +24,29 @@ QWidget* MessageBoxOwner() {
     return AfxGetMainWnd();
 }
 
+struct DialogColors {
+    bool set = false;
+    QColor bk;
+    QColor text;
+};
+
+DialogColors& Colors() {
+    static DialogColors s_colors;
+    return s_colors;
+}
+
+// Window and WindowText of `pal` become the dialog colours.
+void SetDialogRoles(QPalette& pal, const DialogColors& colors) {
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Window, colors.bk);
+        pal.setColor(group, QPalette::WindowText, colors.text);
+    }
+    pal.setColor(QPalette::Disabled, QPalette::Window, colors.bk);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, colors.bk.darker(150));
+}
+
 int RunBox(QMessageBox& box) {
+    AfxApplyDialogColors(&box);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
@@ -107,15 +129,25 @@ int AfxCredentialErrorBox(const QString& text) {
 }
 
 void SetDialogBkColor(QColor bk, QColor text) {
-    // A palette for the class QDialog reaches every dialog and message box;
-    // their labels take it from the dialog, while fields and buttons draw
-    // with their own roles (Base, Button), so only the dialog face changes.
+    DialogColors& colors = Colors();
+    colors.set = true;
+    colors.bk = bk;
+    colors.text = text;
+    // A palette for the class QDialog reaches every dialog and message box,
+    // the platform's own file dialogs included; their labels take it from the
+    // dialog, while fields and buttons draw with their own roles (Base,
+    // Button), so only the dialog face changes.
     QPalette pal = QApplication::palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(group, QPalette::Window, bk);
-        pal.setColor(group, QPalette::WindowText, text);
-    }
-    pal.setColor(QPalette::Disabled, QPalette::Window, bk);
-    pal.setColor(QPalette::Disabled, QPalette::WindowText, bk.darker(150));
+    SetDialogRoles(pal, colors);
     QApplication::setPalette(pal, "QDialog");
+}
+
+void AfxApplyDialogColors(QWidget* pDialog) {
+    const DialogColors& colors = Colors();
+    if (!pDialog || !colors.set)
+        return;
+    // Roles set on the window itself are handed down to its children.
+    QPalette pal = pDialog->palette();
+    SetDialogRoles(pal, colors);
+    pDialog->setPalette(pal);
 }

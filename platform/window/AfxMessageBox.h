@@ -41,3 +41,9 @@ void AfxSetMainWnd(QWidget* pWnd);
 // windows, the main window among them, keep the desktop's colours; fields and
 // buttons inside a dialog keep theirs.
 void SetDialogBkColor(QColor bk = QColor(192, 192, 192), QColor text = Qt::black);
+
+// Gives `pDialog` the colours of SetDialogBkColor as its own, so that they
+// reach every label inside it even where the desktop theme gives labels a
+// palette of their own. Does nothing before SetDialogBkColor. CDialog and the
+// message boxes call it for their windows.
+void AfxApplyDialogColors(QWidget* pDialog);

@@ -201,6 +201,7 @@ int CDialog::DoModal() {
     wnd->setWindowTitle(TemplateText(tmpl->caption));
     wnd->setWindowModality(Qt::ApplicationModal);
     wnd->setSizeGripEnabled(false);
+    AfxApplyDialogColors(wnd);
 
     const DialogBaseUnits units = GetDialogBaseUnits(wnd->font());
     const QRect frame = MapDialogRect(tmpl->rc, units);
