@@ -2,7 +2,7 @@
 # Start-up time and peak memory of QUORVANE beside a bare Qt window and the
 # peer editors this machine has, all on one private X display in one run.
 #
-#   bench/startup.sh [-n ROUNDS] [-s SETTLE_MS] [-t TIMEOUT_S] [BUILD_DIR]
+#   bench/startup.sh [-n ROUNDS] [-s SETTLE_MS] [-t TIMEOUT_S] [-v] [BUILD_DIR]
 #
 # BUILD_DIR is a configured and built tree (default /work/main/build) holding
 # quorvane, qvn, and bench/gui's bare_qt_window and first_map. Every program
@@ -11,7 +11,8 @@
 # resident memory is what wait4() reports. The programs take turns, round
 # after round (a first round warms the caches and is not counted; each round
 # starts one program later), and the table shows medians and the ratios to the
-# bare Qt window.
+# bare Qt window. With -v every run's time, memory and window title go to
+# standard error as they come.
 #
 # Needs Xvfb. Runs on its own display with no window manager, its own
 # D-Bus session bus where dbus-daemon exists, and fresh HOME and XDG folders,
@@ -22,15 +23,17 @@ set -euo pipefail
 rounds=10
 settle_ms=1000
 timeout_s=30
+verbose=0
 usage() {
-    echo "usage: $0 [-n ROUNDS] [-s SETTLE_MS] [-t TIMEOUT_S] [BUILD_DIR]" >&2
+    echo "usage: $0 [-n ROUNDS] [-s SETTLE_MS] [-t TIMEOUT_S] [-v] [BUILD_DIR]" >&2
     exit 2
 }
-while getopts "n:s:t:h" opt; do
+while getopts "n:s:t:vh" opt; do
     case $opt in
         n) rounds=$OPTARG ;;
         s) settle_ms=$OPTARG ;;
         t) timeout_s=$OPTARG ;;
+        v) verbose=1 ;;
         *) usage ;;
     esac
 done
@@ -162,6 +165,9 @@ run_one() {
     map=$(sed -n 's/^map_us=\([0-9]*\) .*/\1/p' <<<"$out")
     rss=$(sed -n 's/^.* maxrss_kb=\([0-9]*\).*/\1/p' <<<"$out")
     title=$(sed -n 's/^.* title=//p' <<<"$out")
+    if ((verbose)); then
+        echo "  $( ((counted)) || echo "warm-up: ")${labels[$i]} (${opens[$i]}): ${out:-no output}" >&2
+    fi
     if [[ -z $map || -z $rss ]]; then
         echo "run of ${labels[$i]} (${opens[$i]}) failed: ${out:-no output}" >>"$work/failures"
         return
