@@ -166,7 +166,7 @@ CFailure CQvnTool::OpenFailure(const CException& e) const {
 
 CFailure CQvnTool::SaveFailure(const CException& e) const {
     if (auto* fe = dynamic_cast<const CFileException*>(&e); fe && fe->m_cause != CFileException::diskFull)
-        return Failure(InFile(FileReason(*fe) + "; the file was left as it was"));
+        return Failure(InFile(FileReason(*fe) + "; nothing was written"));
     return Failure(InFile(e.ReportText(CException::Operation::save)));
 }
 
@@ -254,12 +254,12 @@ CResult<CSecret> CQvnTool::NewPassword(std::optional<int> fd, const char* option
     if (!first.Ok())
         return first.Failure();
     if (!first.Value())
-        return Failure(InFile("no password given; the file was left as it was"));
+        return Failure(InFile("no password given; nothing was written"));
     auto second = m_terminal.ReadPassword("Verify: ");
     if (!second.Ok())
         return second.Failure();
     if (!second.Value())
-        return Failure(InFile("no password given; the file was left as it was"));
+        return Failure(InFile("no password given; nothing was written"));
     // The lengths are checked before the match, as the dialog checks them.
     auto password = PasswordFromLocale(*first.Value());
     if (!password.Ok())
@@ -362,7 +362,7 @@ CStatus CQvnTool::RunWrite() {
     // only lengthens the text, so more input than this cannot fit.
     const std::size_t inputLimit = (m_cl.m_bUtf8 ? 3 : 1) * std::size_t{kMaxTextLength};
     const std::string tooLong = "the text has more than the " + std::to_string(kMaxTextLength) +
-                                " bytes a document holds; the file was left as it was";
+                                " bytes a document holds; nothing was written";
     bool bMore = false;
     auto input = ReadStandardInput(inputLimit, &bMore);
     if (!input.Ok())
@@ -384,9 +384,9 @@ CStatus CQvnTool::RunWrite() {
             if (!bytes) {
                 std::string where = "line " + std::to_string(line) + ": ";
                 if (bad == 0xFFFD)
-                    return Failure(InFile(where + "the input is not valid UTF-8; the file was left as it was"));
+                    return Failure(InFile(where + "the input is not valid UTF-8; nothing was written"));
                 return Failure(InFile(where + "Windows-1252 has no character " +
-                                      codepage::CharacterName(bad) + "; the file was left as it was"));
+                                      codepage::CharacterName(bad) + "; nothing was written"));
             }
             converted += *bytes;
             if (end < text.size())

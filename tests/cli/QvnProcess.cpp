@@ -69,7 +69,7 @@ std::string PrivateRuntimeDir() {
     return dir;
 }
 
-std::vector<std::string> QvnEnvironment(const std::string& runtimeDir) {
+std::vector<std::string> QvnEnvironment(const std::string& runtimeDir, const std::string& locale) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string_view v(*e);
@@ -79,7 +79,7 @@ std::vector<std::string> QvnEnvironment(const std::string& runtimeDir) {
         env.emplace_back(v);
     }
     env.push_back("XDG_RUNTIME_DIR=" + (runtimeDir.empty() ? PrivateRuntimeDir() : runtimeDir));
-    env.push_back("LC_ALL=C.UTF-8");
+    env.push_back("LC_ALL=" + locale);
     return env;
 }
 
@@ -102,7 +102,7 @@ ExecArrays MakeExecArrays(const std::vector<std::string>& args, const std::vecto
 }
 
 QvnResult RunQvn(const QvnCall& call) {
-    ExecArrays exec = MakeExecArrays(call.args, QvnEnvironment(call.runtimeDir));
+    ExecArrays exec = MakeExecArrays(call.args, QvnEnvironment(call.runtimeDir, call.locale));
     int in[2], out[2], err[2];
     MakePipe(in);
     MakePipe(out);

@@ -22,6 +22,7 @@ struct QvnCall {
     std::string input;                         // standard input
     std::map<int, std::string> descriptors;    // descriptor -> bytes readable from it
     std::string runtimeDir;                    // XDG_RUNTIME_DIR; empty: the test's private one
+    std::string locale = "C.UTF-8";            // LC_ALL
 };
 
 struct QvnResult {
@@ -30,7 +31,7 @@ struct QvnResult {
     std::string err;
 };
 
-// Runs qvn in a new session without a controlling terminal, in the C.UTF-8
+// Runs qvn in a new session without a controlling terminal, in the given
 // locale, with XDG_RUNTIME_DIR pointing at a private folder (so no real
 // login agent is ever asked).
 QvnResult RunQvn(const QvnCall& call);
@@ -67,7 +68,7 @@ private:
 };
 
 // The environment every qvn under test gets.
-std::vector<std::string> QvnEnvironment(const std::string& runtimeDir);
+std::vector<std::string> QvnEnvironment(const std::string& runtimeDir, const std::string& locale = "C.UTF-8");
 
 // Argument and environment arrays for execve, built before fork.
 struct ExecArrays {

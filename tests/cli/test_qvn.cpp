@@ -155,9 +155,9 @@ TEST_F(QvnTest, Utf8WriteRefusesWhatTheCodePageLacksAndLeavesTheFile) {
         std::string input;
         std::string message;
     } cases[] = {
-        {"fine\nna\u00EFve \u0100 here\n", "line 2: Windows-1252 has no character U+0100; the file was left as it was"},
-        {"\U0001F600", "line 1: Windows-1252 has no character U+1F600; the file was left as it was"},
-        {"ok\nok\nbad \xFF byte", "line 3: the input is not valid UTF-8; the file was left as it was"},
+        {"fine\nna\u00EFve \u0100 here\n", "line 2: Windows-1252 has no character U+0100; nothing was written"},
+        {"\U0001F600", "line 1: Windows-1252 has no character U+1F600; nothing was written"},
+        {"ok\nok\nbad \xFF byte", "line 3: the input is not valid UTF-8; nothing was written"},
     };
     for (const auto& c : cases) {
         WriteFileBytes(file, old);
@@ -173,7 +173,7 @@ TEST_F(QvnTest, Utf8WriteRefusesWhatTheCodePageLacksAndLeavesTheFile) {
 TEST_F(QvnTest, TextLimitIs43008BytesAfterConversion) {
     const std::string file = Path("doc.qvn");
     const std::string tooLong = Message(
-        file, "the text has more than the 43008 bytes a document holds; the file was left as it was");
+        file, "the text has more than the 43008 bytes a document holds; nothing was written");
     struct Case {
         const char* name;
         std::vector<std::string> options;
@@ -413,6 +413,19 @@ TEST_F(QvnTest, CredentialsFollowTheDialogsRules) {
             EXPECT_EQ(ReadFileBytes(file), old);
         }
     }
+}
+
+TEST_F(QvnTest, CredentialsInThePlainCLocaleAreReadAsUtf8) {
+    // Scripts and services often run in the C locale with UTF-8 text.
+    const std::string file = Path("doc.qvn");
+    QvnCall write({"write", "--user", "J\u00FCrgen", "--password-fd", "3", file}, "text", {{kFd, "\u20AC"}});
+    write.locale = "C";
+    auto r = RunQvn(write);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFileBytes(file), MakeDocument("J\xFCrgen", "\x80", "text"));
+    QvnCall info({"info", file});
+    info.locale = "POSIX";
+    EXPECT_EQ(RunQvn(info).out.rfind("user name: J\u00FCrgen\n", 0), 0u);
 }
 
 TEST_F(QvnTest, WithoutTerminalOrDescriptorSaysHowToGiveAPassword) {
