@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -133,9 +134,8 @@ void MakePasswordField(QLineEdit* edit) {
 
 // A label names the field on its line to its right (the one it overlaps
 // vertically and that starts nearest its right edge).
-void AttachBuddies(QWidget* dialog, const std::vector<std::pair<QLabel*, QRect>>& labels,
+void AttachBuddies(const std::vector<std::pair<QLabel*, QRect>>& labels,
                    const std::vector<std::pair<QLineEdit*, QRect>>& edits) {
-    (void)dialog;
     for (const auto& [label, lrc] : labels) {
         QLineEdit* best = nullptr;
         int bestGap = 0;
@@ -273,7 +273,7 @@ int CDialog::DoModal() {
             ctrl->setFocusPolicy(item.cls == DlgItemClass::Button ? Qt::ClickFocus : Qt::NoFocus);
         }
     }
-    AttachBuddies(wnd, labels, edits);
+    AttachBuddies(labels, edits);
 
     if (OnInitDialog() && m_pWnd && firstTabStop) {
         firstTabStop->setFocus(Qt::TabFocusReason);

@@ -67,7 +67,7 @@ void Retype(QLineEdit* edit, const QString& text);
 // cannot leave a dialog open and hang the run; it counts what it closed.
 class ModalBackstop {
 public:
-    explicit ModalBackstop(int intervalMs = 15000);
+    explicit ModalBackstop(int intervalMs = 10000);
     ~ModalBackstop();
     int Closed() const { return m_nClosed; }
 
