@@ -193,19 +193,25 @@ qvn reads.
 
 Commands:
   qvn info FILE      print the file's user name, stored password checksum and
-                     body length; needs no password
+                     body length, as three lines "user name: NAME",
+                     "checksum: N" (signed decimal) and "body length: M";
+                     needs no password. Control characters in the name are
+                     shown as \xNN.
   qvn cat FILE       write the deciphered text of FILE to standard output,
                      exactly its bytes and nothing else
   qvn write FILE     read text from standard input and write it to FILE,
                      enciphered with a new password; an existing FILE is
-                     replaced atomically and keeps its permission bits
+                     replaced atomically (its old password is not needed)
+                     and keeps its permission bits
   qvn passwd FILE    give FILE a new user name and password; the text stays
                      as it is
   qvn login          hold a default user name and password for every editor
                      and qvn of this user, as the editor's login mode does,
                      until standard input ends (Ctrl-D) or qvn gets SIGINT,
-                     SIGTERM, SIGHUP or SIGQUIT
-  qvn --help         show this help and exit
+                     SIGTERM, SIGHUP or SIGQUIT; prints one line
+                     "You are currently logged in as: NAME ..." once the
+                     pair is held, and exits 0 after logging out
+  qvn --help, -h     show this help and exit
   qvn --version      show the version and exit
 
 Options:
@@ -227,14 +233,16 @@ Options:
                         a character that Windows-1252 lacks
 
 Passwords:
-  A password is never taken from the command line or the environment. To read
-  a file, qvn uses the password from --password-fd when it is given; else the
-  pair held by 'qvn login' or the editor's login mode, when its user name is
-  exactly the file's (letter case counts) and its password fits the file's
-  checksum; else it asks on the terminal with echo off, once. A new password
-  (write, passwd) is asked for twice, the second time as the verification.
-  Without a terminal and without a descriptor, qvn stops with an error; give
-  an empty password with, for example, --password-fd 3 3</dev/null.
+  A password is never taken from the command line or the environment;
+  prompts and typed passwords use the terminal (/dev/tty), never standard
+  input or output. To read a file, qvn uses the password from --password-fd
+  when it is given; else the pair held by 'qvn login' or the editor's login
+  mode, when its user name is exactly the file's (letter case counts) and
+  its password fits the file's checksum; else it asks on the terminal with
+  echo off, once. A new password (write, passwd) is asked for twice, the
+  second time as the verification; 'qvn login' asks once. Without a
+  terminal and without a descriptor, qvn stops with an error; give an empty
+  password with, for example, --password-fd 3 3</dev/null.
 
   User names and passwords are text in the locale's encoding (UTF-8 in the
   C locale too) and are converted to Windows-1252 exactly as the editor
@@ -248,8 +256,10 @@ Text:
 
 Exit status:
   0  success
-  1  failure (a message on standard error; a failed write or passwd leaves
-     the old FILE byte for byte)
+  1  failure: one line on standard error, "qvn: FILE: " and the reason, with
+     the editor's own texts where it has one ("Unexpected file format.",
+     "Invalid username and/or password.", "Destination disk drive is
+     full."); a failed write or passwd leaves the old FILE byte for byte
   2  usage error
 
 Example, showing .qvn files as text in git diff:
