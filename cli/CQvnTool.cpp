@@ -65,8 +65,7 @@ private:
 
 std::int32_t ChecksumOf(const CSecret& password) {
     CSecretString copy(password);
-    std::int32_t sum = PasswordChecksum(copy.Get());
-    return sum;
+    return PasswordChecksum(copy.Get());
 }
 
 std::string FileReason(const CFileException& e) {
@@ -470,6 +469,8 @@ CStatus CQvnTool::RunLogin() {
     ::sigprocmask(SIG_BLOCK, &signals, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
     int sfd = ::signalfd(-1, &signals, SFD_CLOEXEC);
+    if (sfd < 0) // then a signal ends the program, and the pair with it
+        ::sigprocmask(SIG_UNBLOCK, &signals, nullptr);
 
     {
         CString storeUser = user.Value();
