@@ -31,9 +31,10 @@ private:
     bool m_bEditLastControl = false;
 };
 
-// Text of edit field `nIDC` <-> `value`. Fields take bytes of the program's
-// code page only (a character it lacks turns into '?' as it is typed), so the
-// bytes read back are exactly what the field shows.
+// Text of edit field `nIDC` <-> `value`. Fields take characters of the
+// program's code page only (elsewhere a character it lacks turns into '?' as
+// it is typed; a password field refuses it), so the bytes read back are
+// exactly what the field shows.
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 
 // When reading back: a `value` longer than `nChars` characters shows "Please

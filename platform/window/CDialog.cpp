@@ -47,12 +47,15 @@ QString WithoutMnemonic(QString text) {
     return out;
 }
 
-// Keeps a field to the characters of the program's code page: anything else
-// becomes '?' as it comes in (typed, pasted, dropped, from an input method),
-// so what the field shows is exactly the bytes that are read back.
+// Keeps a field to the characters of the program's code page, as they come
+// in (typed, pasted, dropped, from an input method). In an ordinary field a
+// character the code page lacks becomes '?', so what the field shows is
+// exactly the bytes read back. A password field shows only masks, so there
+// such a character is refused with a beep instead: turned into '?', distinct
+// characters would silently make the same password.
 class CodePageValidator : public QValidator {
 public:
-    using QValidator::QValidator;
+    CodePageValidator(bool bRefuse, QObject* parent) : QValidator(parent), m_bRefuse(bRefuse) {}
 
     State validate(QString& input, int& pos) const override {
         QString out;
@@ -67,6 +70,9 @@ public:
             }
             if (codepage::FromUnicode(c)) {
                 out += input[i];
+            } else if (m_bRefuse) {
+                QApplication::beep();
+                return Invalid;
             } else {
                 out += u'?';
                 // A pair of UTF-16 units shrinks to one character.
@@ -79,6 +85,9 @@ public:
         pos = newPos;
         return Acceptable;
     }
+
+private:
+    bool m_bRefuse;
 };
 
 // Swallows the copy and cut keys in a password field. Qt copies nothing out
@@ -221,7 +230,7 @@ int CDialog::DoModal() {
         case DlgItemClass::Edit: {
             auto* edit = new QLineEdit(wnd);
             edit->setFrame(true);
-            edit->setValidator(new CodePageValidator(edit));
+            edit->setValidator(new CodePageValidator((item.style & ES_PASSWORD) != 0, edit));
             if (item.style & ES_PASSWORD)
                 MakePasswordField(edit);
             edit->setReadOnly((item.style & ES_READONLY) != 0);

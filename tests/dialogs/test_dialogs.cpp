@@ -504,7 +504,7 @@ TEST_F(DialogTest, AboutBoxCanBeShownAgainAndAgain) {
 // ---------------------------------------------------------------------------
 // Fields hold bytes of the code page; password fields give nothing away.
 
-TEST_F(DialogTest, FieldsTakeCodePageCharactersAndShowOthersAsQuestionMarks) {
+TEST_F(DialogTest, FieldsTakeCodePageCharactersOnly) {
     CEnterPasswordDlg dlg;
     dlg.m_strUser = "\xE9t\xE9 \x80";
     const int result = RunDialog(dlg, [&](QDialog* d) {
@@ -516,15 +516,26 @@ TEST_F(DialogTest, FieldsTakeCodePageCharactersAndShowOthersAsQuestionMarks) {
         EXPECT_EQ(user->text(), QString::fromUtf8("Zo\u00EB\u20AC?\?!")) << "shown as it will be used";
         EXPECT_EQ(user->cursorPosition(), user->text().size());
 
-        QApplication::clipboard()->setText(QString::fromUtf8("p\u0142 \u201Cq\u201D"));
+        QApplication::clipboard()->setText(QString::fromUtf8("l\u0142 \u201Cq\u201D"));
+        user->setFocus();
+        QTest::keySequence(user, QKeySequence::Paste);
+        EXPECT_EQ(user->text(), QString::fromUtf8("Zo\u00EB\u20AC?\?!l? \u201Cq\u201D"));
+
+        // A password shows only masks: there such a character is refused,
+        // typed or pasted, rather than silently becoming '?'.
+        TypeText(password, QString::fromUtf8("p\u00E4\u03A9s\U0001F600s"));
+        EXPECT_EQ(password->text(), QString::fromUtf8("p\u00E4ss"));
         password->setFocus();
         QTest::keySequence(password, QKeySequence::Paste);
-        EXPECT_EQ(password->text(), QString::fromUtf8("p? \u201Cq\u201D"));
+        EXPECT_EQ(password->text(), QString::fromUtf8("p\u00E4ss")) << "a paste with one is refused whole";
+        QApplication::clipboard()->setText(QString::fromUtf8("\u201Cq\u201D"));
+        QTest::keySequence(password, QKeySequence::Paste);
+        EXPECT_EQ(password->text(), QString::fromUtf8("p\u00E4ss\u201Cq\u201D"));
         QTest::keyClick(password, Qt::Key_Return);
     });
     ASSERT_EQ(result, IDOK);
-    EXPECT_EQ(dlg.m_strUser, "Zo\xEB\x80?\?!");
-    EXPECT_EQ(dlg.m_strPassword, "p? \x93q\x94");
+    EXPECT_EQ(dlg.m_strUser, "Zo\xEB\x80?\?!l? \x93q\x94");
+    EXPECT_EQ(dlg.m_strPassword, "p\xE4ss\x93q\x94");
 }
 
 TEST_F(DialogTest, PasswordFieldsOfferNoCopyOrCut) {
