@@ -136,9 +136,9 @@ void BM_OpenMaxFileIntoView(benchmark::State& state) {
     ShownView v;
     const bool bPaint = state.range(0) != 0;
     const std::string file = FileBytes(Text(kMaxTextLength));
+    CMemFile in;
+    in.Write(file.data(), static_cast<std::uint32_t>(file.size()));
     for (auto _ : state) {
-        CMemFile in;
-        in.Write(file.data(), static_cast<std::uint32_t>(file.size()));
         in.SeekToBegin();
         CArchive ar(&in, CArchive::load);
         CString user;
