@@ -386,6 +386,26 @@ TEST_F(DialogTest, PasswordFieldIsCheckedBeforeUserName) {
     }
 }
 
+TEST_F(DialogTest, EnterPasswordShowsALongFileUserNameWholeAndWantsItShortened) {
+    CEnterPasswordDlg dlg;
+    dlg.m_strUser = "a-user-name-of-25-chars!!";
+    const int result = RunDialog(dlg, [&](QDialog* d) {
+        QLineEdit* user = Edit(d, IDC_USERNAME);
+        EXPECT_EQ(user->text(), QStringLiteral("a-user-name-of-25-chars!!"));
+        EXPECT_EQ(d->focusWidget(), user);
+        EXPECT_EQ(user->selectedText(), user->text()) << "the first field opens selected";
+        TypeText(Edit(d, IDC_PASSWORD), QStringLiteral("pw"));
+        std::vector<BoxSeen> boxes = ClickCollectingBoxes(Button(d, IDOK));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, kTooLong);
+        EXPECT_EQ(d->focusWidget(), user);
+        Retype(user, QStringLiteral("a-user-name"));
+        EXPECT_TRUE(ClickCollectingBoxes(Button(d, IDOK)).empty());
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dlg.m_strPassword, "pw");
+}
+
 TEST_F(DialogTest, EmptyFieldsAreAccepted) {
     CSetPasswordDlg set;
     EXPECT_EQ(RunDialog(set, [](QDialog* d) { EXPECT_TRUE(ClickCollectingBoxes(Button(d, IDOK)).empty()); }), IDOK);
