@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# CPack makes the Debian package; unpacked into a scratch root with dpkg -x,
+# its qvn writes and reads a file, its editor opens that file in a real window
+# (under a private Xvfb display), and its launcher starts the editor's login
+# mode.
+# Usage: deb.sh BUILD_DIR PRIVATE_LIBDIR
+set -euo pipefail
+build=$1 privlib=$2
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+for tool in cpack dpkg-deb dpkg-shlibdeps Xvfb xwininfo xprop; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/install-deps installs it)"; exit 77; }
+done
+unset LD_LIBRARY_PATH
+tmp=$(mktemp -d)
+xvfb_pid='' editor_pid=''
+cleanup() {
+    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# The package, made into a folder of its own so the build tree keeps no trace.
+(cd "$build" && cpack -G DEB -B "$tmp/out") >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; exit 1; }
+debs=("$tmp"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: cpack made no single .deb"; ls -l "$tmp/out"; exit 1; }
+deb=${debs[0]}
+
+[ "$(dpkg-deb -f "$deb" Package)" = quorvane ] || fail "package name: $(dpkg-deb -f "$deb" Package)"
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
+    [[ "$depends" == *"$lib "* || "$depends" == *"$lib," || "$depends" == *"$lib" ]] || fail "Depends lacks $lib: $depends"
+done
+if [[ "$depends" == *login* ]]; then fail "Depends names our own liblogin: $depends"; fi
+
+root=$tmp/root
+dpkg -x "$deb" "$root"
+for f in usr/bin/quorvane usr/bin/qvlogin usr/bin/qvn "usr/$privlib/liblogin.so" \
+         usr/share/applications/org.quorvane.Quorvane.desktop usr/share/mime/packages/quorvane.xml; do
+    [ -e "$root/$f" ] || fail "package lacks /$f"
+done
+if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
+
+# A private home, settings folder and login folder, so nothing of the user's
+# is read or written and no login of the user's answers.
+export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_RUNTIME_DIR=$tmp/run
+mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
+work=$tmp/work
+mkdir "$work"
+printf 'Hello from the package\r\nsecond line \xe9\r\n' >"$work/text"
+
+# The installed qvn writes a file without a password and reads it back.
+"$root/usr/bin/qvn" write "$work/note.qvn" --password-fd 3 3</dev/null <"$work/text" \
+    || fail "installed qvn write failed"
+"$root/usr/bin/qvn" info "$work/note.qvn" >"$work/info" || fail "installed qvn info failed"
+"$root/usr/bin/qvn" cat "$work/note.qvn" --password-fd 3 3</dev/null >"$work/back" || fail "installed qvn cat failed"
+cmp -s "$work/text" "$work/back" || fail "qvn cat does not give back the text written"
+if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
+
+# A private X display: the editor's window is seen by its caption.
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || { echo "FAIL: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -n1 "$tmp/display")
+export QT_QPA_PLATFORM=xcb
+
+# Prints the id of the first top-level window named exactly $1, waiting for it
+# (up to 60 s, which only a broken start-up reaches).
+wait_window() {
+    local id
+    for _ in $(seq 300); do
+        id=$(xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\"" 'index($0, name) { print $1; exit }')
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.2
+    done
+    return 1
+}
+
+# The editor opens the file named on its command line, as a file manager
+# would start it (Exec=quorvane %f): the caption names the file.
+(cd "$work" && exec "$root/usr/bin/quorvane" "$work/note.qvn") >"$tmp/editor.log" 2>&1 &
+editor_pid=$!
+if wait_window "QUORVANE Windows Application - NOTE.QVN" >/dev/null; then
+    kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended after showing its window"
+else
+    fail "the installed editor showed no window for NOTE.QVN"
+    xwininfo -root -tree | grep -i quorvane || true
+    cat "$tmp/editor.log"
+fi
+kill "$editor_pid" 2>/dev/null || true
+wait "$editor_pid" 2>/dev/null || true
+editor_pid=''
+cmp -s <("$root/usr/bin/qvn" cat "$work/note.qvn" --password-fd 3 3</dev/null) "$work/text" \
+    || fail "the file changed while the editor had it open"
+
+# The installed launcher starts the installed editor beside it in login mode,
+# which asks for the default pair.
+(cd "$work" && PATH=/nonexistent exec "$root/usr/bin/qvlogin" ignored args) || fail "qvlogin did not exit 0"
+if win=$(wait_window "Default decryprion pasword"); then
+    editor_pid=$(xprop -id "$win" _NET_WM_PID | sed -n 's/.*= *\([0-9][0-9]*\).*/\1/p')
+    [ -n "$editor_pid" ] || fail "no process id on the login window"
+    if [ -n "$editor_pid" ]; then
+        args=$(tr '\0' ' ' <"/proc/$editor_pid/cmdline")
+        [ "$args" = "$root/usr/bin/quorvane /L " ] || [ "$args" = "quorvane /L " ] || fail "login editor started as: $args"
+    fi
+else
+    fail "qvlogin started no login dialog"
+    xwininfo -root -tree | grep -i '"' | head -20 || true
+fi
+
+if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
+echo "the package installs, and its editor, launcher and qvn run"

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# `cmake --install` into a scratch prefix lays out the programs, the private
+# library and the desktop files; the installed programs find liblogin.so
+# through RUNPATH, also after the whole prefix is moved.
+# Usage: install.sh BUILD_DIR PRIVATE_LIBDIR
+set -euo pipefail
+build=$1 privlib=$2
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+for tool in readelf ldd; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+done
+unset LD_LIBRARY_PATH
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; exit 1; }
+
+expected=(
+    bin/quorvane bin/qvlogin bin/qvn
+    "$privlib/liblogin.so"
+    share/applications/org.quorvane.Quorvane.desktop
+    share/applications/org.quorvane.QuorvaneLogin.desktop
+    share/mime/packages/quorvane.xml
+    share/metainfo/org.quorvane.Quorvane.metainfo.xml
+    share/icons/hicolor/scalable/apps/quorvane.svg
+    share/icons/hicolor/scalable/apps/quorvane-login.svg
+    share/man/man1/quorvane.1 share/man/man1/qvlogin.1 share/man/man1/qvn.1
+)
+for size in 16 32 48 64 128; do
+    expected+=("share/icons/hicolor/${size}x${size}/apps/quorvane.png"
+               "share/icons/hicolor/${size}x${size}/apps/quorvane-login.png")
+done
+for f in "${expected[@]}"; do
+    [ -f "$prefix/$f" ] || fail "missing $f"
+done
+for p in quorvane qvlogin qvn; do
+    [ -x "$prefix/bin/$p" ] || fail "bin/$p is not executable"
+done
+# Exactly the expected files, nothing more (nothing of ours on the system's
+# library path, no static libraries, no headers).
+actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+if [ "$actual" != "$wanted" ]; then
+    fail "installed files differ from the layout:"
+    diff <(echo "$wanted") <(echo "$actual") || true
+fi
+# Icons are of the size their folder says.
+if command -v file >/dev/null; then
+    for size in 16 32 48 64 128; do
+        for name in quorvane quorvane-login; do
+            file "$prefix/share/icons/hicolor/${size}x${size}/apps/$name.png" | grep -q "$size x $size" \
+                || fail "$name.png in ${size}x${size} is not $size x $size"
+        done
+    done
+fi
+
+# RUNPATH, not RPATH (which LD_LIBRARY_PATH could not override), relative to
+# the program.
+for p in quorvane qvn; do
+    dyn=$(readelf -d "$prefix/bin/$p")
+    grep -q "(RUNPATH).*\[\$ORIGIN/../$privlib\]" <<<"$dyn" || fail "bin/$p RUNPATH: $(grep -E 'RUNPATH|RPATH' <<<"$dyn" || echo none)"
+    if grep -q "(RPATH)" <<<"$dyn"; then fail "bin/$p has an RPATH"; fi
+    grep -q "NEEDED.*\[liblogin.so\]" <<<"$dyn" || fail "bin/$p does not link liblogin.so"
+done
+# The launcher links nothing of ours.
+if readelf -d "$prefix/bin/qvlogin" | grep -q "liblogin"; then fail "qvlogin links liblogin.so"; fi
+
+# ldd finds liblogin.so in the installed folder, from here and after a move.
+check_found() {
+    local where=$1
+    for p in quorvane qvn; do
+        line=$(ldd "$where/bin/$p" | grep 'liblogin.so' || true)
+        [[ "$line" == *"=> $where/bin/../$privlib/liblogin.so"* ]] || fail "ldd $where/bin/$p: ${line:-no liblogin.so}"
+        if ldd "$where/bin/$p" | grep -q 'not found'; then fail "ldd $where/bin/$p: a library is not found"; fi
+    done
+    "$where/bin/qvn" --version >/dev/null 2>&1 || fail "$where/bin/qvn --version does not run"
+}
+check_found "$prefix"
+mv "$prefix" "$tmp/moved"
+check_found "$tmp/moved"
+
+if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
+echo "installed layout and RUNPATH as expected"

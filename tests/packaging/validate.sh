@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The desktop entries, the AppStream metainfo, the MIME type and the man pages
+# pass the desktop's own validators.
+# Usage: validate.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+src=$1 build=$2
+pkg=$src/packaging
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+for tool in desktop-file-validate appstreamcli update-mime-database groff; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/install-deps installs it)"; exit 77; }
+done
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# Desktop entries: no errors and no warnings (hints are allowed).
+for entry in "$pkg"/*.desktop; do
+    out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate $entry: $out"
+    if grep -qiE 'error|warning' <<<"$out"; then fail "desktop-file-validate $entry: $out"; fi
+done
+editor=$pkg/org.quorvane.Quorvane.desktop
+launcher=$pkg/org.quorvane.QuorvaneLogin.desktop
+# A file manager hands the editor one path, which it opens.
+grep -qx 'Exec=quorvane %f' "$editor" || fail "editor entry: Exec is not 'quorvane %f'"
+grep -qx 'MimeType=application/x-quorvane;' "$editor" || fail "editor entry: MimeType"
+grep -qx 'Icon=quorvane' "$editor" || fail "editor entry: Icon"
+grep -qx 'Name=QUORVANE Login/Logout' "$launcher" || fail "launcher entry: Name"
+grep -qx 'Exec=qvlogin' "$launcher" || fail "launcher entry: Exec"
+grep -qx 'Icon=quorvane-login' "$launcher" || fail "launcher entry: Icon"
+
+# AppStream: the configured file, strictly (a warning fails too).
+metainfo=$build/packaging/org.quorvane.Quorvane.metainfo.xml
+if [ -f "$metainfo" ]; then
+    out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+else
+    fail "no configured metainfo at $metainfo"
+fi
+
+# MIME type: the database built from our file knows *.qvn, without the
+# case-sensitive flag, so LETTER.QVN is the same type.
+mkdir -p "$tmp/mime/packages"
+cp "$pkg/quorvane-mime.xml" "$tmp/mime/packages/quorvane.xml"
+out=$(XDG_DATA_DIRS=$tmp XDG_DATA_HOME=$tmp update-mime-database "$tmp/mime" 2>&1) || fail "update-mime-database: $out"
+if [ -n "$out" ]; then fail "update-mime-database complains: $out"; fi
+grep -qE '^[0-9]+:application/x-quorvane:\*\.qvn$' "$tmp/mime/globs2" \
+    || fail "globs2 has no case-insensitive *.qvn: $(grep quorvane "$tmp/mime/globs2" || true)"
+[ -f "$tmp/mime/application/x-quorvane.xml" ] || fail "no application/x-quorvane in the database"
+
+# Man pages: groff reads them without a warning.
+for page in "$pkg"/man/*.1; do
+    out=$(groff -man -Tutf8 -ww -z "$page" 2>&1) || fail "groff $page: $out"
+    if [ -n "$out" ]; then fail "groff $page: $out"; fi
+done
+
+if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
+echo "desktop entries, metainfo, MIME type and man pages valid"
