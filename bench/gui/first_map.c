@@ -14,8 +14,10 @@
  *
  * Prints one line on standard output:
  *   map_us=N maxrss_kb=N title=TITLE
- * where TITLE is the window's title (_NET_WM_NAME, else WM_NAME), so a
- * caller can tell the main window from, say, a password dialog.
+ * where TITLE is the window's title (_NET_WM_NAME, else WM_NAME) as it was
+ * when the window appeared, so a caller can tell the main window from, say,
+ * a password dialog, and a window that shows its file from one that is still
+ * untitled.
  * Exit status: 0 when a window was seen; 1 when the program ended or the
  * time-out passed first (the line then says which); 2 on a usage error or
  * when the program could not be started.
@@ -227,7 +229,7 @@ int main(int argc, char** argv) {
 
     long long deadline = t0 + (long long)(timeoutSec * 1e6);
     long long mapUs = -1;
-    Window mapped = None;
+    char* title = NULL;
     int ended = 0;
     int status = 0;
     struct pollfd pfd = {ConnectionNumber(dpy), POLLIN, 0};
@@ -238,7 +240,7 @@ int main(int argc, char** argv) {
             if (ev.type == MapNotify && ev.xmap.event == root && !ev.xmap.override_redirect &&
                 IsChildWindow(dpy, ev.xmap.window, child, netWmPid)) {
                 mapUs = NowUs() - t0;
-                mapped = ev.xmap.window;
+                title = WindowTitle(dpy, ev.xmap.window);
                 break;
             }
         }
@@ -266,7 +268,6 @@ int main(int argc, char** argv) {
         while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
         }
     }
-    char* title = mapped != None ? WindowTitle(dpy, mapped) : NULL;
     long maxRss = KillAndReap(child, &status);
     XCloseDisplay(dpy);
     if (mapUs < 0) {
