@@ -72,7 +72,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # A private world for every program: settings, caches, runtime folder (the
 # credential store's socket lives there), and no accessibility bridge.
@@ -95,7 +96,7 @@ await_line() {
 
 # The display: Xvfb picks a free number itself and writes it to fd 3.
 Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 \
-    3>"$work/display" 2>"$work/logs/xvfb.log" &
+    3>"$work/display" >"$work/logs/xvfb.log" 2>&1 </dev/null &
 xvfb_pid=$!
 await_line "$work/display" Xvfb "$work/logs/xvfb.log"
 export DISPLAY=":$(head -n1 "$work/display")"
