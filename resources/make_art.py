@@ -34,8 +34,8 @@ YELLOW = "#ffff00"
 MAROON = "#800000"
 RED = "#ff0000"
 GREEN = "#00ff00"
+# Beyond the 16 colours: used only in the icons, which are drawn smooth.
 GOLD = "#e0b000"
-BROWN = "#a05a00"
 
 
 def svg(width, height, body, view=None, crisp=False):
@@ -49,11 +49,13 @@ def svg(width, height, body, view=None, crisp=False):
 
 
 # ---------------------------------------------------------------------------
-# Toolbar: each image is drawn in its own 16 x 15 cell. Filled areas sit on
-# whole pixels and one-pixel outlines on half pixels, so the 1x render is
-# crisp and the 2x render of the same shapes is crisp too.
+# Toolbar: each image is drawn in its own 16 x 15 cell, in the 16 colours
+# above, on a transparent ground so the toolbar's own button face shows.
+# Filled areas sit on whole pixels and one-pixel outlines on half pixels, and
+# the strip is rendered without anti-aliasing, so both the 1x and the 2x
+# render are sharp and hold only those colours.
 
-PIXEL_COLOURS = {"K": BLACK, "D": DGREY, "G": GREY, "W": WHITE, "N": NAVY, "Y": GOLD}
+PIXEL_COLOURS = {"K": BLACK, "D": DGREY, "G": GREY, "W": WHITE, "N": NAVY, "Y": YELLOW, "O": OLIVE}
 
 
 def pixels(rows):
@@ -141,7 +143,7 @@ def tb_copy():
 def tb_paste():
     return (
         # board
-        f'<rect x="0.5" y="1.5" width="11" height="13" fill="{BROWN}" stroke="{BLACK}"/>'
+        f'<rect x="0.5" y="1.5" width="11" height="13" fill="{MAROON}" stroke="{BLACK}"/>'
         # clip
         f'<rect x="3.5" y="0.5" width="5" height="3" fill="{GREY}" stroke="{BLACK}"/>'
         + page(6, 5, 10, 10, 4)
@@ -192,10 +194,10 @@ def tb_key():
         "KYYYYYK.........",
         "KYWYYYYKKKKKKKKK",
         "KYYKKYYYYYYYYYYK",
-        "KYYKKYYYYYYYYYYK",
-        "KYYYYYYKKKYYKYYK",
-        ".KKKKK...KYYKYYK",
-        ".........KKKKYYK",
+        "KYYKKYOOOOOOOOOK",
+        "KYOOOOOKKKOOKOOK",
+        ".KKKKK...KOOKOOK",
+        ".........KKKKOOK",
         "............KKKK",
     ])
 
