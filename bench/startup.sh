@@ -63,7 +63,7 @@ done
 command -v Xvfb >/dev/null || die "Xvfb is needed (Debian: apt-get install xvfb)"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qv-startup.XXXXXX")
-xvfb_pid= dbus_pid= login_pid=
+xvfb_pid='' dbus_pid='' login_pid=''
 cleanup() {
     # The store's holder logs out on SIGTERM; then the bus and the display go.
     [[ -n $login_pid ]] && kill -TERM "$login_pid" 2>/dev/null && wait "$login_pid" 2>/dev/null
@@ -99,14 +99,16 @@ Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 \
     3>"$work/display" >"$work/logs/xvfb.log" 2>&1 </dev/null &
 xvfb_pid=$!
 await_line "$work/display" Xvfb "$work/logs/xvfb.log"
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 
 if command -v dbus-daemon >/dev/null; then
     dbus-daemon --session --nofork --nopidfile --print-address=1 \
         >"$work/dbus.address" 2>"$work/logs/dbus.log" &
     dbus_pid=$!
     await_line "$work/dbus.address" dbus-daemon "$work/logs/dbus.log"
-    export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/dbus.address")
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/dbus.address")
+    export DBUS_SESSION_BUS_ADDRESS
 else
     export DBUS_SESSION_BUS_ADDRESS=disabled:
 fi
@@ -202,6 +204,7 @@ ratio() { [[ -n $1 && -n $2 ]] && awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f"
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)
 mem=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
+# shellcheck source=/dev/null
 os=$(. /etc/os-release 2>/dev/null && echo "$PRETTY_NAME")
 [[ -r /etc/debian_version ]] && os="$os ($(cat /etc/debian_version))"
 qt=$(dpkg-query -W -f '${Version}' libqt6core6 2>/dev/null || true)
