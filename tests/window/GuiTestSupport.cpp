@@ -201,6 +201,25 @@ ModalScript::Step ModalScript::File(const std::string& path) {
     };
 }
 
+ModalBackstop::ModalBackstop(int intervalMs) {
+    m_timer.setInterval(intervalMs);
+    QObject::connect(&m_timer, &QTimer::timeout, [this]() {
+        QWidget* pModal = QApplication::activeModalWidget();
+        if (pModal && pModal == m_pLast) {
+            ADD_FAILURE() << "a modal window was left open: " << Describe(pModal).toStdString();
+            if (auto* pDialog = qobject_cast<QDialog*>(pModal))
+                pDialog->reject();
+            else
+                pModal->close();
+            pModal = nullptr;
+        }
+        m_pLast = pModal;
+    });
+    m_timer.start();
+}
+
+ModalBackstop::~ModalBackstop() { m_timer.stop(); }
+
 void TypeText(QWidget* w, const QString& text) {
     for (char32_t c : text.toUcs4()) {
         QString one = QString::fromUcs4(&c, 1);

@@ -76,6 +76,18 @@ private:
 // text, as a keyboard layout or compose key delivers characters beyond ASCII.
 void TypeText(QWidget* w, const QString& text);
 
+// While alive, closes a modal window that has stayed open across two of its
+// ticks (a step missing from a script) and counts it as a failure.
+class ModalBackstop {
+public:
+    explicit ModalBackstop(int intervalMs = 5000);
+    ~ModalBackstop();
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_pLast;
+};
+
 // The bytes of a file, or "<missing>".
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);

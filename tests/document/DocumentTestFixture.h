@@ -1,0 +1,84 @@
+#pragma once
+// A running editor for the document tests: the real application object with
+// its template, frame, view and document, and helpers to drive them.
+
+#include "CEditView.h"
+#include "CFrameWnd.h"
+#include "CQuorvaneApp.h"
+#include "CQuorvaneDoc.h"
+#include "CSingleDocTemplate.h"
+#include "GuiTestSupport.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class EditorFixture : public ::testing::Test {
+public:
+    // The document as the tests look at it.
+    struct State {
+        QString title;
+        std::string path;
+        std::string text;
+        bool modified;
+        std::string user;
+        std::string password;
+        bool operator==(const State&) const = default;
+    };
+
+protected:
+    void SetUp() override {
+        m_dir = guitest::MakeTempDir();
+        m_app = std::make_unique<CQuorvaneApp>();
+        m_app->m_strProfilePath = m_dir + "/QUORVANE.INI";
+        ASSERT_TRUE(m_app->InitInstance());
+        ASSERT_NE(Frame(), nullptr);
+        ASSERT_NE(Doc(), nullptr);
+        ASSERT_NE(View(), nullptr);
+        // Shortcut keys reach the active window only.
+        Frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    }
+    void TearDown() override {
+        m_app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    CFrameWnd* Frame() const { return m_app->m_pMainWnd; }
+    CQuorvaneDoc* Doc() const {
+        return m_app->GetDocTemplate() ? dynamic_cast<CQuorvaneDoc*>(m_app->GetDocTemplate()->GetDocument())
+                                       : nullptr;
+    }
+    CEditView* View() const { return Doc() ? Doc()->GetEditView() : nullptr; }
+    std::string Text() const { return View() ? View()->GetBytes() : std::string("<no view>"); }
+    std::string Path(const char* name) const { return m_dir + "/" + name; }
+
+    // Runs a command as its menu item would.
+    bool Run(int nID) { return Frame() && Frame()->OnCommand(nID); }
+    void Type(const QString& text) { QTest::keyClicks(View(), text); }
+
+    State Now() const {
+        return {Doc()->GetTitle(), Doc()->GetPathName(), Text(), Doc()->IsModified(),
+                Doc()->m_strUser.Str(), Doc()->m_strPassword.Str()};
+    }
+
+    guitest::ModalBackstop m_backstop;
+    std::string m_dir;
+    std::unique_ptr<CQuorvaneApp> m_app;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const EditorFixture::State& s) {
+    return os << "{title=" << s.title.toStdString() << " path=" << s.path << " text=" << s.text
+              << " modified=" << s.modified << " user=" << s.user << " password=" << s.password << "}";
+}
+
+// The application title, the caption of every platform message box.
+inline QString Box(const char* text) {
+    return QStringLiteral("QUORVANE Windows Application|") + QString::fromUtf8(text);
+}
+inline QString Box(const QString& text) { return QStringLiteral("QUORVANE Windows Application|") + text; }
