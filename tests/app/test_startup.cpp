@@ -1,0 +1,185 @@
+// Start-up: the command line decides between login mode, a new document and
+// one path to open; the program ends through its message loop with exit code
+// 0 on every path, and the recent-file list goes back to the settings file.
+
+#include "AfxMessageBox.h"
+#include "CEditView.h"
+#include "CFrameWnd.h"
+#include "CQuorvaneApp.h"
+#include "CQuorvaneDoc.h"
+#include "CSingleDocTemplate.h"
+#include "GuiTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+QV_GUI_TEST_ENVIRONMENT;
+
+using guitest::ModalScript;
+using guitest::ReadFile;
+using guitest::WriteFile;
+using Mode = CQuorvaneApp::StartMode;
+
+namespace {
+
+std::string PlainFile(const std::string& text) {
+    std::string f(5, '\0');
+    auto put = [&f](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            f += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(static_cast<std::uint32_t>(text.size() + 4));
+    put(static_cast<std::uint32_t>(text.size()));
+    return f + text;
+}
+
+QString Box(const QString& text) { return QStringLiteral("QUORVANE Windows Application|") + text; }
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = guitest::MakeTempDir();
+        m_profile = m_dir + "/QUORVANE.INI";
+    }
+    // Runs the program as main() does, with `cmdLine`; `whileRunning` is
+    // called once the message loop runs (it should end the loop).
+    int RunProgram(const std::string& cmdLine, std::function<void(CQuorvaneApp&)> whileRunning = {}) {
+        CQuorvaneApp app;
+        app.m_strProfilePath = m_profile;
+        app.m_lpCmdLine = cmdLine;
+        EXPECT_TRUE(app.InitInstance());
+        m_bHadMainWindow = app.m_pMainWnd != nullptr;
+        m_bHadTemplate = app.GetDocTemplate() != nullptr;
+        if (app.m_pMainWnd) {
+            auto* pDoc = dynamic_cast<CQuorvaneDoc*>(app.GetDocTemplate()->GetDocument());
+            m_title = app.m_pMainWnd->windowTitle();
+            m_text = pDoc && pDoc->GetEditView() ? pDoc->GetEditView()->GetBytes() : "";
+        }
+        // Without a main window Run returns at once; with one, the loop runs
+        // until the window closes.
+        if (app.m_pMainWnd)
+            QTimer::singleShot(0, app.m_pMainWnd, [&app, whileRunning]() {
+                if (whileRunning)
+                    whileRunning(app);
+                else
+                    app.m_pMainWnd->close();
+            });
+        int rc = app.Run();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return rc;
+    }
+
+    guitest::ModalBackstop m_backstop;
+    std::string m_dir;
+    std::string m_profile;
+    bool m_bHadMainWindow = false;
+    bool m_bHadTemplate = false;
+    QString m_title;
+    std::string m_text;
+};
+
+} // namespace
+
+TEST_F(Startup, CommandLineTable) {
+    // An existing absolute path that contains "/l" is a path, not a switch.
+    std::string lisa = m_dir + "/lisa";
+    ASSERT_EQ(::mkdir(lisa.c_str(), 0700), 0);
+    std::string notes = lisa + "/notes.qvn";
+    WriteFile(notes, PlainFile("n"));
+    WriteFile(m_dir + "/a.qvn", PlainFile("a"));
+
+    struct Case {
+        std::string line;
+        Mode mode;
+    } cases[] = {
+        {"", Mode::newDocument},
+        {"/L", Mode::login},
+        {"/l", Mode::login},
+        {"/LOGIN", Mode::login},
+        {"x/Ly", Mode::login},
+        {"C:\\DOCS/LETTER.QVN", Mode::login},
+        {lisa + "/missing.qvn", Mode::login}, // not an existing file: "/l" decides
+        {"-L", Mode::openFile},
+        {"/ L", Mode::openFile},
+        {"L", Mode::openFile},
+        {"letter.qvn", Mode::openFile},
+        {notes, Mode::openFile},
+        {m_dir + "/a.qvn " + m_dir + "/a.qvn", Mode::openFile}, // two files: one path
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CQuorvaneApp::ClassifyCommandLine(c.line), c.mode) << "'" << c.line << "'";
+}
+
+TEST_F(Startup, EmptyCommandLineMakesAnUntitledDocument) {
+    ModalScript script;
+    EXPECT_EQ(RunProgram(""), 0);
+    EXPECT_TRUE(m_bHadMainWindow);
+    EXPECT_EQ(m_title, QStringLiteral("QUORVANE Windows Application - Untitled"));
+    EXPECT_TRUE(script.Seen().isEmpty());
+    EXPECT_EQ(ReadFile(m_profile), "<missing>"); // nothing to remember
+}
+
+TEST_F(Startup, AFileOnTheCommandLineOpensAndIsRemembered) {
+    std::string lisa = m_dir + "/lisa";
+    ASSERT_EQ(::mkdir(lisa.c_str(), 0700), 0);
+    std::string path = lisa + "/notes.qvn";
+    WriteFile(path, PlainFile("line\r\nnext"));
+    ModalScript script;
+    EXPECT_EQ(RunProgram(path), 0);
+    EXPECT_TRUE(script.Seen().isEmpty()) << script.Seen().join(", ").toStdString();
+    EXPECT_TRUE(m_bHadMainWindow);
+    EXPECT_EQ(m_title, QStringLiteral("QUORVANE Windows Application - NOTES.QVN"));
+    EXPECT_EQ(m_text, "line\r\nnext");
+    // The full path, in its real letter case, is the first recent file.
+    EXPECT_NE(ReadFile(m_profile).find("[Recent File List]\nFile1=" + path), std::string::npos)
+        << ReadFile(m_profile);
+
+    // A relative path is made full.
+    QString cwd = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(lisa));
+    EXPECT_EQ(RunProgram("./sub/../notes.qvn"), 0);
+    QDir::setCurrent(cwd);
+    EXPECT_EQ(m_title, QStringLiteral("QUORVANE Windows Application - NOTES.QVN"));
+}
+
+TEST_F(Startup, AFailedFirstOpenEndsTheProgram) {
+    std::string empty = m_dir + "/empty.qvn";
+    WriteFile(empty, "");
+    WriteFile(m_dir + "/a.qvn", PlainFile("a"));
+    std::string two = m_dir + "/a.qvn " + m_dir + "/a.qvn";
+    struct Case {
+        std::string line;
+        QString message;
+    } cases[] = {
+        {empty, Box("Unexpected file format.")},
+        {two, Box("Failed to open document.\n" + QString::fromStdString(two) +
+                  ": No such file or directory.")},
+        {"-L", Box("Failed to open document.\n" + QDir::currentPath() + "/-L: No such file or directory.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ModalScript script;
+        script.Then(ModalScript::Box(QMessageBox::Ok));
+        EXPECT_EQ(RunProgram(c.line), 0);
+        EXPECT_EQ(script.Seen(), QStringList{c.message});
+        EXPECT_FALSE(m_bHadMainWindow);
+        EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    }
+}
+
+TEST_F(Startup, LoginModeOpensNoWindowAndLeavesTheRecentFilesAlone) {
+    const std::string settings = "[Recent File List]\nFile1=/x/y.qvn\n";
+    WriteFile(m_profile, settings);
+    ModalScript script;
+    script.Then(ModalScript::Cancel()); // the default-password dialog
+    EXPECT_EQ(RunProgram("/L"), 0);
+    EXPECT_EQ(script.Seen(), QStringList{"Default decryprion pasword"});
+    EXPECT_FALSE(m_bHadMainWindow);
+    EXPECT_FALSE(m_bHadTemplate);
+    EXPECT_EQ(ReadFile(m_profile), settings);
+}
