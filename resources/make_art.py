@@ -6,13 +6,15 @@
 Writes, beside this script:
   icons/quorvane.svg     the program icon: a notepad with a padlock
   icons/login.svg        the login icon: a page carrying the words LOG IN / OUT
+  icons/quorvane-16.svg, icons/login-16.svg   the same two drawn pixel by
+                         pixel for 16 px, where the large drawing would blur
   icons/quorvane-N.png, icons/login-N.png   for N in 16, 32, 48, 64, 128
   toolbar/toolbar.svg    the toolbar strip: nine 16 x 15 images side by side
   toolbar/toolbar.png    144 x 15, transparent background
   toolbar/toolbar@2x.png 288 x 30, the same drawing for HiDPI screens
 
 Only this tool is needed to remake the art; the build uses the committed PNGs.
-All drawing here is the project's own: plain shapes on a pixel grid.
+All drawing here is the project's own: plain shapes and pixel maps.
 """
 
 import os
@@ -55,7 +57,8 @@ def svg(width, height, body, view=None, crisp=False):
 # the strip is rendered without anti-aliasing, so both the 1x and the 2x
 # render are sharp and hold only those colours.
 
-PIXEL_COLOURS = {"K": BLACK, "D": DGREY, "G": GREY, "W": WHITE, "N": NAVY, "Y": YELLOW, "O": OLIVE}
+PIXEL_COLOURS = {"K": BLACK, "D": DGREY, "G": GREY, "W": WHITE, "N": NAVY, "Y": YELLOW, "O": OLIVE,
+                 "T": TEAL, "B": BLUE, "M": MAROON, "P": "#fffbe0", "A": GOLD}
 
 
 def pixels(rows):
@@ -268,6 +271,48 @@ def login_page():
     return svg(128, 128, out)
 
 
+# The 16 px icons are drawn pixel by pixel: the large drawing scaled down to
+# 16 px is a blur.
+NOTEPAD_16 = [
+    "..K.K.K.K.......",
+    ".KKKKKKKKKK.....",
+    ".KTTTTTTTTKD....",
+    ".KKKKKKKKKKD....",
+    ".KPPPPPPPPKD....",
+    ".KPBBBBBBPKD....",
+    ".KPPPPPPPPKKKK..",
+    ".KPBBBBBBKDDDDK.",
+    ".KPPPPPPPKDKKDK.",
+    ".KPBBBBBBKDKKDK.",
+    ".KPPPPPPKKKKKKKK",
+    ".KPBBBBBKAAAAAAK",
+    ".KPPPPPPKAAKKAAK",
+    ".KPBBBBBKAAKKAAK",
+    ".KPPPPPPKAAAAAAK",
+    ".KKKKKKKKKKKKKKK",
+]
+
+# At 16 px the page carries LOG over OUT, the most its letters can hold.
+LOGIN_16 = [
+    "KKKKKKKKKKKK....",
+    "KWWWWWWWWWWKK...",
+    "KWWWWWWWWWWKGK..",
+    "KWWWWWWWWWWKKKKD",
+    "KWNWWWNNNWNNNWKD",
+    "KWNWWWNWNWNWWWKD",
+    "KWNWWWNWNWNWNWKD",
+    "KWNWWWNWNWNWNWKD",
+    "KWNNNWNNNWNNNWKD",
+    "KWWWWWWWWWWWWWKD",
+    "KWMMMWMWMWMMMWKD",
+    "KWMWMWMWMWWMWWKD",
+    "KWMWMWMWMWWMWWKD",
+    "KWMMMWMMMWWMWWKD",
+    "KKKKKKKKKKKKKKKD",
+    ".DDDDDDDDDDDDDDD",
+]
+
+
 # ---------------------------------------------------------------------------
 
 def write(path, text):
@@ -283,11 +328,15 @@ def render(src, dst, width, height):
 def main():
     icons = os.path.join(HERE, "icons")
     toolbar = os.path.join(HERE, "toolbar")
-    for name, text in (("quorvane", notepad_with_padlock()), ("login", login_page())):
+    for name, text, small in (("quorvane", notepad_with_padlock(), NOTEPAD_16),
+                              ("login", login_page(), LOGIN_16)):
         src = os.path.join(icons, name + ".svg")
         write(src, text)
-        for size in (16, 32, 48, 64, 128):
+        for size in (32, 48, 64, 128):
             render(src, os.path.join(icons, f"{name}-{size}.png"), size, size)
+        src16 = os.path.join(icons, name + "-16.svg")
+        write(src16, svg(16, 16, pixels(small), crisp=True))
+        render(src16, os.path.join(icons, f"{name}-16.png"), 16, 16)
     src = os.path.join(toolbar, "toolbar.svg")
     write(src, toolbar_svg())
     render(src, os.path.join(toolbar, "toolbar.png"), 144, 15)
