@@ -15,8 +15,8 @@ unset LD_LIBRARY_PATH
 tmp=$(mktemp -d)
 xvfb_pid='' editor_pid=''
 cleanup() {
-    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$editor_pid" ]; then kill "$editor_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     rm -rf "$tmp"
 }
@@ -25,7 +25,9 @@ trap cleanup EXIT
 # The package, made into a folder of its own so the build tree keeps no trace.
 (cd "$build" && cpack -G DEB -B "$tmp/out") >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; exit 1; }
 debs=("$tmp"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: cpack made no single .deb"; ls -l "$tmp/out"; exit 1; }
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    echo "FAIL: cpack made no single .deb"; ls -l "$tmp/out"; exit 1
+fi
 deb=${debs[0]}
 
 [ "$(dpkg-deb -f "$deb" Package)" = quorvane ] || fail "package name: $(dpkg-deb -f "$deb" Package)"
@@ -64,7 +66,8 @@ Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$tmp/display" 2>"$tmp/x
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || { echo "FAIL: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -n1 "$tmp/display")
+DISPLAY=:$(head -n1 "$tmp/display")
+export DISPLAY
 export QT_QPA_PLATFORM=xcb
 
 # Prints the id of the first top-level window named exactly $1, waiting for it
