@@ -9,7 +9,9 @@
 
 extern char** environ;
 
-int main() {
+namespace {
+
+void StartEditor() {
     if (const auto editor = FindEditor()) {
         // The editor becomes the leader of a session of its own: it is not
         // tied to the launcher's terminal, so closing that terminal (SIGHUP)
@@ -28,6 +30,17 @@ int main() {
             (void)posix_spawn(&pid, editor->c_str(), nullptr, &attr, argv, environ);
             posix_spawnattr_destroy(&attr);
         }
+    }
+}
+
+}  // namespace
+
+int main() {
+    try {
+        StartEditor();
+    } catch (...) {
+        // Not even running out of memory while building a path changes the
+        // exit code.
     }
     return 0;
 }

@@ -27,11 +27,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What a fake editor writes: one line per start, "ARGC|ARG1|...|cwd=DIR|self=PATH".
+// What a fake editor writes: one line per start,
+// "ARGC|ARG1|...|cwd=DIR|self=PATH|leader=yes" (leader: it leads a session of
+// its own, so it is tied to no terminal of the launcher's).
 const char* const kFakeEditor = R"SH(#!/bin/sh
 line="$#"
 for a in "$@"; do line="$line|$a"; done
-printf '%s|cwd=%s|self=%s\n' "$line" "$(pwd -P)" "$0" >> "$QV_RECORD"
+read -r stat < /proc/$$/stat
+set -- $stat
+if [ "$6" = "$$" ]; then leader=yes; else leader=no; fi
+printf '%s|cwd=%s|self=%s|leader=%s\n' "$line" "$(pwd -P)" "$0" "$leader" >> "$QV_RECORD"
 )SH";
 
 struct LauncherRun {
@@ -127,7 +132,7 @@ protected:
     }
 
     std::string Expected(const fs::path& editorDir) const {
-        return "1|/L|cwd=" + m_cwd.string() + "|self=" + (editorDir / "quorvane").string();
+        return "1|/L|cwd=" + m_cwd.string() + "|self=" + (editorDir / "quorvane").string() + "|leader=yes";
     }
 
     fs::path m_root, m_launcherDir, m_cwd, m_pathDir, m_launcher, m_record;
