@@ -1,0 +1,98 @@
+// The file dialogs: their captions, and file types that match as their names
+// say on Linux ("*" for All Files, the document extension in any case).
+
+#include "AfxRes.h"
+#include "CFileDialog.h"
+#include "GuiTestSupport.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+QV_GUI_TEST_ENVIRONMENT;
+
+using guitest::ModalScript;
+
+namespace {
+
+// The names the dialog lists in `dir` once its model has read the folder.
+QStringList Listed(QFileDialog* pDialog, const QString& dir) {
+    auto* pModel = pDialog->findChild<QFileSystemModel*>();
+    if (!pModel)
+        return {};
+    QModelIndex root = pModel->index(dir);
+    for (int i = 0; i < 200 && pModel->rowCount(root) == 0; ++i)
+        QTest::qWait(10);
+    QStringList names;
+    for (int r = 0; r < pModel->rowCount(root); ++r) {
+        QModelIndex index = pModel->index(r, 0, root);
+        // Names that do not pass the patterns are filtered out of the list.
+        names << index.data().toString();
+    }
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST(FileDialog, FileTypesMatchAsTheySay) {
+    std::string dir = guitest::MakeTempDir();
+    for (const char* name : {"letter.qvn", "LETTER.QVN", "Mixed.Qvn", "noext", "other.txt"})
+        guitest::WriteFile(dir + "/" + name, "x");
+    const QString qdir = QString::fromStdString(dir);
+
+    QStringList docs, all, types;
+    QString title;
+    ModalScript script;
+    script.Then([&](QWidget* w) {
+        auto* pDialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(pDialog, nullptr);
+        title = pDialog->windowTitle();
+        types = pDialog->nameFilters();
+        docs = Listed(pDialog, qdir);
+        auto* pTypes = pDialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(pTypes, nullptr);
+        // The user picks the second type with the keyboard.
+        pTypes->setFocus();
+        QTest::keyClick(pTypes, Qt::Key_Down);
+        QTest::qWait(50);
+        all = Listed(pDialog, qdir);
+        pDialog->reject();
+    });
+    CFileDialog dlg(true, QStringLiteral(".qvn"), dir + "/");
+    dlg.AddFilter(QStringLiteral("QUORVA Files (*.qvn)"), {QStringLiteral("*.qvn")});
+    dlg.AddFilter(QStringLiteral("All Files (*.*)"), {QStringLiteral("*")});
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(title, QStringLiteral("File Open"));
+    EXPECT_EQ(types, (QStringList{"QUORVA Files (*.qvn)", "All Files (*.*)"}));
+    EXPECT_EQ(docs, (QStringList{"LETTER.QVN", "Mixed.Qvn", "letter.qvn"}));
+    EXPECT_EQ(all, (QStringList{"LETTER.QVN", "Mixed.Qvn", "letter.qvn", "noext", "other.txt"}));
+}
+
+TEST(FileDialog, SaveAsAddsTheExtensionAndAsksBeforeReplacing) {
+    std::string dir = guitest::MakeTempDir();
+    guitest::WriteFile(dir + "/taken.qvn", "old");
+    {
+        ModalScript script;
+        script.Then(ModalScript::File(dir + "/fresh"));
+        CFileDialog dlg(false, QStringLiteral(".qvn"));
+        dlg.AddFilter(QStringLiteral("QUORVA Files (*.qvn)"), {QStringLiteral("*.qvn")});
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.GetPathName(), dir + "/fresh.qvn");
+        EXPECT_EQ(script.Seen(), QStringList{"File Save As"});
+    }
+    {
+        ModalScript script;
+        script.Then(ModalScript::File(dir + "/taken.qvn")).Then(ModalScript::Box(QMessageBox::Yes));
+        CFileDialog dlg(false, QStringLiteral(".qvn"));
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.GetPathName(), dir + "/taken.qvn");
+        ASSERT_EQ(script.Seen().size(), 2);
+        EXPECT_TRUE(script.Seen()[1].contains(QStringLiteral("already exists"))) << script.Seen()[1].toStdString();
+    }
+}
