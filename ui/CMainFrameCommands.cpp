@@ -30,7 +30,7 @@ const CommandTable& CMainFrame::MainCommandTable() {
              R::canUndo},
             {ID_EDIT_CUT, "Cu&t\tCtrl+X", "Ctrl+X; Shift+Del", 3,
              "Cut the selection and put it on the Clipboard", R::hasSelection},
-            {ID_EDIT_COPY, "&Copy\tCtrl+C", "Ctrl+Ins", 4,
+            {ID_EDIT_COPY, "&Copy\tCtrl+C", "Ctrl+C; Ctrl+Ins", 4,
              "Copy the selection and put it on the Clipboard", R::hasSelection},
             {ID_EDIT_PASTE, "&Paste\tCtrl+V", "Ctrl+V; Shift+Ins", 5, "Insert Clipboard contents",
              R::clipboardHasText},

@@ -5,11 +5,13 @@
 #include "CDocument.h"
 #include "CFrameWnd.h"
 #include "EditText.h"
+#include "MessageBeep.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -35,8 +37,13 @@ CEditView::CEditView() : m_nLimitText(kMaxTextLength) {
     MapCommand(ID_EDIT_PASTE, &CEditView::OnEditPaste);
     MapCommand(ID_EDIT_SELECT_ALL, &CEditView::OnEditSelectAll);
     MapCommand(ID_EDIT_CLEAR, &CEditView::OnEditClear);
+    MapCommand(ID_EDIT_FIND, &CEditView::OnEditFind);
+    MapCommand(ID_EDIT_REPLACE, &CEditView::OnEditReplace);
+    MapCommand(ID_EDIT_REPEAT, &CEditView::OnEditRepeat);
+    MapCommand(ID_FILE_PRINT, &CEditView::OnFilePrint);
+    MapCommand(ID_FILE_PRINT_PREVIEW, &CEditView::OnFilePrintPreview);
     for (int nID : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_SELECT_ALL,
-                    ID_EDIT_CLEAR})
+                    ID_EDIT_CLEAR, ID_EDIT_FIND, ID_EDIT_REPLACE, ID_EDIT_REPEAT})
         MapUpdate(nID, &CEditView::OnUpdateByRule);
 }
 
@@ -87,7 +94,7 @@ bool CEditView::Fits(std::size_t nNewBytes) const {
 
 bool CEditView::ReplaceSelectionBytes(std::string_view bytes) {
     if (!Fits(bytes.size())) {
-        QApplication::beep();
+        MessageBeep();
         return false;
     }
     QTextCursor cursor = textCursor();
@@ -142,6 +149,11 @@ void CEditView::keyPressEvent(QKeyEvent* event) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
+    if (IsCommandKey(event)) {
+        // A command's key whose command is disabled does nothing here either.
+        event->accept();
+        return;
+    }
     const int key = event->key();
     const auto mods = event->modifiers();
     const bool bCommandKey = mods & (Qt::ControlModifier | Qt::MetaModifier);
@@ -166,6 +178,45 @@ void CEditView::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
+bool CEditView::IsCommandKey(const QKeyEvent* event) const {
+    CFrameWnd* pFrame = GetParentFrame();
+    if (!pFrame)
+        return false; // a field outside any frame keeps all its own keys
+    // The field's own bindings for clipboard, undo, redo and select all are
+    // commands: only the frame's table gives them keys.
+    for (auto standard : {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut,
+                          QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll})
+        if (event->matches(standard))
+            return true;
+    const QKeySequence pressed(QKeyCombination(
+        event->modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(event->key())));
+    for (const CommandEntry& entry : pFrame->GetCommandTable().commands) {
+        if (!entry.pszKeys || !*entry.pszKeys)
+            continue;
+        for (const QKeySequence& keys : QKeySequence::listFromString(
+                 QString::fromLatin1(entry.pszKeys), QKeySequence::PortableText))
+            if (keys == pressed)
+                return true;
+    }
+    return false;
+}
+
+bool CEditView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* pKey = static_cast<QKeyEvent*>(event);
+        if (IsCommandKey(pKey)) {
+            // Leave the key to the frame's shortcut, with the enable states
+            // of this moment; a disabled command's key then comes back as a
+            // key press and is swallowed there.
+            if (CFrameWnd* pFrame = GetParentFrame())
+                pFrame->UpdateCmdUI();
+            pKey->ignore();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
+}
+
 void CEditView::inputMethodEvent(QInputMethodEvent* event) {
     if (event->commitString().isEmpty() || isReadOnly()) {
         QPlainTextEdit::inputMethodEvent(event);
@@ -177,7 +228,7 @@ void CEditView::inputMethodEvent(QInputMethodEvent* event) {
         converted.setCommitString(edittext::DisplayFromBytes(bytes), event->replacementStart(),
                                   event->replacementLength());
     else
-        QApplication::beep();
+        MessageBeep();
     QPlainTextEdit::inputMethodEvent(&converted);
     event->accept();
 }

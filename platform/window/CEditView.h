@@ -13,13 +13,28 @@
 // No word wrap, tab stops every 8 average character widths, the selection
 // kept visible while the field lacks the focus, and every change to the text
 // sets the document's modified flag.
+//
+// Search (CEditViewFind.cpp): Find and Replace open one modeless dialog at a
+// time; the search text, the replacement, the direction and match case carry
+// over from one search to the next for the whole program. Printing
+// (CEditViewPrint.cpp): the text page by page, long lines wrapped at the
+// page's width, with a progress box whose Cancel stops the job.
+//
+// Keys: the frame's shortcut keys reach their commands even while the field
+// has the focus, and the field's own bindings for commands the frame does not
+// carry (redo, select all) do nothing; only its editing keys remain its own.
 
 #include "CView.h"
 #include "DocumentFile.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <functional>
 #include <string>
 #include <string_view>
+
+class CFindReplaceDialog;
+class QPrinter;
 
 class CEditView : public QPlainTextEdit, public CView, public ITextPayload {
     Q_OBJECT
@@ -55,6 +70,39 @@ public:
     // Empties the text (File New).
     void DeleteContents() override;
 
+    // The search all edit views share: what the last Find or Replace asked
+    // for. Before the first search: nothing entered, direction up, match
+    // case off.
+    struct FindState {
+        QString strFind;     // as typed in the dialog
+        QString strReplace;  // as typed in the dialog
+        bool bCase = false;  // match case
+        bool bNext = false;  // search down
+        bool bEntered = false; // a search text was entered in a dialog
+        QPointer<CFindReplaceDialog> pDlg; // the open dialog, at most one
+    };
+    static FindState& GetFindState();
+
+    // Looks for `strFind` (text as typed: characters of the code page) from
+    // the selection, down (bNext) or up, without wrapping around. Found: the
+    // match is selected and shown; not found: the standard beep and nothing
+    // changes. Returns whether it found.
+    bool FindText(const QString& strFind, bool bNext, bool bCase);
+    // Replaces every match of `strFind` from the start of the text with
+    // `strReplace` as one undoable change. When the result would pass the
+    // capacity, or nothing matches, it beeps and changes nothing. Returns the
+    // number of replacements.
+    int ReplaceAll(const QString& strFind, const QString& strReplace, bool bCase);
+
+    // Lays the text out for `pPrinter`'s pages and paints the pages of the
+    // printer's page range (all when none). `progress` (may be empty) is
+    // asked before each page, with its number and the page count; false stops
+    // the job. Returns the pages painted, or -1 when the printer could not
+    // be opened or the job was stopped.
+    int PrintPages(QPrinter* pPrinter, const std::function<bool(int, int)>& progress = {});
+    // The number of pages the text takes on `pPrinter`.
+    int CountPages(QPrinter* pPrinter);
+
     // Enable rules of the edit commands.
     bool CanUndo() const;
     bool HasSelection() const { return textCursor().hasSelection(); }
@@ -71,9 +119,22 @@ protected:
     void OnEditClear();
     // Enables the command by its command-table rule.
     void OnUpdateByRule(CCmdUI* pCmdUI);
+    // Search, Find / Find Next / Replace and the dialog's buttons.
+    void OnEditFind();
+    void OnEditReplace();
+    void OnEditRepeat();
+    void OnFindNext();
+    void OnReplaceSel();
+    void OnReplaceAll();
+    // File, Print and File, Print Preview.
+    void OnFilePrint();
+    void OnFilePrintPreview();
+
     // Whether a search text was entered before (Find Next's rule); the find
     // and replace commands set it.
-    virtual bool HasSearchText() const { return false; }
+    virtual bool HasSearchText() const;
+
+    bool event(QEvent* event) override;
 
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -89,6 +150,12 @@ private:
     void ApplyTabStops();
     void KeepSelectionVisible();
     void OnContentsChange(int position, int charsRemoved, int charsAdded);
+    void OnFindReplace(bool bFindOnly);
+    // Takes the open dialog's fields into the shared search state.
+    void AdoptDialogState();
+    // Whether a key is one of the frame's shortcut keys, or one of the
+    // field's bindings for a command the frame does not carry.
+    bool IsCommandKey(const QKeyEvent* event) const;
 
     std::size_t m_nLimitText;
     bool m_bSilent = false;

@@ -3,6 +3,9 @@
 #include "AfxRes.h"
 #include "CFrameWnd.h"
 
+#include "LockKeys.h"
+
+#include <QAbstractEventDispatcher>
 #include <QLabel>
 
 bool CStatusBar::Create(CFrameWnd* pParent, int nID) {
@@ -28,7 +31,52 @@ bool CStatusBar::SetIndicators(const std::vector<int>& ids) {
             m_panes[nID] = pLabel;
         }
     }
+    UpdateIndicators();
+    if (auto* pDispatcher = QAbstractEventDispatcher::instance())
+        connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this]() {
+            // A hidden bar shows nothing; it is read again once it shows.
+            if (isVisible())
+                UpdateIndicators();
+        });
     return true;
+}
+
+void CStatusBar::UpdateIndicators() {
+    static const struct {
+        int nID;
+        LockKey key;
+        const char* pszText;
+    } kIndicators[] = {
+        {ID_INDICATOR_CAPS, LockKey::caps, "CAP"},
+        {ID_INDICATOR_NUM, LockKey::num, "NUM"},
+        {ID_INDICATOR_SCRL, LockKey::scroll, "SCRL"},
+    };
+    for (const auto& ind : kIndicators) {
+        QLabel* pLabel = GetPane(ind.nID);
+        if (!pLabel)
+            continue;
+        std::optional<bool> state = GetLockKeyState(ind.key);
+        QString text = state.value_or(false) ? QString::fromLatin1(ind.pszText) : QString();
+        if (pLabel->text() != text)
+            pLabel->setText(text);
+        // Hidden where the state cannot be read: an empty pane would claim "off".
+        if (pLabel->isHidden() == state.has_value())
+            pLabel->setVisible(state.has_value());
+    }
+}
+
+void CStatusBar::ShowPrompt(const QString& prompt) {
+    if (prompt.isEmpty())
+        clearMessage();
+    else
+        showMessage(prompt);
+}
+
+void CStatusBar::ShowIdleMessage() { clearMessage(); }
+
+QString CStatusBar::GetMessageText() const {
+    QString message = currentMessage();
+    return message.isEmpty() ? GetIdleText() : message;
 }
 
 QString CStatusBar::GetIdleText() const { return m_pMessage ? m_pMessage->text() : QString(); }

@@ -1,6 +1,10 @@
 #pragma once
 // CStatusBar: the bar along the bottom of a frame: a message pane showing
 // "Ready" or a command's prompt, then indicator panes.
+//
+// The CAP, NUM and SCRL panes (ID_INDICATOR_CAPS, _NUM, _SCRL) follow the
+// real lock-key state whenever the program is idle; where the session cannot
+// tell (no X11 display) they stay hidden rather than guess.
 
 #include <QStatusBar>
 #include <map>
@@ -27,6 +31,16 @@ public:
     QString GetIdleText() const;
     void SetPaneText(int nID, const QString& text);
     QLabel* GetPane(int nID) const;
+
+    // Shows `prompt` in the message pane until ShowIdleMessage.
+    void ShowPrompt(const QString& prompt);
+    // Back to "Ready".
+    void ShowIdleMessage();
+    // The text the message pane shows now: a prompt, or "Ready".
+    QString GetMessageText() const;
+
+    // Reads the lock keys again and brings the indicator panes up to date.
+    void UpdateIndicators();
 
 private:
     QLabel* m_pMessage = nullptr;

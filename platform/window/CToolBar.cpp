@@ -4,7 +4,9 @@
 #include "CFrameWnd.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QIcon>
+#include <QStatusTipEvent>
 #include <QToolButton>
 
 bool CToolBar::Create(CFrameWnd* pParent, int nID) {
@@ -69,7 +71,30 @@ bool CToolBar::SetButtons(const std::vector<int>& ids) {
             QString name = pAction->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
             pButton->setAccessibleName(name.remove(QStringLiteral("...")));
             pButton->setToolTip(pAction->statusTip());
+            pButton->setFixedSize(kButtonSize);
+            pButton->installEventFilter(this);
+            if (auto* pTool = qobject_cast<QToolButton*>(pButton)) {
+                connect(pTool, &QToolButton::pressed, this,
+                        [this, pAction]() { ShowPrompt(pAction->statusTip()); });
+                connect(pTool, &QToolButton::released, this, [this]() { ShowPrompt(QString()); });
+            }
         }
     }
     return true;
+}
+
+bool CToolBar::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    // The pointer entering or leaving a button shows no prompt: only holding
+    // it down does.
+    if (pEvent->type() == QEvent::StatusTip && pWatched != m_pFrame)
+        return true;
+    return QToolBar::eventFilter(pWatched, pEvent);
+}
+
+void CToolBar::ShowPrompt(const QString& prompt) {
+    // The frame shows a status tip in its status bar; an empty one is "Ready".
+    if (!m_pFrame)
+        return;
+    QStatusTipEvent tip(prompt);
+    QCoreApplication::sendEvent(m_pFrame, &tip);
 }

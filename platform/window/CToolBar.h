@@ -1,6 +1,10 @@
 #pragma once
 // CToolBar: a row of buttons along the top of a frame, one per command of
 // the frame's command table, with images cut from one bitmap strip.
+//
+// A button shows its command's prompt in the frame's status bar while it is
+// held down, not while the pointer merely rests on it; released outside the
+// button it runs nothing and the status bar returns to "Ready".
 
 #include <QPixmap>
 #include <QToolBar>
@@ -28,7 +32,15 @@ public:
     // The image of index nImage from the strip (null when out of range).
     QIcon GetImage(int nImage) const;
 
+    // The button size, 24 x 22 like the images' 16 x 15 plus the border.
+    static constexpr QSize kButtonSize{24, 22};
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private:
+    void ShowPrompt(const QString& prompt);
+
     CFrameWnd* m_pFrame = nullptr;
     QPixmap m_bitmap;
     QPixmap m_bitmap2x;

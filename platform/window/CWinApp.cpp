@@ -10,6 +10,7 @@
 #include "CSingleDocTemplate.h"
 
 #include <QApplication>
+#include <QPrinter>
 #include <QStringList>
 
 namespace {
@@ -34,6 +35,7 @@ CWinApp::CWinApp(const char* pszAppName)
     MapCommand(ID_APP_EXIT, &CWinApp::OnAppExit);
     MapCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, &CWinApp::OnOpenRecentFile);
     MapUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, &CWinApp::OnUpdateRecentFileMenu);
+    MapCommand(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup);
 }
 
 CWinApp::~CWinApp() {

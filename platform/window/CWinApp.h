@@ -17,6 +17,7 @@
 class CDocument;
 class CFrameWnd;
 class CProfile;
+class QPrinter;
 class CRecentFileList;
 class CSingleDocTemplate;
 
@@ -69,17 +70,25 @@ public:
     // name and receives the chosen full path. Returns false when cancelled.
     virtual bool DoPromptFileName(std::string& fileName, bool bOpenFileDialog);
 
+    // The one printer setup of the run (CWinAppPrint.cpp): made on first
+    // use, changed by Print Setup and the Print dialog, kept until the
+    // program ends.
+    QPrinter* GetPrinter();
+
 protected:
     void OnFileNew();
     void OnFileOpen();
     void OnAppExit();
     void OnOpenRecentFile(int nID);
     void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+    // File, Print Setup: the page setup of the printer.
+    void OnFilePrintSetup();
 
 private:
     std::unique_ptr<CSingleDocTemplate> m_pDocTemplate;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::unique_ptr<CProfile> m_pProfile;
+    std::unique_ptr<QPrinter> m_pPrinter;
     std::vector<std::string> m_loadedRecentFiles;
     int m_nLoadedPreviewPages = 0;
     bool m_bRunning = false;
