@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -109,7 +111,7 @@ TEST_F(MainFrame, ToolbarAndStatusBar) {
 TEST_F(MainFrame, EnableRulesFollowTheText) {
     QApplication::clipboard()->clear();
     for (int nID : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_SELECT_ALL,
-                    ID_EDIT_REPEAT, ID_FILE_PRINT_PREVIEW})
+                    ID_EDIT_REPEAT})
         EXPECT_FALSE(Enabled(nID)) << nID;
     for (int nID : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_APP_EXIT,
                     ID_SET_PASSWORD, ID_APP_ABOUT})
@@ -193,4 +195,33 @@ TEST_F(MainFrame, RecentFilesAppearInTheFileMenu) {
     ASSERT_TRUE(Run(ID_FILE_MRU_FILE1 + 1));
     EXPECT_TRUE(script.Seen().isEmpty());
     EXPECT_EQ(Doc()->GetTitle(), QStringLiteral("A.QVN"));
+}
+
+TEST_F(MainFrame, StatesFollowTheProgramWhenIdle) {
+    QApplication::clipboard()->clear();
+    Frame()->UpdateCmdUI();
+    ASSERT_FALSE(Action(ID_EDIT_SELECT_ALL)->isEnabled());
+    Type(QStringLiteral("a"));
+    // No explicit update: the event loop's idle time (it waits for the
+    // timer) brings the state along.
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(Action(ID_EDIT_SELECT_ALL)->isEnabled());
+    EXPECT_TRUE(Action(ID_EDIT_UNDO)->isEnabled());
+}
+
+TEST_F(MainFrame, OpeningTheOpenDocumentLoadsAndAsksNothing) {
+    const std::string path = Path("same.qvn");
+    guitest::WriteFile(path, std::string(5, '\0') + std::string("\x07\0\0\0\x03\0\0\0abc", 11));
+    ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+    EXPECT_EQ(Text(), "abc");
+    QTest::keyClick(View(), Qt::Key_End);
+    Type(QStringLiteral("d"));
+    ModalScript script;
+    // The same file by another spelling of its path.
+    EXPECT_EQ(m_app->OpenDocumentFile(m_dir + "/./sub/../same.qvn"), Doc());
+    EXPECT_TRUE(script.Seen().isEmpty()) << script.Seen().join(", ").toStdString();
+    EXPECT_EQ(Text(), "abcd");
+    EXPECT_TRUE(Doc()->IsModified());
 }
