@@ -88,6 +88,10 @@ bool CToolBar::eventFilter(QObject* pWatched, QEvent* pEvent) {
     // it down does.
     if (pEvent->type() == QEvent::StatusTip && pWatched != m_pFrame)
         return true;
+    // However the button lets go (inside, outside, or dragged off it),
+    // the prompt goes with the press.
+    if (pEvent->type() == QEvent::MouseButtonRelease)
+        ShowPrompt(QString());
     return QToolBar::eventFilter(pWatched, pEvent);
 }
 

@@ -1,0 +1,143 @@
+#pragma once
+// A running editor for the main-frame tests: the real application object
+// with its template, frame, view and document, shown and active so shortcut
+// keys reach it, and helpers to look at its menus, toolbar and status bar.
+
+#include "CEditView.h"
+#include "CFindReplaceDialog.h"
+#include "CMainFrame.h"
+#include "CQuorvaneApp.h"
+#include "CQuorvaneDoc.h"
+#include "CSingleDocTemplate.h"
+#include "GuiTestSupport.h"
+#include "Resource.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// Closes a modal window that stayed open across two ticks (a check that
+// failed before answering it), so one failure cannot hang the run.
+class FrameBackstop {
+public:
+    FrameBackstop() {
+        m_timer.setInterval(4000);
+        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
+            QWidget* pModal = QApplication::activeModalWidget();
+            if (pModal && pModal == m_pLast) {
+                ADD_FAILURE() << "a modal window was left open: "
+                              << guitest::Describe(pModal).toStdString();
+                if (auto* pDialog = qobject_cast<QDialog*>(pModal))
+                    pDialog->reject();
+                else
+                    pModal->close();
+                pModal = nullptr;
+            }
+            m_pLast = pModal;
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_pLast;
+};
+
+class FrameFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Each test is a fresh program: no search made yet.
+        CEditView::GetFindState() = CEditView::FindState{};
+        QApplication::clipboard()->clear();
+        m_dir = guitest::MakeTempDir();
+        m_app = std::make_unique<CQuorvaneApp>();
+        m_app->m_strProfilePath = m_dir + "/QUORVANE.INI";
+        ASSERT_TRUE(m_app->InitInstance());
+        ASSERT_NE(Frame(), nullptr);
+        ASSERT_NE(View(), nullptr);
+        Frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+        View()->setFocus();
+        Idle();
+    }
+    void TearDown() override {
+        if (auto* pDlg = CEditView::GetFindState().pDlg.data())
+            delete pDlg;
+        m_app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(m_app->m_pMainWnd); }
+    CQuorvaneDoc* Doc() const {
+        return m_app->GetDocTemplate()
+                   ? dynamic_cast<CQuorvaneDoc*>(m_app->GetDocTemplate()->GetDocument())
+                   : nullptr;
+    }
+    CEditView* View() const { return Doc() ? Doc()->GetEditView() : nullptr; }
+    std::string Text() const { return View() ? View()->GetBytes() : std::string("<no view>"); }
+    std::string Path(const char* name) const { return m_dir + "/" + name; }
+
+    // Lets the program go idle once, as after every real event.
+    // (processEvents alone never blocks, so it never goes idle.)
+    static void Idle() {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    // Makes the frame the active window again (a closed dialog may leave
+    // none active offscreen); shortcut keys reach the active window only.
+    void Activate() {
+        Frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+        View()->setFocus();
+    }
+    QAction* Action(int nID) const { return Frame()->GetAction(nID); }
+    bool Enabled(int nID) const { return Action(nID) && Action(nID)->isEnabled(); }
+    // Runs a command as its menu item does.
+    bool Run(int nID) { return Frame()->OnCommand(nID); }
+    void Select(int nStart, int nEnd) {
+        QTextCursor cursor = View()->textCursor();
+        cursor.setPosition(nStart);
+        cursor.setPosition(nEnd, QTextCursor::KeepAnchor);
+        View()->setTextCursor(cursor);
+    }
+    std::string Selected() const { return View()->GetSelectedBytes(); }
+    // The texts of a menu's items as the menu shows them.
+    QStringList MenuTexts(const char* pszTitle) const {
+        QStringList texts;
+        if (QMenu* pMenu = Frame()->GetMenu(pszTitle))
+            for (QAction* pAction : pMenu->actions())
+                if (pAction->isVisible())
+                    texts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+        return texts;
+    }
+    QString Message() const { return Frame()->m_wndStatusBar.GetMessageText(); }
+    // Saves the text under `path` through Save As, with no password.
+    void SaveAs(const std::string& path) {
+        guitest::ModalScript script;
+        script.Then(guitest::ModalScript::File(path));
+        ASSERT_TRUE(Run(ID_FILE_SAVE_AS));
+        EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(';').toStdString();
+        ASSERT_EQ(Doc()->GetPathName(), path);
+    }
+
+    FrameBackstop m_backstop;
+    std::string m_dir;
+    std::unique_ptr<CQuorvaneApp> m_app;
+};
