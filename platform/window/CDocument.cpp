@@ -90,6 +90,9 @@ bool CDocument::OnOpenDocument(const std::string& path) {
         CMemoryException e;
         ReportSaveLoadException(path, &e, false);
         return false;
+    } catch (const std::exception&) {
+        ReportSaveLoadException(path, nullptr, false);
+        return false;
     }
     SetModifiedFlag(false);
     return true;
@@ -113,6 +116,10 @@ bool CDocument::OnSaveDocument(const std::string& path) {
         file.Abort();
         CMemoryException e;
         ReportSaveLoadException(path, &e, true);
+        return false;
+    } catch (const std::exception&) {
+        file.Abort();
+        ReportSaveLoadException(path, nullptr, true);
         return false;
     }
     SetModifiedFlag(false);
