@@ -9,6 +9,10 @@
 #include "CQuorvaneDoc.h"
 #include "CSingleDocTemplate.h"
 #include "GuiTestSupport.h"
+#include "Login.h"
+#include "Resource.h"
+
+#include <QTest>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -182,4 +186,50 @@ TEST_F(Startup, LoginModeOpensNoWindowAndLeavesTheRecentFilesAlone) {
     EXPECT_FALSE(m_bHadMainWindow);
     EXPECT_FALSE(m_bHadTemplate);
     EXPECT_EQ(ReadFile(m_profile), settings);
+}
+
+TEST_F(Startup, TypeSetPasswordSaveQuitStartAgainAndOpen) {
+    const std::string path = m_dir + "/diary.qvn";
+    // Bytes a keyboard gives, a line break and the non-breaking space.
+    const QString typed = QStringLiteral("Dear diary,") + QChar(0x00A0) + QChar(0x20AC) + "5";
+    const std::string bytes = "Dear diary,\xA0\x80" "5\r\nbye";
+    EXPECT_EQ(RunProgram("", [&](CQuorvaneApp& app) {
+                  CFrameWnd* pFrame = app.m_pMainWnd;
+                  auto* pDoc = dynamic_cast<CQuorvaneDoc*>(app.GetDocTemplate()->GetDocument());
+                  CEditView* pView = pDoc->GetEditView();
+                  guitest::TypeText(pView, typed);
+                  QTest::keyClick(pView, Qt::Key_Return);
+                  QTest::keyClicks(pView, QStringLiteral("bye"));
+                  ModalScript script;
+                  script.Then(ModalScript::Password("s3cret", "me", "s3cret"));
+                  pFrame->OnCommand(ID_SET_PASSWORD);
+                  script.Then(ModalScript::File(path));
+                  pFrame->OnCommand(ID_FILE_SAVE);
+                  pFrame->OnCommand(ID_APP_EXIT); // saved: nothing asked
+                  EXPECT_TRUE(script.Unexpected().isEmpty())
+                      << script.Unexpected().join(", ").toStdString();
+              }),
+              0);
+    EXPECT_FALSE(ReadFile(path).empty());
+
+    // Started again with the file: asked for the password once.
+    {
+        ModalScript script;
+        script.Then(ModalScript::Password("s3cret"));
+        EXPECT_EQ(RunProgram(path), 0);
+        EXPECT_EQ(script.Seen(), QStringList{"Enter password"});
+    }
+    EXPECT_TRUE(m_bHadMainWindow);
+    EXPECT_EQ(m_text, bytes);
+
+    // While the pair is held by a login, not asked at all.
+    CString user("me"), password("s3cret");
+    LOGIN(user, password);
+    {
+        ModalScript script;
+        EXPECT_EQ(RunProgram(path), 0);
+        EXPECT_TRUE(script.Seen().isEmpty()) << script.Seen().join(", ").toStdString();
+    }
+    LOGOUT();
+    EXPECT_EQ(m_text, bytes);
 }
