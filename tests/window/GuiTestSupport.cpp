@@ -121,9 +121,17 @@ void ModalScript::Poll() {
     QWidget* pModal = QApplication::activeModalWidget();
     if (!pModal || !pModal->isVisible())
         return;
-    if (pModal == m_pCurrent) {
-        // A step left its window open: close it after a while so the test
-        // goes on and fails instead of hanging.
+    bool bHandled = false;
+    for (const auto& p : m_handled)
+        bHandled = bHandled || p == pModal;
+    if (bHandled) {
+        // A window that got its step already: a box it opened has closed and
+        // it is finishing, or the step left it open. In the latter case close
+        // it after a while so the test goes on and fails instead of hanging.
+        if (pModal != m_pCurrent) {
+            m_pCurrent = pModal;
+            m_nPollsOnCurrent = 0;
+        }
         if (++m_nPollsOnCurrent > 300) {
             m_unexpected << QStringLiteral("left open: ") + Describe(pModal);
             if (auto* pDialog = qobject_cast<QDialog*>(pModal))
@@ -135,6 +143,7 @@ void ModalScript::Poll() {
     }
     m_pCurrent = pModal;
     m_nPollsOnCurrent = 0;
+    m_handled.push_back(pModal);
     m_seen << Describe(pModal);
     if (m_steps.empty()) {
         m_unexpected << Describe(pModal);

@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 #include <string>
 
 class QDialog;
@@ -69,6 +70,7 @@ private:
     QStringList m_seen;
     QStringList m_unexpected;
     QPointer<QWidget> m_pCurrent;
+    std::vector<QPointer<QWidget>> m_handled;
     int m_nPollsOnCurrent = 0;
 };
 
