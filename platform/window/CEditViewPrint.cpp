@@ -69,6 +69,10 @@ PrintLayout LayOut(const QString& text, const QFont& viewFont, QPrinter* pPrinte
         pLayout->endLayout();
         result.paragraphs.push_back(std::move(pLayout));
     }
+    // The empty line after a final line break is no page of its own.
+    if (result.pages.size() > 1 && result.pages.back().size() == 1 &&
+        result.pages.back().front().pLayout->text().isEmpty())
+        result.pages.pop_back();
     return result;
 }
 

@@ -1,0 +1,180 @@
+// File, Print, Print Preview and Print Setup: the text printed page by page
+// into a PDF file (read back with poppler's pdfinfo and pdftotext), a print
+// cancelled from its progress box, the preview of the same pages, and one
+// printer for the whole run.
+
+#include "FrameFixture.h"
+
+#include <QFile>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+
+#include <cstdio>
+#include <memory>
+
+QV_GUI_TEST_ENVIRONMENT;
+
+namespace {
+
+// The output of a command line.
+std::string Shell(const std::string& cmd) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(cmd.c_str(), "r"), ::pclose);
+    if (!pipe)
+        return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0)
+        out.append(buf, n);
+    return out;
+}
+
+int PdfPages(const std::string& path) {
+    const std::string info = Shell("pdfinfo '" + path + "' 2>&1");
+    const auto at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+// Lines "Line 001" ... and one line far wider than a page.
+std::string ManyLines(int nLines) {
+    std::string text;
+    for (int i = 1; i <= nLines; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "Line %03d\r\n", i);
+        text += line;
+        if (i == 10)
+            text += std::string(60, ' ') + "WIDE" + std::string(400, 'w') + " TAILWORD\r\n";
+    }
+    return text;
+}
+
+class FramePrint : public FrameFixture {
+protected:
+    QPrinter* Printer() { return m_app->GetPrinter(); }
+    void PrintToFile(const std::string& path) {
+        Printer()->setOutputFormat(QPrinter::PdfFormat);
+        Printer()->setOutputFileName(QString::fromStdString(path));
+    }
+};
+
+} // namespace
+
+TEST_F(FramePrint, PrintsTheTextPageByPageIntoAPdfFile) {
+    const std::string text = ManyLines(200);
+    View()->SetBytes(text);
+    Doc()->SetModifiedFlag(false);
+    const std::string pdf = Path("out.pdf");
+    PrintToFile(pdf);
+    const int nPages = View()->CountPages(Printer());
+    ASSERT_GE(nPages, 3);
+
+    QPrinter* pDialogPrinter = nullptr;
+    guitest::ModalScript script;
+    script.Then([&](QWidget* w) {
+        auto* pDlg = qobject_cast<QPrintDialog*>(w);
+        ASSERT_NE(pDlg, nullptr);
+        pDialogPrinter = pDlg->printer();
+        pDlg->accept();
+    });
+    script.Then([](QWidget*) {}); // the progress box, if the job lasts long enough to see it
+    ASSERT_TRUE(Run(ID_FILE_PRINT));
+    Idle();
+    EXPECT_EQ(pDialogPrinter, Printer()) << "the print dialog works on the run's one printer";
+    ASSERT_FALSE(script.Seen().isEmpty());
+    EXPECT_EQ(script.Seen().front(), "Print");
+    for (const QString& seen : script.Seen())
+        EXPECT_FALSE(seen.contains("QUORVANE")) << "no message box: " << seen.toStdString();
+
+    EXPECT_EQ(PdfPages(pdf), nPages);
+    const std::string words = Shell("pdftotext -layout '" + pdf + "' - 2>&1");
+    for (const char* expected : {"Line 001", "Line 100", "Line 200", "WIDE", "TAILWORD"})
+        EXPECT_NE(words.find(expected), std::string::npos) << expected;
+    // Page by page in order: the first line on page 1, the last on the last.
+    const std::string first = Shell("pdftotext -f 1 -l 1 '" + pdf + "' - 2>&1");
+    const std::string last = Shell("pdftotext -f " + std::to_string(nPages) + " -l " +
+                                 std::to_string(nPages) + " '" + pdf + "' - 2>&1");
+    EXPECT_NE(first.find("Line 001"), std::string::npos);
+    EXPECT_EQ(first.find("Line 200"), std::string::npos);
+    EXPECT_NE(last.find("Line 200"), std::string::npos) << last;
+    // Printing changes nothing of the document.
+    EXPECT_TRUE(Text() == text);
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
+TEST_F(FramePrint, CancelInTheProgressBoxStopsTheJob) {
+    View()->SetBytes(ManyLines(900));
+    const std::string pdf = Path("cancelled.pdf");
+    PrintToFile(pdf);
+    ASSERT_GE(View()->CountPages(Printer()), 10);
+    // Answer the print dialog, then press Cancel as soon as the progress box
+    // shows, while the job is still running.
+    QStringList seen;
+    bool bCancelled = false;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&]() {
+        QWidget* pModal = QApplication::activeModalWidget();
+        if (auto* pDlg = qobject_cast<QPrintDialog*>(pModal)) {
+            seen << pDlg->windowTitle();
+            pDlg->accept();
+        } else if (auto* pBox = qobject_cast<QProgressDialog*>(pModal); pBox && !bCancelled) {
+            seen << pBox->windowTitle();
+            for (auto* pButton : pBox->findChildren<QPushButton*>())
+                if (pButton->text() == "Cancel") {
+                    QTest::mouseClick(pButton, Qt::LeftButton);
+                    bCancelled = true;
+                }
+        }
+    });
+    answer.start();
+    ASSERT_TRUE(Run(ID_FILE_PRINT));
+    answer.stop();
+    Idle();
+    EXPECT_TRUE(bCancelled);
+    EXPECT_EQ(seen, QStringList({"Print", "Printing"}));
+    // A job stopped halfway leaves no file that looks like the print.
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(FramePrint, PreviewShowsTheSamePagesAndSetupKeepsTheOnePrinter) {
+    View()->SetBytes(ManyLines(200));
+    PrintToFile(Path("unused.pdf"));
+    const int nPages = View()->CountPages(Printer());
+    EXPECT_TRUE(Enabled(ID_FILE_PRINT_PREVIEW));
+
+    int nPreviewPages = -1;
+    guitest::ModalScript script;
+    script.Then([&](QWidget* w) {
+        auto* pDlg = qobject_cast<QPrintPreviewDialog*>(w);
+        ASSERT_NE(pDlg, nullptr);
+        EXPECT_EQ(pDlg->printer(), Printer());
+        if (auto* pPreview = pDlg->findChild<QPrintPreviewWidget*>()) {
+            pPreview->updatePreview();
+            nPreviewPages = pPreview->pageCount();
+        }
+        pDlg->reject();
+    });
+    ASSERT_TRUE(Run(ID_FILE_PRINT_PREVIEW));
+    EXPECT_EQ(nPreviewPages, nPages);
+
+    // Print Setup changes the same printer: its landscape pages hold fewer
+    // lines, so the text takes more of them.
+    script.Then([&](QWidget* w) {
+        auto* pDlg = qobject_cast<QPageSetupDialog*>(w);
+        ASSERT_NE(pDlg, nullptr);
+        EXPECT_EQ(pDlg->windowTitle(), "Print Setup");
+        EXPECT_EQ(pDlg->printer(), Printer());
+        pDlg->printer()->setPageOrientation(QPageLayout::Landscape);
+        pDlg->reject();
+    });
+    ASSERT_TRUE(Run(ID_FILE_PRINT_SETUP));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(m_app->GetPrinter(), Printer());
+    EXPECT_GT(View()->CountPages(m_app->GetPrinter()), nPages) << m_app->GetPrinter()->pageLayout().orientation() << " " << m_app->GetPrinter()->pageRect(QPrinter::Millimeter).height();
+}
