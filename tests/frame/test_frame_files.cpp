@@ -1,0 +1,129 @@
+// The recent-file list in the File menu, opening from it without the file
+// dialog, a failed entry kept, and Open of the document that is open.
+
+#include "FrameFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+QV_GUI_TEST_ENVIRONMENT;
+
+namespace {
+
+class FrameFiles : public FrameFixture {
+protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        m_oldCwd = QDir::currentPath();
+        // Files here are shown by their names alone.
+        QDir::setCurrent(QString::fromStdString(m_dir));
+        QDir().mkdir(QStringLiteral("sub"));
+    }
+    void TearDown() override {
+        QDir::setCurrent(m_oldCwd);
+        FrameFixture::TearDown();
+    }
+    // The recent-file part of the File menu as it shows when opened.
+    QStringList RecentItems() {
+        QMenu* pMenu = Frame()->GetMenu("&File");
+        pMenu->popup(Frame()->mapToGlobal(QPoint(0, 0)));
+        Idle();
+        QStringList items = MenuTexts("&File");
+        pMenu->hide();
+        // Between the second and the third separator.
+        const qsizetype first = items.indexOf("-", items.indexOf("-") + 1) + 1;
+        const qsizetype last = items.indexOf("-", first);
+        return items.mid(first, last - first);
+    }
+    QAction* RecentAction(const QString& text) {
+        for (QAction* pAction : Frame()->GetMenu("&File")->actions())
+            if (pAction->text() == text)
+                return pAction;
+        return nullptr;
+    }
+    QString m_oldCwd;
+};
+
+} // namespace
+
+TEST_F(FrameFiles, RecentFilesMostRecentFirstOpenWithoutDialogAndFailedEntryKept) {
+    // An empty list: the disabled placeholder.
+    EXPECT_EQ(RecentItems(), QStringList{"Recent File"});
+    QAction* pPlaceholder = RecentAction("Recent File");
+    ASSERT_NE(pPlaceholder, nullptr);
+    EXPECT_FALSE(pPlaceholder->isEnabled());
+
+    const std::string sub = Path("sub/a.qvn");
+    SaveAs(sub);
+    SaveAs(Path("b.qvn"));
+    EXPECT_EQ(RecentItems(),
+              QStringList({"&1 b.qvn", QStringLiteral("&2 ") + QString::fromStdString(sub)}));
+    for (const char* name : {"c.qvn", "d.qvn", "e.qvn"})
+        SaveAs(Path(name));
+    // Four at most, the oldest gone.
+    EXPECT_EQ(RecentItems(), QStringList({"&1 e.qvn", "&2 d.qvn", "&3 c.qvn", "&4 b.qvn"}));
+    EXPECT_EQ(RecentAction("&1 e.qvn")->statusTip(), "Open this document");
+
+    // Chosen from the menu: opened at once, no file dialog, and moved first.
+    {
+        guitest::ModalScript script;
+        QAction* pEntry = RecentAction("&3 c.qvn");
+        ASSERT_NE(pEntry, nullptr);
+        ASSERT_TRUE(pEntry->isEnabled());
+        pEntry->trigger();
+        Idle();
+        EXPECT_TRUE(script.Seen().isEmpty()) << script.Seen().join(';').toStdString();
+        EXPECT_EQ(Doc()->GetPathName(), Path("c.qvn"));
+        EXPECT_TRUE(Frame()->windowTitle().endsWith(" - C.QVN"));
+    }
+    EXPECT_EQ(RecentItems(), QStringList({"&1 c.qvn", "&2 e.qvn", "&3 d.qvn", "&4 b.qvn"}));
+
+    // An entry whose file is gone fails to open and stays where it was.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(Path("b.qvn"))));
+    {
+        guitest::ModalScript script;
+        script.Then(guitest::ModalScript::Box(QMessageBox::Ok));
+        RecentAction("&4 b.qvn")->trigger();
+        Idle();
+        EXPECT_EQ(script.Seen().size(), 1) << script.Seen().join(';').toStdString();
+        EXPECT_TRUE(script.Unexpected().isEmpty());
+    }
+    EXPECT_EQ(Doc()->GetPathName(), Path("c.qvn"));
+    EXPECT_EQ(RecentItems(), QStringList({"&1 c.qvn", "&2 e.qvn", "&3 d.qvn", "&4 b.qvn"}));
+}
+
+// Open of the file that is open, by any spelling of its path, loads nothing
+// and asks nothing, however the text was changed.
+TEST_F(FrameFiles, ReopeningTheOpenDocumentKeepsTheChangedText) {
+    const std::string path = Path("letter.qvn");
+    QTest::keyClicks(View(), "hello");
+    SaveAs(path);
+    EXPECT_TRUE(Frame()->windowTitle().endsWith(" - LETTER.QVN"));
+    ASSERT_FALSE(Doc()->IsModified());
+    Activate();
+    QTest::keyClick(View(), Qt::Key_End);
+    QTest::keyClicks(View(), " world");
+    ASSERT_TRUE(Doc()->IsModified());
+
+    for (const std::string& spelling : {path, Path("sub/../letter.qvn"), std::string("./letter.qvn")}) {
+        SCOPED_TRACE(spelling);
+        guitest::ModalScript script;
+        script.Then(guitest::ModalScript::File(spelling));
+        ASSERT_TRUE(Run(ID_FILE_OPEN));
+        Idle();
+        EXPECT_EQ(script.Seen(), QStringList{"File Open"}) << "no save question, no password";
+        EXPECT_EQ(Text(), "hello world");
+        EXPECT_TRUE(Doc()->IsModified());
+        EXPECT_EQ(Doc()->GetPathName(), path);
+    }
+    // From the recent-file list as well.
+    guitest::ModalScript script;
+    RecentItems();
+    QAction* pEntry = RecentAction("&1 letter.qvn");
+    ASSERT_NE(pEntry, nullptr);
+    pEntry->trigger();
+    Idle();
+    EXPECT_TRUE(script.Seen().isEmpty());
+    EXPECT_EQ(Text(), "hello world");
+    EXPECT_TRUE(Doc()->IsModified());
+}
