@@ -1,6 +1,7 @@
 // The editor's entry: the Qt application, the art, then the platform's
 // start-up with the one application object.
 
+#include "CDialog.h"
 #include "CQuorvaneApp.h"
 #include "QvResources.h"
 
@@ -17,5 +18,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("quorvane"));
     QApplication::setQuitOnLastWindowClosed(false);
     QvInitResources();
+    // Every window without an icon of its own shows the program icon.
+    QApplication::setWindowIcon(LoadIconResource(QStringLiteral("quorvane")));
     return AfxWinMain(argc, argv);
 }

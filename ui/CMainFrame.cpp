@@ -1,19 +1,7 @@
 #include "CMainFrame.h"
 
+#include "CDialog.h"
 #include "Resource.h"
-
-#include <QIcon>
-
-namespace {
-
-QIcon ProgramIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128})
-        icon.addFile(QStringLiteral(":/icons/quorvane-%1.png").arg(size), QSize(size, size));
-    return icon;
-}
-
-} // namespace
 
 CMainFrame::CMainFrame() = default;
 
@@ -24,7 +12,7 @@ const CommandTable& CMainFrame::GetCommandTable() const { return MainCommandTabl
 int CMainFrame::OnCreate() {
     if (CFrameWnd::OnCreate() == -1)
         return -1;
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(LoadIconResource(QStringLiteral("quorvane")));
     const CommandTable& table = GetCommandTable();
     if (!m_wndToolBar.Create(this, AFX_IDW_TOOLBAR))
         return -1;
