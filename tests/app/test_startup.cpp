@@ -119,6 +119,27 @@ TEST_F(Startup, CommandLineTable) {
         EXPECT_EQ(CQuorvaneApp::ClassifyCommandLine(c.line), c.mode) << "'" << c.line << "'";
 }
 
+TEST_F(Startup, CommandLineIsTheArgumentsJoinedBySingleBlanks) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"quorvane"}, ""},
+        {{"quorvane", "/L"}, "/L"},
+        {{"quorvane", "my letter.qvn"}, "my letter.qvn"}, // quoted by the shell: one argument
+        {{"quorvane", "my", "letter.qvn"}, "my letter.qvn"},
+        {{"quorvane", "a", "", "b"}, "a  b"},
+        {{"quorvane", "-style", "x"}, "-style x"}, // not an option for anyone
+    };
+    for (auto& c : cases) {
+        std::vector<char*> argv;
+        for (auto& a : c.args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(AfxJoinCommandLine(static_cast<int>(c.args.size()), argv.data()), c.line);
+    }
+}
+
 TEST_F(Startup, EmptyCommandLineMakesAnUntitledDocument) {
     ModalScript script;
     EXPECT_EQ(RunProgram(""), 0);
