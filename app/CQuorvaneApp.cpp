@@ -12,7 +12,9 @@
 
 #include <sys/stat.h>
 
-CQuorvaneApp::CQuorvaneApp() { MapCommand(ID_APP_ABOUT, &CQuorvaneApp::OnAppAbout); }
+CQuorvaneApp::CQuorvaneApp() {
+    MapCommand(ID_APP_ABOUT, &CQuorvaneApp::OnAppAbout);
+}
 
 CQuorvaneApp::~CQuorvaneApp() = default;
 
@@ -52,7 +54,9 @@ bool CQuorvaneApp::InitInstance() {
     return true;
 }
 
-int CQuorvaneApp::ExitInstance() { return CWinApp::ExitInstance(); }
+int CQuorvaneApp::ExitInstance() {
+    return CWinApp::ExitInstance();
+}
 
 void CQuorvaneApp::OnAppAbout() {
     CAboutDlg aboutDlg;

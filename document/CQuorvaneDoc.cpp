@@ -34,13 +34,17 @@ CString FromBuffer(const char* buf) {
 
 } // namespace
 
-CQuorvaneDoc::CQuorvaneDoc() { MapCommand(ID_SET_PASSWORD, &CQuorvaneDoc::OnSetPassword); }
+CQuorvaneDoc::CQuorvaneDoc() {
+    MapCommand(ID_SET_PASSWORD, &CQuorvaneDoc::OnSetPassword);
+}
 
 CQuorvaneDoc::~CQuorvaneDoc() {
     m_strPassword.Wipe();
 }
 
-CEditView* CQuorvaneDoc::GetEditView() const { return dynamic_cast<CEditView*>(GetFirstView()); }
+CEditView* CQuorvaneDoc::GetEditView() const {
+    return dynamic_cast<CEditView*>(GetFirstView());
+}
 
 void CQuorvaneDoc::Serialize(CArchive& ar) {
     CEditView* pView = GetEditView();

@@ -7,7 +7,9 @@ CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() = default;
 
-const CommandTable& CMainFrame::GetCommandTable() const { return MainCommandTable(); }
+const CommandTable& CMainFrame::GetCommandTable() const {
+    return MainCommandTable();
+}
 
 int CMainFrame::OnCreate() {
     if (CFrameWnd::OnCreate() == -1)

@@ -56,7 +56,9 @@ void CDocument::RemoveView(CView* pView) {
     pView->m_pDocument = nullptr;
 }
 
-bool CDocument::OnCmdMsg(int nID, CCmdUI* pCmdUI) { return CCmdTarget::OnCmdMsg(nID, pCmdUI); }
+bool CDocument::OnCmdMsg(int nID, CCmdUI* pCmdUI) {
+    return CCmdTarget::OnCmdMsg(nID, pCmdUI);
+}
 
 bool CDocument::OnNewDocument() {
     DeleteContents();
@@ -168,7 +170,8 @@ bool CDocument::DoSave(const std::string& path, bool bReplace) {
             // The title of a new document, with the default extension.
             newName = AfxPathFromDisplay(m_strTitle);
             if (m_pDocTemplate)
-                newName += m_pDocTemplate->GetDocString(CSingleDocTemplate::filterExt).toStdString();
+                newName +=
+                    m_pDocTemplate->GetDocString(CSingleDocTemplate::filterExt).toStdString();
         }
         if (!AfxGetApp() || !AfxGetApp()->DoPromptFileName(newName, false))
             return false;
@@ -180,11 +183,17 @@ bool CDocument::DoSave(const std::string& path, bool bReplace) {
     return true;
 }
 
-bool CDocument::DoFileSave() { return DoSave(m_strPathName); }
+bool CDocument::DoFileSave() {
+    return DoSave(m_strPathName);
+}
 
-void CDocument::OnFileSave() { DoFileSave(); }
+void CDocument::OnFileSave() {
+    DoFileSave();
+}
 
-void CDocument::OnFileSaveAs() { DoSave({}); }
+void CDocument::OnFileSaveAs() {
+    DoSave({});
+}
 
 void CDocument::ReportSaveLoadException(const std::string&, const CException* e, bool bSaving) {
     std::string text;
@@ -214,4 +223,6 @@ QString AfxPathToDisplay(const std::string& path) {
     return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 
-std::string AfxPathFromDisplay(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string AfxPathFromDisplay(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}

@@ -24,8 +24,8 @@ void CFileDialog::AddFilter(const QString& text, const QStringList& patterns) {
 int CFileDialog::DoModal() {
     QWidget* pParent = m_pParentWnd;
     if (!pParent)
-        pParent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                    : AfxGetMainWnd();
+        pParent =
+            QApplication::activeModalWidget() ? QApplication::activeModalWidget() : AfxGetMainWnd();
     // Qt's own dialog on every desktop, so the file types match as above.
     QFileDialog dlg(pParent, m_strTitle);
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);

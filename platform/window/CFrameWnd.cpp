@@ -76,7 +76,9 @@ bool CFrameWnd::LoadFrame(int, const QString& strTitle, CDocument* pDoc,
     return true;
 }
 
-int CFrameWnd::OnCreate() { return 0; }
+int CFrameWnd::OnCreate() {
+    return 0;
+}
 
 void CFrameWnd::BuildActions(const CommandTable& table) {
     for (const CommandEntry& entry : table.commands) {
@@ -268,7 +270,8 @@ void CFrameWnd::UpdateRecentFileMenu() {
     m_recentActions.clear();
 
     CWinApp* pApp = AfxGetApp();
-    const std::vector<std::string> names = pApp ? pApp->GetRecentFiles() : std::vector<std::string>{};
+    const std::vector<std::string> names =
+        pApp ? pApp->GetRecentFiles() : std::vector<std::string>{};
     std::string cwd = QDir::currentPath().toStdString();
     for (std::size_t i = 0; i < names.size() && i < 4; ++i) {
         std::filesystem::path p(names[i]);

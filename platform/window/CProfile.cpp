@@ -16,7 +16,9 @@ struct CProfile::Impl {
     CSimpleIniA ini{false, false, false};
 };
 
-CProfile::CProfile() : m_pImpl(std::make_unique<Impl>()) { m_pImpl->ini.SetSpaces(false); }
+CProfile::CProfile() : m_pImpl(std::make_unique<Impl>()) {
+    m_pImpl->ini.SetSpaces(false);
+}
 
 CProfile::~CProfile() = default;
 

@@ -30,7 +30,9 @@ char ByteFromChar(char32_t c) {
     return b ? static_cast<char>(*b) : '?';
 }
 
-bool IsBreak(char32_t c) { return c == 0x2029 || c == 0x2028; }
+bool IsBreak(char32_t c) {
+    return c == 0x2029 || c == 0x2028;
+}
 
 } // namespace
 

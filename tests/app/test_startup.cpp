@@ -42,7 +42,9 @@ std::string PlainFile(const std::string& text) {
     return f + text;
 }
 
-QString Box(const QString& text) { return QStringLiteral("QUORVANE Windows Application|") + text; }
+QString Box(const QString& text) {
+    return QStringLiteral("QUORVANE Windows Application|") + text;
+}
 
 class Startup : public ::testing::Test {
 protected:
@@ -52,7 +54,8 @@ protected:
     }
     // Runs the program as main() does, with `cmdLine`; `whileRunning` is
     // called once the message loop runs (it should end the loop).
-    int RunProgram(const std::string& cmdLine, std::function<void(CQuorvaneApp&)> whileRunning = {}) {
+    int RunProgram(const std::string& cmdLine,
+                   std::function<void(CQuorvaneApp&)> whileRunning = {}) {
         CQuorvaneApp app;
         app.m_strProfilePath = m_profile;
         app.m_lpCmdLine = cmdLine;
@@ -184,7 +187,8 @@ TEST_F(Startup, AFailedFirstOpenEndsTheProgram) {
         {empty, Box("Unexpected file format.")},
         {two, Box("Failed to open document.\n" + QString::fromStdString(two) +
                   ": No such file or directory.")},
-        {"-L", Box("Failed to open document.\n" + QDir::currentPath() + "/-L: No such file or directory.")},
+        {"-L", Box("Failed to open document.\n" + QDir::currentPath() +
+                   "/-L: No such file or directory.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -213,23 +217,26 @@ TEST_F(Startup, TypeSetPasswordSaveQuitStartAgainAndOpen) {
     const std::string path = m_dir + "/diary.qvn";
     // Bytes a keyboard gives, a line break and the non-breaking space.
     const QString typed = QStringLiteral("Dear diary,") + QChar(0x00A0) + QChar(0x20AC) + "5";
-    const std::string bytes = "Dear diary,\xA0\x80" "5\r\nbye";
-    EXPECT_EQ(RunProgram("", [&](CQuorvaneApp& app) {
-                  CFrameWnd* pFrame = app.m_pMainWnd;
-                  auto* pDoc = dynamic_cast<CQuorvaneDoc*>(app.GetDocTemplate()->GetDocument());
-                  CEditView* pView = pDoc->GetEditView();
-                  guitest::TypeText(pView, typed);
-                  QTest::keyClick(pView, Qt::Key_Return);
-                  QTest::keyClicks(pView, QStringLiteral("bye"));
-                  ModalScript script;
-                  script.Then(ModalScript::Password("s3cret", "me", "s3cret"));
-                  pFrame->OnCommand(ID_SET_PASSWORD);
-                  script.Then(ModalScript::File(path));
-                  pFrame->OnCommand(ID_FILE_SAVE);
-                  pFrame->OnCommand(ID_APP_EXIT); // saved: nothing asked
-                  EXPECT_TRUE(script.Unexpected().isEmpty())
-                      << script.Unexpected().join(", ").toStdString();
-              }),
+    const std::string bytes = "Dear diary,\xA0\x80"
+                              "5\r\nbye";
+    EXPECT_EQ(RunProgram("",
+                         [&](CQuorvaneApp& app) {
+                             CFrameWnd* pFrame = app.m_pMainWnd;
+                             auto* pDoc =
+                                 dynamic_cast<CQuorvaneDoc*>(app.GetDocTemplate()->GetDocument());
+                             CEditView* pView = pDoc->GetEditView();
+                             guitest::TypeText(pView, typed);
+                             QTest::keyClick(pView, Qt::Key_Return);
+                             QTest::keyClicks(pView, QStringLiteral("bye"));
+                             ModalScript script;
+                             script.Then(ModalScript::Password("s3cret", "me", "s3cret"));
+                             pFrame->OnCommand(ID_SET_PASSWORD);
+                             script.Then(ModalScript::File(path));
+                             pFrame->OnCommand(ID_FILE_SAVE);
+                             pFrame->OnCommand(ID_APP_EXIT); // saved: nothing asked
+                             EXPECT_TRUE(script.Unexpected().isEmpty())
+                                 << script.Unexpected().join(", ").toStdString();
+                         }),
               0);
     EXPECT_FALSE(ReadFile(path).empty());
 

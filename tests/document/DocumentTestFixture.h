@@ -51,8 +51,9 @@ protected:
 
     CFrameWnd* Frame() const { return m_app->m_pMainWnd; }
     CQuorvaneDoc* Doc() const {
-        return m_app->GetDocTemplate() ? dynamic_cast<CQuorvaneDoc*>(m_app->GetDocTemplate()->GetDocument())
-                                       : nullptr;
+        return m_app->GetDocTemplate()
+                   ? dynamic_cast<CQuorvaneDoc*>(m_app->GetDocTemplate()->GetDocument())
+                   : nullptr;
     }
     CEditView* View() const { return Doc() ? Doc()->GetEditView() : nullptr; }
     std::string Text() const { return View() ? View()->GetBytes() : std::string("<no view>"); }
@@ -63,8 +64,8 @@ protected:
     void Type(const QString& text) { QTest::keyClicks(View(), text); }
 
     State Now() const {
-        return {Doc()->GetTitle(), Doc()->GetPathName(), Text(), Doc()->IsModified(),
-                Doc()->m_strUser.Str(), Doc()->m_strPassword.Str()};
+        return {Doc()->GetTitle(),   Doc()->GetPathName(),   Text(),
+                Doc()->IsModified(), Doc()->m_strUser.Str(), Doc()->m_strPassword.Str()};
     }
 
     guitest::ModalBackstop m_backstop;
@@ -74,11 +75,14 @@ protected:
 
 inline std::ostream& operator<<(std::ostream& os, const EditorFixture::State& s) {
     return os << "{title=" << s.title.toStdString() << " path=" << s.path << " text=" << s.text
-              << " modified=" << s.modified << " user=" << s.user << " password=" << s.password << "}";
+              << " modified=" << s.modified << " user=" << s.user << " password=" << s.password
+              << "}";
 }
 
 // The application title, the caption of every platform message box.
 inline QString Box(const char* text) {
     return QStringLiteral("QUORVANE Windows Application|") + QString::fromUtf8(text);
 }
-inline QString Box(const QString& text) { return QStringLiteral("QUORVANE Windows Application|") + text; }
+inline QString Box(const QString& text) {
+    return QStringLiteral("QUORVANE Windows Application|") + text;
+}

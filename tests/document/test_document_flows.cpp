@@ -42,7 +42,9 @@ std::string PlainFile(const std::string& user, const std::string& text) {
            Le32(static_cast<std::uint32_t>(text.size())) + text;
 }
 
-QString Upper(const std::string& path) { return QString::fromStdString(path).toUpper(); }
+QString Upper(const std::string& path) {
+    return QString::fromStdString(path).toUpper();
+}
 
 // A password of the same length and checksum as `password` but other text.
 std::string SameChecksum(const std::string& password) {
@@ -158,7 +160,8 @@ TEST_F(DocumentFlows, PasswordProtectedFileOpensOnlyWithItsChecksum) {
     std::string file = ReadFile(path);
     ASSERT_GE(file.size(), 9u);
     EXPECT_EQ(file.substr(0, 5), "\x04lisa");
-    EXPECT_EQ(file.substr(5, 4), Le32(static_cast<std::uint32_t>(PasswordChecksum(CString("Secret1")))));
+    EXPECT_EQ(file.substr(5, 4),
+              Le32(static_cast<std::uint32_t>(PasswordChecksum(CString("Secret1")))));
     EXPECT_EQ(file.find("secret text"), std::string::npos); // enciphered
 
     const std::string same = SameChecksum("Secret1");
@@ -172,10 +175,16 @@ TEST_F(DocumentFlows, PasswordProtectedFileOpensOnlyWithItsChecksum) {
         std::string password; // afterwards
     } cases[] = {
         {"right", ModalScript::Password("Secret1", "mallory"), {}, true, "Secret1"},
-        {"wrong", ModalScript::Password("secret1"),
-         {"Error|Invalid username and/or password.", Box("Failed to open document.")}, false, "prev"},
-        {"cancelled", ModalScript::Cancel(),
-         {"Error|Invalid username and/or password.", Box("Failed to open document.")}, false, "prev"},
+        {"wrong",
+         ModalScript::Password("secret1"),
+         {"Error|Invalid username and/or password.", Box("Failed to open document.")},
+         false,
+         "prev"},
+        {"cancelled",
+         ModalScript::Cancel(),
+         {"Error|Invalid username and/or password.", Box("Failed to open document.")},
+         false,
+         "prev"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +201,8 @@ TEST_F(DocumentFlows, PasswordProtectedFileOpensOnlyWithItsChecksum) {
             answer(w);
         });
         if (!c.messages.isEmpty())
-            script.Then(BoxWithIcon(QMessageBox::NoIcon, &bNoIcon)).Then(ModalScript::Box(QMessageBox::Ok));
+            script.Then(BoxWithIcon(QMessageBox::NoIcon, &bNoIcon))
+                .Then(ModalScript::Box(QMessageBox::Ok));
         Run(ID_FILE_OPEN);
         EXPECT_EQ(script.Seen(), (QStringList{"File Open", "Enter password"} + c.messages));
         EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(", ").toStdString();
@@ -246,8 +256,9 @@ TEST_F(DocumentFlows, DefaultCredentialsOpenWithoutDialog) {
         Doc()->m_strPassword = CString("before");
         ModalScript script;
         if (c.asks)
-            script.Then(ModalScript::Cancel()).Then(ModalScript::Box(QMessageBox::Ok)).Then(
-                ModalScript::Box(QMessageBox::Ok));
+            script.Then(ModalScript::Cancel())
+                .Then(ModalScript::Box(QMessageBox::Ok))
+                .Then(ModalScript::Box(QMessageBox::Ok));
         m_app->OpenDocumentFile(path);
         LOGOUT();
         EXPECT_TRUE(script.Done());
@@ -278,7 +289,10 @@ TEST_F(DocumentFlows, FileNewKeepsTheCredentials) {
     Type(QStringLiteral("second"));
     const std::string path = Path("second.qvn");
     ASSERT_TRUE(Doc()->DoSave(path));
-    EXPECT_EQ(ReadFile(path).substr(0, 8), "\x03" "ann" + Le32(static_cast<std::uint32_t>(PasswordChecksum(CString("pw")))).substr(0, 4));
+    EXPECT_EQ(ReadFile(path).substr(0, 8),
+              "\x03"
+              "ann" +
+                  Le32(static_cast<std::uint32_t>(PasswordChecksum(CString("pw")))).substr(0, 4));
 
     // Set Password cancelled changes nothing.
     ModalScript script;
@@ -335,10 +349,18 @@ TEST_F(DocumentFlows, SaveQuestionOnNewOpenExitAndClose) {
                 script.Then(ModalScript::File(other));
             script.Then(ModalScript::Box(answer));
             switch (trigger) {
-            case onNew: Run(ID_FILE_NEW); break;
-            case onOpen: Run(ID_FILE_OPEN); break;
-            case onExit: Run(ID_APP_EXIT); break;
-            case onClose: Frame()->close(); break;
+            case onNew:
+                Run(ID_FILE_NEW);
+                break;
+            case onOpen:
+                Run(ID_FILE_OPEN);
+                break;
+            case onExit:
+                Run(ID_APP_EXIT);
+                break;
+            case onClose:
+                Frame()->close();
+                break;
             }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QStringList expected;
@@ -346,7 +368,8 @@ TEST_F(DocumentFlows, SaveQuestionOnNewOpenExitAndClose) {
                 expected << "File Open";
             expected << Box(QStringLiteral("Save Changes to %1?").arg(Upper(path)));
             EXPECT_EQ(script.Seen(), expected);
-            EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(", ").toStdString();
+            EXPECT_TRUE(script.Unexpected().isEmpty())
+                << script.Unexpected().join(", ").toStdString();
 
             EXPECT_EQ(ReadFile(path), PlainFile("", answer == QMessageBox::Yes ? "onetwo" : "one"));
             if (answer == QMessageBox::Cancel) {
@@ -355,10 +378,16 @@ TEST_F(DocumentFlows, SaveQuestionOnNewOpenExitAndClose) {
                 continue;
             }
             switch (trigger) {
-            case onNew: EXPECT_EQ(Now(), (State{"Untitled", "", "", false, "", ""})); break;
-            case onOpen: EXPECT_EQ(Now(), (State{"OTHER.QVN", other, "other", false, "", ""})); break;
+            case onNew:
+                EXPECT_EQ(Now(), (State{"Untitled", "", "", false, "", ""}));
+                break;
+            case onOpen:
+                EXPECT_EQ(Now(), (State{"OTHER.QVN", other, "other", false, "", ""}));
+                break;
             case onExit:
-            case onClose: EXPECT_EQ(m_app->m_pMainWnd, nullptr); break;
+            case onClose:
+                EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+                break;
             }
         }
 }
@@ -400,20 +429,25 @@ TEST_F(DocumentFlows, FailingOpens) {
     } cases[] = {
         {"length0", "", "", Box("Unexpected file format."), true, "", "prev"},
         {"inside-name-length", "\xFF\x05", "", Box("Unexpected file format."), true, "", "prev"},
-        {"inside-name", "\x05" "ab", "", Box("Unexpected file format."), true, "", "prev"},
-        {"inside-checksum", "\x04lisa\x01\x02", "", Box("Unexpected file format."), true, "lisa", "prev"},
-        {"truncated-body", good.substr(0, good.size() - 3), "", Box("Unexpected file format."), true, "", ""},
+        {"inside-name",
+         "\x05"
+         "ab",
+         "", Box("Unexpected file format."), true, "", "prev"},
+        {"inside-checksum", "\x04lisa\x01\x02", "", Box("Unexpected file format."), true, "lisa",
+         "prev"},
+        {"truncated-body", good.substr(0, good.size() - 3), "", Box("Unexpected file format."),
+         true, "", ""},
         {"body-under-4", std::string(1, '\0') + Le32(0) + Le32(2) + "ab", "",
          Box("Unexpected file format."), true, "", ""},
         {"text-too-long", PlainFile("", std::string(kMaxTextLength + 1, 't')), "",
          Box("Unexpected file format."), true, "", ""},
         {"body-too-long", longBody, "", Box("Destination disk drive is full."), true, "", ""},
         {"directory", "", dir,
-         Box("Failed to open document.\n" + QString::fromStdString(dir) + ": not a regular file."), false,
-         "prevuser", "prev"},
+         Box("Failed to open document.\n" + QString::fromStdString(dir) + ": not a regular file."),
+         false, "prevuser", "prev"},
         {"fifo", "", fifo,
-         Box("Failed to open document.\n" + QString::fromStdString(fifo) + ": not a regular file."), false,
-         "prevuser", "prev"},
+         Box("Failed to open document.\n" + QString::fromStdString(fifo) + ": not a regular file."),
+         false, "prevuser", "prev"},
         {"missing", "", Path("missing.qvn"),
          Box("Failed to open document.\n" + QString::fromStdString(Path("missing.qvn")) +
              ": No such file or directory."),
@@ -437,7 +471,8 @@ TEST_F(DocumentFlows, FailingOpens) {
         ModalScript script;
         script.Then(ModalScript::Box(QMessageBox::No)).Then(ModalScript::Box(QMessageBox::Ok));
         EXPECT_EQ(m_app->OpenDocumentFile(path), nullptr);
-        EXPECT_EQ(script.Seen(), (QStringList{Box("Save Changes to " + Upper(before) + "?"), c.message}));
+        EXPECT_EQ(script.Seen(),
+                  (QStringList{Box("Save Changes to " + Upper(before) + "?"), c.message}));
         EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(", ").toStdString();
         if (c.touched)
             EXPECT_EQ(Now(), (State{"Untitled", "", "", false, c.user, c.password}));
@@ -480,9 +515,9 @@ TEST_F(DocumentFlows, FailedSaveLeavesTheOldFileWhole) {
     ModalScript second;
     second.Then(ModalScript::Box(QMessageBox::Ok));
     EXPECT_FALSE(Doc()->DoSave(nowhere));
-    EXPECT_EQ(second.Seen(), QStringList{Box("Failed to save document.\n" +
-                                             QString::fromStdString(nowhere) +
-                                             ": No such file or directory.")});
+    EXPECT_EQ(second.Seen(),
+              QStringList{Box("Failed to save document.\n" + QString::fromStdString(nowhere) +
+                              ": No such file or directory.")});
     EXPECT_EQ(Doc()->GetPathName(), path);
     EXPECT_TRUE(Doc()->IsModified());
 

@@ -12,10 +12,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
-#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolButton>
 
 QV_GUI_TEST_ENVIRONMENT;
@@ -69,7 +69,8 @@ TEST_F(MainFrame, MenuBarComesFromTheTable) {
         EXPECT_EQ(pAction->statusTip(), QString::fromLatin1(entry.pszPrompt)) << entry.nID;
     }
     EXPECT_EQ(Action(ID_EDIT_UNDO)->shortcuts(),
-              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}));
+              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z),
+                                   QKeySequence(Qt::ALT | Qt::Key_Backspace)}));
     EXPECT_EQ(Action(ID_EDIT_REPEAT)->shortcut(), QKeySequence(Qt::Key_F3));
 }
 
@@ -79,8 +80,9 @@ TEST_F(MainFrame, ToolbarAndStatusBar) {
     QList<int> ids;
     for (QAction* pAction : pToolBar->actions())
         ids << (pAction->isSeparator() ? 0 : pAction->property("qv_command_id").toInt());
-    EXPECT_EQ(ids, (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY,
-                               ID_EDIT_PASTE, 0, ID_FILE_PRINT, ID_APP_ABOUT, 0, ID_SET_PASSWORD}));
+    EXPECT_EQ(ids,
+              (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY,
+                          ID_EDIT_PASTE, 0, ID_FILE_PRINT, ID_APP_ABOUT, 0, ID_SET_PASSWORD}));
     for (QAction* pAction : pToolBar->actions()) {
         if (pAction->isSeparator())
             continue;

@@ -110,7 +110,9 @@ ModalScript::ModalScript() {
     m_poll.start();
 }
 
-ModalScript::~ModalScript() { m_poll.stop(); }
+ModalScript::~ModalScript() {
+    m_poll.stop();
+}
 
 ModalScript& ModalScript::Then(Step step) {
     m_steps.push_back(std::move(step));
@@ -227,7 +229,9 @@ ModalBackstop::ModalBackstop(int intervalMs) {
     m_timer.start();
 }
 
-ModalBackstop::~ModalBackstop() { m_timer.stop(); }
+ModalBackstop::~ModalBackstop() {
+    m_timer.stop();
+}
 
 void TypeText(QWidget* w, const QString& text) {
     for (char32_t c : text.toUcs4()) {

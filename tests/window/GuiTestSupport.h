@@ -11,8 +11,8 @@
 
 #include <deque>
 #include <functional>
-#include <vector>
 #include <string>
+#include <vector>
 
 class QDialog;
 class QWidget;
@@ -23,7 +23,8 @@ namespace guitest {
 // art, and points XDG_CONFIG_HOME and XDG_RUNTIME_DIR at fresh private
 // folders (an empty credential store). Use through QV_GUI_TEST_ENVIRONMENT.
 bool RegisterEnvironment();
-#define QV_GUI_TEST_ENVIRONMENT static const bool kGuiTestEnvironment = guitest::RegisterEnvironment()
+#define QV_GUI_TEST_ENVIRONMENT                                                                    \
+    static const bool kGuiTestEnvironment = guitest::RegisterEnvironment()
 
 // A fresh private folder under the test's temporary root.
 std::string MakeTempDir();

@@ -36,9 +36,9 @@ class CGoodFrame : public CFrameWnd {};
 
 TEST(DocTemplate, AFrameThatCannotBeMadeReportsAndLeavesNothing) {
     CWinApp app;
-    app.AddDocTemplate(new CSingleDocTemplate(2, "App\nUntitled\nDoc\nDocs (*.x)\n.x",
-                                              RUNTIME_CLASS(CCountedDoc), RUNTIME_CLASS(CBrokenFrame),
-                                              RUNTIME_CLASS(CEditView)));
+    app.AddDocTemplate(
+        new CSingleDocTemplate(2, "App\nUntitled\nDoc\nDocs (*.x)\n.x", RUNTIME_CLASS(CCountedDoc),
+                               RUNTIME_CLASS(CBrokenFrame), RUNTIME_CLASS(CEditView)));
     guitest::ModalScript script;
     script.Then(guitest::ModalScript::Box(QMessageBox::Ok));
     EXPECT_EQ(app.GetDocTemplate()->OpenDocumentFile({}), nullptr);

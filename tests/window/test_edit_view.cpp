@@ -84,14 +84,14 @@ TEST_F(EditViewTest, ShownCharactersStandForTheirBytes) {
         std::string bytes;
         QString shown;
     } cases[] = {
-        {"\xA0", QString(QChar(0x00A0))},                       // not turned into a space
-        {"\r", QString(QChar(0x240D))},                         // lone CR
-        {"\n", QString(QChar(0x240A))},                         // lone LF
-        {std::string(1, '\0'), QString(QChar(0x2400))},         // NUL
-        {"\x7F", QString(QChar(0x2421))},                       // DEL
-        {"\t", QStringLiteral("\t")},                           // TAB stays a tab
-        {"\x80", QString(QChar(0x20AC))},                       // euro sign
-        {"\x81", QString(QChar(0x0081))},                       // unassigned byte
+        {"\xA0", QString(QChar(0x00A0))},               // not turned into a space
+        {"\r", QString(QChar(0x240D))},                 // lone CR
+        {"\n", QString(QChar(0x240A))},                 // lone LF
+        {std::string(1, '\0'), QString(QChar(0x2400))}, // NUL
+        {"\x7F", QString(QChar(0x2421))},               // DEL
+        {"\t", QStringLiteral("\t")},                   // TAB stays a tab
+        {"\x80", QString(QChar(0x20AC))},               // euro sign
+        {"\x81", QString(QChar(0x0081))},               // unassigned byte
         {"a\r\nb", QStringLiteral("a") + QChar(QChar::ParagraphSeparator) + "b"},
     };
     for (const auto& c : cases) {

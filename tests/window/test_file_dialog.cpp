@@ -93,6 +93,7 @@ TEST(FileDialog, SaveAsAddsTheExtensionAndAsksBeforeReplacing) {
         ASSERT_EQ(dlg.DoModal(), IDOK);
         EXPECT_EQ(dlg.GetPathName(), dir + "/taken.qvn");
         ASSERT_EQ(script.Seen().size(), 2);
-        EXPECT_TRUE(script.Seen()[1].contains(QStringLiteral("already exists"))) << script.Seen()[1].toStdString();
+        EXPECT_TRUE(script.Seen()[1].contains(QStringLiteral("already exists")))
+            << script.Seen()[1].toStdString();
     }
 }

@@ -56,8 +56,8 @@ TEST(Settings, RecentFilesAreWrittenAndReadBack) {
     CWinApp again;
     again.m_strProfilePath = path;
     again.LoadStdProfileSettings();
-    EXPECT_EQ(again.GetRecentFiles(),
-              (std::vector<std::string>{"/b/two.qvn", "/e/five.qvn", "/d/four.qvn", "/c/three.qvn"}));
+    EXPECT_EQ(again.GetRecentFiles(), (std::vector<std::string>{"/b/two.qvn", "/e/five.qvn",
+                                                                "/d/four.qvn", "/c/three.qvn"}));
 }
 
 TEST(Settings, UnknownEntriesSurviveAndUnchangedListsAreNotWritten) {
