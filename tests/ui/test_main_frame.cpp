@@ -227,3 +227,36 @@ TEST_F(MainFrame, OpeningTheOpenDocumentLoadsAndAsksNothing) {
     EXPECT_EQ(Text(), "abcd");
     EXPECT_TRUE(Doc()->IsModified());
 }
+
+TEST_F(MainFrame, EveryChangeSetsTheModifiedFlag) {
+    const std::string path = Path("changes.qvn");
+    Type(QStringLiteral("abc"));
+    ASSERT_TRUE(Doc()->DoSave(path));
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"typing", [&] { Type(QStringLiteral("d")); }},
+        {"backspace", [&] { QTest::keyClick(View(), Qt::Key_Backspace); }},
+        {"cut",
+         [&] {
+             QTest::keyClick(View(), Qt::Key_Left, Qt::ShiftModifier);
+             Run(ID_EDIT_CUT);
+         }},
+        {"paste", [&] { Run(ID_EDIT_PASTE); }},
+        {"undo", [&] { Run(ID_EDIT_UNDO); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Run(ID_FILE_SAVE));
+        ASSERT_FALSE(Doc()->IsModified());
+        c.change();
+        EXPECT_TRUE(Doc()->IsModified());
+    }
+    // Moving the cursor or selecting changes nothing.
+    ASSERT_TRUE(Run(ID_FILE_SAVE));
+    QTest::keyClick(View(), Qt::Key_Home);
+    Run(ID_EDIT_SELECT_ALL);
+    Run(ID_EDIT_COPY);
+    EXPECT_FALSE(Doc()->IsModified());
+}
