@@ -59,16 +59,20 @@ std::int32_t ReadDocumentHeader(CArchive& ar, CString& user) {
     return checksum;
 }
 
-void ReadDocumentBody(CArchive& ar, const CString& password, ITextPayload& view) {
+std::uint32_t ReadDocumentStage(CArchive& ar, CMemFile& stage) {
     std::uint32_t bodyLength = 0;
     ar >> bodyLength;
-
-    CMemFile stage(kStageGrowBytes);
     for (std::uint32_t i = 0; i < bodyLength; ++i) {
         std::uint8_t b = 0;
         ar.ReadExact(&b, 1);
         stage.Write(&b, 1);
     }
+    return bodyLength;
+}
+
+void ReadDocumentBody(CArchive& ar, const CString& password, ITextPayload& view) {
+    CMemFile stage(kStageGrowBytes);
+    ReadDocumentStage(ar, stage);
     CipherFile(false, stage, password);
     stage.SeekToBegin();
 

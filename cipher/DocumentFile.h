@@ -47,6 +47,14 @@ void WriteDocumentFile(CArchive& ar, const CString& user, const CString& passwor
 // CArchiveException(badIndex); a short file, CArchiveException(endOfFile).
 std::int32_t ReadDocumentHeader(CArchive& ar, CString& user);
 
+class CMemFile;
+
+// Reads M and copies the M body bytes, still enciphered, into `stage` (a
+// memory file growing in kStageGrowBytes steps), one byte at a time. Returns
+// M. A body of more than 63 * 1024 bytes throws CFileException(diskFull); a
+// short one, CArchiveException(endOfFile).
+std::uint32_t ReadDocumentStage(CArchive& ar, CMemFile& stage);
+
 // Reads M and the body, deciphers it with `password` and hands the payload to
 // `view`, whose text it replaces. A body of more than 63 * 1024 bytes throws
 // CFileException(diskFull); a short one, CArchiveException(endOfFile).

@@ -317,15 +317,10 @@ CStatus CQvnTool::RunInfo() {
         file.OpenForRead(m_cl.m_strFile);
         CArchive ar(&file, CArchive::load);
         stored = ReadDocumentHeader(ar, user);
-        ar >> bodyLength;
         // Stage the body as the reader does, without deciphering it, so that a
         // file the editor cannot open for its length fails here the same way.
         CMemFile stage(kStageGrowBytes);
-        for (std::uint32_t i = 0; i < bodyLength; ++i) {
-            std::uint8_t b = 0;
-            ar.ReadExact(&b, 1);
-            stage.Write(&b, 1);
-        }
+        bodyLength = ReadDocumentStage(ar, stage);
         if (bodyLength < sizeof(std::uint32_t)) // no room for the text length
             AfxThrowArchiveException(CArchiveException::endOfFile);
     } catch (const CException& e) {
