@@ -188,8 +188,8 @@ bool CEditView::IsCommandKey(const QKeyEvent* event) const {
                           QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll})
         if (event->matches(standard))
             return true;
-    const QKeySequence pressed(QKeyCombination(
-        event->modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(event->key())));
+    const QKeySequence pressed(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier,
+                                               static_cast<Qt::Key>(event->key())));
     for (const CommandEntry& entry : pFrame->GetCommandTable().commands) {
         if (!entry.pszKeys || !*entry.pszKeys)
             continue;

@@ -74,11 +74,11 @@ public:
     // for. Before the first search: nothing entered, direction up, match
     // case off.
     struct FindState {
-        QString strFind;     // as typed in the dialog
-        QString strReplace;  // as typed in the dialog
-        bool bCase = false;  // match case
-        bool bNext = false;  // search down
-        bool bEntered = false; // a search text was entered in a dialog
+        QString strFind;                   // as typed in the dialog
+        QString strReplace;                // as typed in the dialog
+        bool bCase = false;                // match case
+        bool bNext = false;                // search down
+        bool bEntered = false;             // a search text was entered in a dialog
         QPointer<CFindReplaceDialog> pDlg; // the open dialog, at most one
     };
     static FindState& GetFindState();

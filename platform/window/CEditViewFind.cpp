@@ -38,7 +38,9 @@ std::size_t ByteCount(QStringView display) {
     return n;
 }
 
-Qt::CaseSensitivity Sensitivity(bool bCase) { return bCase ? Qt::CaseSensitive : Qt::CaseInsensitive; }
+Qt::CaseSensitivity Sensitivity(bool bCase) {
+    return bCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
 
 } // namespace
 
@@ -100,7 +102,8 @@ int CEditView::ReplaceAll(const QString& strFind, const QString& strReplace, boo
     // Refused whole when the result would not fit, like a paste.
     const std::size_t nFindBytes = ByteCount(*find);
     const std::size_t nOld = GetByteLength();
-    const std::size_t nNew = nOld - matches.size() * nFindBytes + matches.size() * replaceBytes.size();
+    const std::size_t nNew =
+        nOld - matches.size() * nFindBytes + matches.size() * replaceBytes.size();
     if (nNew > GetLimitText()) {
         MessageBeep();
         return 0;
@@ -116,8 +119,8 @@ int CEditView::ReplaceAll(const QString& strFind, const QString& strReplace, boo
     cursor.endEditBlock();
     // The caret ends after the last replacement.
     const qsizetype nDelta = replace.size() - find->size();
-    const qsizetype nEnd = matches.back() + static_cast<qsizetype>(matches.size() - 1) * nDelta +
-                           replace.size();
+    const qsizetype nEnd =
+        matches.back() + static_cast<qsizetype>(matches.size() - 1) * nDelta + replace.size();
     QTextCursor caret = textCursor();
     caret.setPosition(static_cast<int>(nEnd));
     setTextCursor(caret);
@@ -125,9 +128,13 @@ int CEditView::ReplaceAll(const QString& strFind, const QString& strReplace, boo
     return static_cast<int>(matches.size());
 }
 
-void CEditView::OnEditFind() { OnFindReplace(true); }
+void CEditView::OnEditFind() {
+    OnFindReplace(true);
+}
 
-void CEditView::OnEditReplace() { OnFindReplace(false); }
+void CEditView::OnEditReplace() {
+    OnFindReplace(false);
+}
 
 void CEditView::OnFindReplace(bool bFindOnly) {
     FindState& state = GetFindState();

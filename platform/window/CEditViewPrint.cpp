@@ -143,8 +143,9 @@ void CEditView::OnFilePrint() {
     box.setAutoReset(false);
     box.setMinimumDuration(0);
     AfxApplyDialogColors(&box);
-    const QString printerName =
-        pPrinter->outputFormat() == QPrinter::PdfFormat ? pPrinter->outputFileName() : pPrinter->printerName();
+    const QString printerName = pPrinter->outputFormat() == QPrinter::PdfFormat
+                                    ? pPrinter->outputFileName()
+                                    : pPrinter->printerName();
     auto progress = [&](int nPage, int nPages) {
         box.setMaximum(nPages);
         box.setValue(nPage - 1);
@@ -162,10 +163,12 @@ void CEditView::OnFilePrint() {
     box.hide();
     if (nResult < 0 && bCancelled) {
         // A file the job stopped in the middle of is not a print of the text.
-        if (pPrinter->outputFormat() == QPrinter::PdfFormat && !pPrinter->outputFileName().isEmpty())
+        if (pPrinter->outputFormat() == QPrinter::PdfFormat &&
+            !pPrinter->outputFileName().isEmpty())
             QFile::remove(pPrinter->outputFileName());
     } else if (nResult < 0) {
-        AfxMessageBox(QStringLiteral("The document could not be printed."), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(QStringLiteral("The document could not be printed."),
+                      MB_OK | MB_ICONEXCLAMATION);
     }
 }
 

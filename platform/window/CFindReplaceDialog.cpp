@@ -42,8 +42,8 @@ QLineEdit* MakeField(QWidget* pParent, const QString& label, const QRect& rcLabe
 } // namespace
 
 CFindReplaceDialog::CFindReplaceDialog(bool bFindDialogOnly, const QString& strFind,
-                                       const QString& strReplace, bool bMatchCase,
-                                       bool bSearchDown, QWidget* pParent)
+                                       const QString& strReplace, bool bMatchCase, bool bSearchDown,
+                                       QWidget* pParent)
     : QDialog(pParent), m_bFindOnly(bFindDialogOnly) {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -55,8 +55,10 @@ CFindReplaceDialog::CFindReplaceDialog(bool bFindDialogOnly, const QString& strF
     if (m_bFindOnly) {
         m_pFind = MakeField(this, QStringLiteral("Fi&nd what:"), {4, 8, 42, 8}, {47, 6, 128, 12},
                             units, strFind);
-        m_pMatchCase = Place(new QCheckBox(QStringLiteral("Match &case"), this), {4, 42, 64, 12}, units);
-        auto* pGroup = Place(new QGroupBox(QStringLiteral("Direction"), this), {107, 26, 68, 30}, units);
+        m_pMatchCase =
+            Place(new QCheckBox(QStringLiteral("Match &case"), this), {4, 42, 64, 12}, units);
+        auto* pGroup =
+            Place(new QGroupBox(QStringLiteral("Direction"), this), {107, 26, 68, 30}, units);
         const QPoint origin = MapDialogRect({107, 26, 0, 0}, units).topLeft();
         m_pUp = new QRadioButton(QStringLiteral("&Up"), pGroup);
         m_pUp->setGeometry(MapDialogRect({111, 38, 24, 12}, units).translated(-origin));
@@ -70,7 +72,8 @@ CFindReplaceDialog::CFindReplaceDialog(bool bFindDialogOnly, const QString& strF
                             units, strFind);
         m_pReplace = MakeField(this, QStringLiteral("Re&place with:"), {4, 26, 48, 8},
                                {54, 24, 114, 12}, units, strReplace);
-        m_pMatchCase = Place(new QCheckBox(QStringLiteral("Match &case"), this), {5, 62, 59, 12}, units);
+        m_pMatchCase =
+            Place(new QCheckBox(QStringLiteral("Match &case"), this), {5, 62, 59, 12}, units);
         m_pFindNext = MakeButton(this, QStringLiteral("&Find Next"), {174, 4, 50, 14}, units);
         m_pReplaceOne = MakeButton(this, QStringLiteral("&Replace"), {174, 21, 50, 14}, units);
         m_pReplaceAll = MakeButton(this, QStringLiteral("Replace &All"), {174, 38, 50, 14}, units);
@@ -98,12 +101,18 @@ void CFindReplaceDialog::UpdateButtons() {
             pButton->setEnabled(bHaveText);
 }
 
-QString CFindReplaceDialog::GetFindString() const { return m_pFind->text(); }
+QString CFindReplaceDialog::GetFindString() const {
+    return m_pFind->text();
+}
 
 QString CFindReplaceDialog::GetReplaceString() const {
     return m_pReplace ? m_pReplace->text() : QString();
 }
 
-bool CFindReplaceDialog::MatchCase() const { return m_pMatchCase->isChecked(); }
+bool CFindReplaceDialog::MatchCase() const {
+    return m_pMatchCase->isChecked();
+}
 
-bool CFindReplaceDialog::SearchDown() const { return m_pDown ? m_pDown->isChecked() : true; }
+bool CFindReplaceDialog::SearchDown() const {
+    return m_pDown ? m_pDown->isChecked() : true;
+}

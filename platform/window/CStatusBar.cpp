@@ -72,7 +72,9 @@ void CStatusBar::ShowPrompt(const QString& prompt) {
         showMessage(prompt);
 }
 
-void CStatusBar::ShowIdleMessage() { clearMessage(); }
+void CStatusBar::ShowIdleMessage() {
+    clearMessage();
+}
 
 QString CStatusBar::GetMessageText() const {
     QString message = currentMessage();

@@ -10,9 +10,12 @@ namespace {
 // The indicator names the XKB keyboard descriptions use.
 const char* IndicatorName(LockKey key) {
     switch (key) {
-    case LockKey::caps: return "Caps Lock";
-    case LockKey::num: return "Num Lock";
-    case LockKey::scroll: return "Scroll Lock";
+    case LockKey::caps:
+        return "Caps Lock";
+    case LockKey::num:
+        return "Num Lock";
+    case LockKey::scroll:
+        return "Scroll Lock";
     }
     return "";
 }

@@ -13,4 +13,6 @@ void MessageBeep() {
     QApplication::beep();
 }
 
-unsigned long AfxGetBeepCount() { return g_nBeeps; }
+unsigned long AfxGetBeepCount() {
+    return g_nBeeps;
+}

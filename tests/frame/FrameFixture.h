@@ -30,7 +30,9 @@
 #include <memory>
 #include <string>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 // Closes a modal window that stayed open across two ticks (a check that
 // failed before answering it), so one failure cannot hang the run.

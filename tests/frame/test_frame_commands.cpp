@@ -23,17 +23,17 @@ QV_GUI_TEST_ENVIRONMENT;
 namespace {
 
 const std::vector<int> kAllCommands = {
-    ID_FILE_NEW,        ID_FILE_OPEN,       ID_FILE_SAVE,          ID_FILE_SAVE_AS,
+    ID_FILE_NEW,        ID_FILE_OPEN,          ID_FILE_SAVE,        ID_FILE_SAVE_AS,
     ID_FILE_PRINT,      ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_APP_EXIT,
-    ID_EDIT_UNDO,       ID_EDIT_CUT,        ID_EDIT_COPY,          ID_EDIT_PASTE,
-    ID_EDIT_SELECT_ALL, ID_EDIT_FIND,       ID_EDIT_REPEAT,        ID_EDIT_REPLACE,
-    ID_SET_PASSWORD,    ID_VIEW_TOOLBAR,    ID_VIEW_STATUS_BAR,    ID_APP_ABOUT,
+    ID_EDIT_UNDO,       ID_EDIT_CUT,           ID_EDIT_COPY,        ID_EDIT_PASTE,
+    ID_EDIT_SELECT_ALL, ID_EDIT_FIND,          ID_EDIT_REPEAT,      ID_EDIT_REPLACE,
+    ID_SET_PASSWORD,    ID_VIEW_TOOLBAR,       ID_VIEW_STATUS_BAR,  ID_APP_ABOUT,
 };
 
 const std::set<int> kAlways = {
-    ID_FILE_NEW,     ID_FILE_OPEN,    ID_FILE_SAVE,       ID_FILE_SAVE_AS,
+    ID_FILE_NEW,     ID_FILE_OPEN,          ID_FILE_SAVE,        ID_FILE_SAVE_AS,
     ID_FILE_PRINT,   ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_APP_EXIT,
-    ID_SET_PASSWORD, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_APP_ABOUT,
+    ID_SET_PASSWORD, ID_VIEW_TOOLBAR,       ID_VIEW_STATUS_BAR,  ID_APP_ABOUT,
 };
 
 std::set<int> With(std::set<int> base, std::initializer_list<int> more) {
@@ -71,9 +71,9 @@ TEST_F(FrameCommands, MenusInOrderWithUnderlinesAndShortcuts) {
               QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
                            "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "-",
                            "Recent File", "-", "E&xit"}));
-    EXPECT_EQ(MenuTexts("&Edit"), QStringList({"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X",
-                                               "&Copy\tCtrl+C", "&Paste\tCtrl+V", "-",
-                                               "Select &All"}));
+    EXPECT_EQ(MenuTexts("&Edit"),
+              QStringList({"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
+                           "-", "Select &All"}));
     EXPECT_EQ(MenuTexts("&Search"), QStringList({"&Find...", "Find &Next\tF3", "&Replace..."}));
     EXPECT_EQ(MenuTexts("Se&curity"), QStringList({"Set &Password..."}));
     EXPECT_EQ(MenuTexts("&View"), QStringList({"&Toolbar", "&Status Bar"}));
@@ -262,9 +262,9 @@ TEST_F(FrameCommands, EveryShortcutReachesItsCommandAndNoOtherKeyIsACommand) {
 }
 
 TEST_F(FrameCommands, ToolbarHasTwelveEntriesWithTheirImages) {
-    const std::vector<int> expected = {ID_FILE_NEW,   ID_FILE_OPEN,  ID_FILE_SAVE,  ID_SEPARATOR,
-                                       ID_EDIT_CUT,   ID_EDIT_COPY,  ID_EDIT_PASTE, ID_SEPARATOR,
-                                       ID_FILE_PRINT, ID_APP_ABOUT,  ID_SEPARATOR,  ID_SET_PASSWORD};
+    const std::vector<int> expected = {ID_FILE_NEW,   ID_FILE_OPEN, ID_FILE_SAVE,  ID_SEPARATOR,
+                                       ID_EDIT_CUT,   ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR,
+                                       ID_FILE_PRINT, ID_APP_ABOUT, ID_SEPARATOR,  ID_SET_PASSWORD};
     const QList<QAction*> actions = Frame()->m_wndToolBar.actions();
     ASSERT_EQ(actions.size(), 12);
     const QImage strip(QStringLiteral(":/toolbar/toolbar.png"));
@@ -280,10 +280,14 @@ TEST_F(FrameCommands, ToolbarHasTwelveEntriesWithTheirImages) {
             continue;
         }
         EXPECT_EQ(pAction, Action(expected[static_cast<std::size_t>(i)]));
-        const int nImage = CMainFrame::MainCommandTable().Find(expected[static_cast<std::size_t>(i)])->nImage;
+        const int nImage =
+            CMainFrame::MainCommandTable().Find(expected[static_cast<std::size_t>(i)])->nImage;
         // The button shows its image of the strip, pixel for pixel, and the
         // twice-as-large drawing on a dense screen rather than a blown-up one.
-        QImage one = pAction->icon().pixmap(QSize(16, 15), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        QImage one = pAction->icon()
+                         .pixmap(QSize(16, 15), 1.0)
+                         .toImage()
+                         .convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(one, strip.copy(nImage * 16, 0, 16, 15).convertToFormat(QImage::Format_ARGB32));
         QPixmap dense = pAction->icon().pixmap(QSize(16, 15), 2.0);
         EXPECT_EQ(dense.devicePixelRatio(), 2.0);
@@ -331,7 +335,8 @@ TEST_F(FrameCommands, ToolbarButtonPromptWhileHeldAndReleaseOutsideRunsNothing) 
 
     // The key button pressed and released on it runs Set Password.
     script.Then(guitest::ModalScript::Cancel());
-    QTest::mouseClick(Frame()->m_wndToolBar.widgetForAction(Action(ID_SET_PASSWORD)), Qt::LeftButton);
+    QTest::mouseClick(Frame()->m_wndToolBar.widgetForAction(Action(ID_SET_PASSWORD)),
+                      Qt::LeftButton);
     Idle();
     EXPECT_EQ(script.Seen().size(), 1);
     EXPECT_EQ(Message(), "Ready");
@@ -359,7 +364,9 @@ TEST_F(FrameCommands, ViewTogglesShowAndHideTheBarsWithCheckMarks) {
         Idle();
         return View()->height();
     };
-    auto checked = [this](int nID) { return Action(nID)->isCheckable() && Action(nID)->isChecked(); };
+    auto checked = [this](int nID) {
+        return Action(nID)->isCheckable() && Action(nID)->isChecked();
+    };
     EXPECT_EQ(toolBar.property("qv_window_id").toInt(), AFX_IDW_TOOLBAR);
     EXPECT_EQ(statusBar.property("qv_window_id").toInt(), AFX_IDW_STATUS_BAR);
     const int nFull = viewHeight();

@@ -105,7 +105,8 @@ TEST_F(FrameFiles, ReopeningTheOpenDocumentKeepsTheChangedText) {
     QTest::keyClicks(View(), " world");
     ASSERT_TRUE(Doc()->IsModified());
 
-    for (const std::string& spelling : {path, Path("sub/../letter.qvn"), std::string("./letter.qvn")}) {
+    for (const std::string& spelling :
+         {path, Path("sub/../letter.qvn"), std::string("./letter.qvn")}) {
         SCOPED_TRACE(spelling);
         guitest::ModalScript script;
         script.Then(guitest::ModalScript::File(spelling));

@@ -97,7 +97,7 @@ TEST_F(FramePrint, PrintsTheTextPageByPageIntoAPdfFile) {
     // Page by page in order: the first line on page 1, the last on the last.
     const std::string first = Shell("pdftotext -f 1 -l 1 '" + pdf + "' - 2>&1");
     const std::string last = Shell("pdftotext -f " + std::to_string(nPages) + " -l " +
-                                 std::to_string(nPages) + " '" + pdf + "' - 2>&1");
+                                   std::to_string(nPages) + " '" + pdf + "' - 2>&1");
     EXPECT_NE(first.find("Line 001"), std::string::npos);
     EXPECT_EQ(first.find("Line 200"), std::string::npos);
     EXPECT_NE(last.find("Line 200"), std::string::npos) << last;
@@ -176,5 +176,7 @@ TEST_F(FramePrint, PreviewShowsTheSamePagesAndSetupKeepsTheOnePrinter) {
     ASSERT_TRUE(Run(ID_FILE_PRINT_SETUP));
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(m_app->GetPrinter(), Printer());
-    EXPECT_GT(View()->CountPages(m_app->GetPrinter()), nPages) << m_app->GetPrinter()->pageLayout().orientation() << " " << m_app->GetPrinter()->pageRect(QPrinter::Millimeter).height();
+    EXPECT_GT(View()->CountPages(m_app->GetPrinter()), nPages)
+        << m_app->GetPrinter()->pageLayout().orientation() << " "
+        << m_app->GetPrinter()->pageRect(QPrinter::Millimeter).height();
 }

@@ -99,14 +99,15 @@ TEST_F(FrameScreenshot, MainWindowShowsMenuToolbarWithAllImagesAndStatusBar) {
     EXPECT_EQ(Message(), "Ready");
 
     // Each of the nine images is on the screen inside its button.
-    const QImage strip = QImage(QStringLiteral(":/toolbar/toolbar.png")).convertToFormat(QImage::Format_ARGB32);
+    const QImage strip =
+        QImage(QStringLiteral(":/toolbar/toolbar.png")).convertToFormat(QImage::Format_ARGB32);
     const QPoint origin = Frame()->mapToGlobal(QPoint(0, 0)) - frame.topLeft();
     int nFound = 0;
     for (QAction* pAction : Frame()->m_wndToolBar.actions()) {
         if (pAction->isSeparator())
             continue;
-        const int nImage = CMainFrame::MainCommandTable().Find(
-                               pAction->property("qv_command_id").toInt())->nImage;
+        const int nImage =
+            CMainFrame::MainCommandTable().Find(pAction->property("qv_command_id").toInt())->nImage;
         QWidget* pButton = Frame()->m_wndToolBar.widgetForAction(pAction);
         const QRect button(pButton->mapTo(Frame(), QPoint(0, 0)) + origin, pButton->size());
         const QRect corners(button.topLeft(), button.size() - QSize(16, 15) + QSize(1, 1));
@@ -119,15 +120,16 @@ TEST_F(FrameScreenshot, MainWindowShowsMenuToolbarWithAllImagesAndStatusBar) {
 
     // The File menu dropped down, for the record.
     QMenu* pMenu = Frame()->GetMenu("&File");
-    pMenu->popup(Frame()->mapToGlobal(Frame()->menuBar()->actionGeometry(
-                     Frame()->menuBar()->actions().front()).bottomLeft()));
+    pMenu->popup(Frame()->mapToGlobal(
+        Frame()->menuBar()->actionGeometry(Frame()->menuBar()->actions().front()).bottomLeft()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pMenu));
     pMenu->setActiveAction(Action(ID_FILE_OPEN));
     for (int i = 0; i < 5; ++i)
         Idle();
     EXPECT_EQ(Message(), "Open an existing document");
     const QRect both = frame.united(pMenu->geometry());
-    const QImage menuShot = pScreen->grabWindow(0, both.x(), both.y(), both.width(), both.height()).toImage();
+    const QImage menuShot =
+        pScreen->grabWindow(0, both.x(), both.y(), both.width(), both.height()).toImage();
     ASSERT_TRUE(menuShot.save(QString::fromStdString(ShotPath("frame-screenshot-menu.png"))));
     pMenu->hide();
 

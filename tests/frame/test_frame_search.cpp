@@ -168,7 +168,7 @@ TEST_F(FrameSearch, ReplaceOneByOneAndReplaceAllAsOneUndo) {
     EXPECT_TRUE(Doc()->IsModified());
 
     Load("cat Cat cat");
-    Click(pDlg->MatchCaseBox()); // off: every case matches
+    Click(pDlg->MatchCaseBox());                                   // off: every case matches
     Retype(pDlg->ReplaceEdit(), QString::fromLatin1("\xe9t\xe9")); // bytes E9 74 E9
     Click(pDlg->ReplaceAllButton());
     EXPECT_EQ(Text(), "\xe9t\xe9 \xe9t\xe9 \xe9t\xe9");
