@@ -1,6 +1,7 @@
 // Writing and reading a 43008-byte document, and the parts of a read:
 // header, decipher, payload.
 #include "CArchive.h"
+#include "CByteFile.h"
 #include "CMemFile.h"
 #include "Cipher.h"
 #include "DocumentFile.h"
@@ -8,8 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -25,45 +24,23 @@ std::string MaxText() {
     return t;
 }
 
-class ByteFile : public CFile {
-public:
-    explicit ByteFile(const std::string& bytes) : m_bytes(bytes) {}
-    std::uint32_t Read(void* buf, std::uint32_t n) override {
-        std::size_t take = std::min<std::size_t>(n, m_bytes.size() - m_pos);
-        std::memcpy(buf, m_bytes.data() + m_pos, take);
-        m_pos += take;
-        return static_cast<std::uint32_t>(take);
-    }
-    void Write(const void* buf, std::uint32_t n) override {
-        m_out.append(static_cast<const char*>(buf), n);
-    }
-    std::uint64_t GetLength() const override { return m_bytes.size(); }
-    std::string m_out;
-
-private:
-    const std::string& m_bytes;
-    std::size_t m_pos = 0;
-};
-
 std::string MaxFile() {
-    static const std::string none;
-    ByteFile out(none);
+    CMemFile out;
     CTextBuffer view(MaxText());
     CArchive ar(&out, CArchive::store);
     WriteDocumentFile(ar, kUser, kPassword, view);
     ar.Close();
-    return out.m_out;
+    return std::string(reinterpret_cast<const char*>(out.Data()), static_cast<std::size_t>(out.GetLength()));
 }
 
 void BM_WriteMaxDocument(benchmark::State& state) {
-    static const std::string none;
     CTextBuffer view(MaxText());
     for (auto _ : state) {
-        ByteFile out(none);
+        CMemFile out;
         CArchive ar(&out, CArchive::store);
         WriteDocumentFile(ar, kUser, kPassword, view);
         ar.Close();
-        benchmark::DoNotOptimize(out.m_out.data());
+        benchmark::DoNotOptimize(out.Data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kMaxTextLength);
 }
@@ -72,7 +49,7 @@ BENCHMARK(BM_WriteMaxDocument);
 void BM_ReadMaxDocument(benchmark::State& state) {
     const std::string file = MaxFile();
     for (auto _ : state) {
-        ByteFile in(file);
+        CByteFile in(file);
         CArchive ar(&in, CArchive::load);
         CString user;
         ReadDocumentHeader(ar, user);
@@ -87,7 +64,7 @@ BENCHMARK(BM_ReadMaxDocument);
 void BM_ReadHeader(benchmark::State& state) {
     const std::string file = MaxFile();
     for (auto _ : state) {
-        ByteFile in(file);
+        CByteFile in(file);
         CArchive ar(&in, CArchive::load);
         CString user;
         benchmark::DoNotOptimize(ReadDocumentHeader(ar, user));

@@ -3,6 +3,7 @@
 // file. Whatever the reader accepts must write back and read again to the
 // same user name and text.
 #include "CArchive.h"
+#include "CByteFile.h"
 #include "CMemFile.h"
 #include "Cipher.h"
 #include "DocumentFile.h"
@@ -14,28 +15,6 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-class InputFile : public CFile {
-public:
-    InputFile(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    std::uint32_t Read(void* buf, std::uint32_t n) override {
-        std::size_t take = n < m_size - m_pos ? n : m_size - m_pos;
-        std::memcpy(buf, m_data + m_pos, take);
-        m_pos += take;
-        return static_cast<std::uint32_t>(take);
-    }
-    std::uint64_t GetLength() const override { return m_size; }
-    std::uint64_t GetPosition() const override { return m_pos; }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
@@ -43,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1 + pwLen)
         return 0;
     CString password(std::string(reinterpret_cast<const char*>(data + 1), pwLen));
-    InputFile in(data + 1 + pwLen, size - 1 - pwLen);
+    CByteFile in(std::string(reinterpret_cast<const char*>(data + 1 + pwLen), size - 1 - pwLen));
 
     CString user("previous");
     CTextBuffer view("previous text");

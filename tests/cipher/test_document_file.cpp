@@ -1,6 +1,7 @@
 // The .qvn file byte for byte: known files written by hand, and every way a
 // broken file must fail.
 #include "CArchive.h"
+#include "CByteFile.h"
 #include "CMemFile.h"
 #include "Cipher.h"
 #include "DocumentFile.h"
@@ -9,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -25,25 +24,6 @@ std::string Bytes(std::initializer_list<int> v) {
 std::string Le32(std::uint32_t v) {
     return Bytes({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)});
 }
-
-// A read-only file over a byte string, for inputs larger than a memory file
-// may hold.
-class ByteFile : public CFile {
-public:
-    explicit ByteFile(std::string bytes) : m_bytes(std::move(bytes)) {}
-    std::uint32_t Read(void* buf, std::uint32_t n) override {
-        std::size_t take = std::min<std::size_t>(n, m_bytes.size() - m_pos);
-        std::memcpy(buf, m_bytes.data() + m_pos, take);
-        m_pos += take;
-        return static_cast<std::uint32_t>(take);
-    }
-    std::uint64_t GetPosition() const override { return m_pos; }
-    std::uint64_t GetLength() const override { return m_bytes.size(); }
-
-private:
-    std::string m_bytes;
-    std::size_t m_pos = 0;
-};
 
 std::string Contents(const CMemFile& f) {
     return std::string(reinterpret_cast<const char*>(f.Data()), static_cast<std::size_t>(f.GetLength()));
@@ -68,7 +48,7 @@ struct ReadResult {
 // Reads header and body with `password`, as the document does once the
 // password is settled.
 ReadResult Read(const std::string& file, const CString& password, const std::string& oldText = {}) {
-    ByteFile in(file);
+    CByteFile in(file);
     CArchive ar(&in, CArchive::load);
     ReadResult r;
     r.checksum = ReadDocumentHeader(ar, r.user);
@@ -186,7 +166,7 @@ TEST(DocumentFile, BrokenFilesFailAsTheyShould) {
          diskFull, ""},
     };
     for (const auto& c : cases) {
-        ByteFile in(c.file);
+        CByteFile in(c.file);
         CArchive ar(&in, CArchive::load);
         CString user("previous");
         CTextBuffer view("old text");
@@ -214,7 +194,7 @@ TEST(DocumentFile, BrokenFilesFailAsTheyShould) {
 }
 
 TEST(DocumentFile, HeaderReadsNothingOfTheBody) {
-    ByteFile in(Write("alice", "pw", "body"));
+    CByteFile in(Write("alice", "pw", "body"));
     CArchive ar(&in, CArchive::load, 1); // a tiny buffer, so reads show at the file
     CString user;
     EXPECT_EQ(ReadDocumentHeader(ar, user), PasswordChecksum("pw"));

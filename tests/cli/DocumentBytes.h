@@ -4,6 +4,7 @@
 // to hold qvn's files against.
 
 #include "CArchive.h"
+#include "CByteFile.h"
 #include "CMemFile.h"
 #include "Cipher.h"
 #include "CodePage.h"
@@ -17,25 +18,6 @@
 #include <string>
 
 namespace qvtest {
-
-// A read-only file over a byte string, for inputs larger than a memory file
-// may hold.
-class ByteFile : public CFile {
-public:
-    explicit ByteFile(std::string bytes) : m_bytes(std::move(bytes)) {}
-    std::uint32_t Read(void* buf, std::uint32_t n) override {
-        std::size_t take = std::min<std::size_t>(n, m_bytes.size() - m_pos);
-        std::memcpy(buf, m_bytes.data() + m_pos, take);
-        m_pos += take;
-        return static_cast<std::uint32_t>(take);
-    }
-    std::uint64_t GetPosition() const override { return m_pos; }
-    std::uint64_t GetLength() const override { return m_bytes.size(); }
-
-private:
-    std::string m_bytes;
-    std::size_t m_pos = 0;
-};
 
 inline std::string Le32(std::uint32_t v) {
     std::string s;
@@ -67,7 +49,7 @@ struct ReadBack {
 inline ReadBack ReadDocument(const std::string& bytes, const std::string& password) {
     ReadBack r;
     try {
-        ByteFile in(bytes);
+        CByteFile in(bytes);
         CArchive ar(&in, CArchive::load);
         CString user;
         r.checksum = ReadDocumentHeader(ar, user);
