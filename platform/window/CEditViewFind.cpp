@@ -138,6 +138,11 @@ void CEditView::OnEditReplace() {
 
 void CEditView::OnFindReplace(bool bFindOnly) {
     FindState& state = GetFindState();
+    if (state.pDlg && state.pDlg->isHidden()) {
+        // Closed (Cancel, Escape) but not yet deleted: it counts as gone.
+        state.pDlg->deleteLater();
+        state.pDlg = nullptr;
+    }
     if (state.pDlg) {
         if (state.pDlg->IsFindDialog() == bFindOnly) {
             state.pDlg->raise();

@@ -142,6 +142,18 @@ TEST_F(FrameSearch, OneDialogAtATime) {
             ++nVisible;
     EXPECT_EQ(nVisible, 1);
     EXPECT_EQ(Open(ID_EDIT_REPLACE), pReplace);
+    // Escape or Cancel closes it; the next Replace opens a visible one.
+    QTest::keyClick(pReplace->FindEdit(), Qt::Key_Escape);
+    Idle();
+    CFindReplaceDialog* pAgain = Open(ID_EDIT_REPLACE);
+    ASSERT_NE(pAgain, nullptr);
+    EXPECT_TRUE(pAgain->isVisible());
+    Click(pAgain->CancelButton());
+    Idle();
+    pAgain = Open(ID_EDIT_REPLACE);
+    ASSERT_NE(pAgain, nullptr);
+    EXPECT_TRUE(pAgain->isVisible());
+    pReplace = pAgain;
     // Replace offers no direction and no whole-word option.
     EXPECT_EQ(pReplace->UpButton(), nullptr);
     EXPECT_EQ(pReplace->findChildren<QCheckBox*>().size(), 1);
