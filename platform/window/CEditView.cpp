@@ -15,6 +15,9 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
+#include <map>
+#include <vector>
 
 const char* const CEditView::kByteMimeType = "application/x-quorvane-bytes";
 
@@ -188,17 +191,22 @@ bool CEditView::IsCommandKey(const QKeyEvent* event) const {
                           QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll})
         if (event->matches(standard))
             return true;
+    // Every keystroke asks: the table's keys are read once per table.
+    static std::map<const CommandTable*, std::vector<QKeySequence>> s_keys;
+    const CommandTable* pTable = &pFrame->GetCommandTable();
+    auto it = s_keys.find(pTable);
+    if (it == s_keys.end()) {
+        std::vector<QKeySequence> keys;
+        for (const CommandEntry& entry : pTable->commands)
+            if (entry.pszKeys && *entry.pszKeys)
+                for (const QKeySequence& k : QKeySequence::listFromString(
+                         QString::fromLatin1(entry.pszKeys), QKeySequence::PortableText))
+                    keys.push_back(k);
+        it = s_keys.emplace(pTable, std::move(keys)).first;
+    }
     const QKeySequence pressed(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier,
                                                static_cast<Qt::Key>(event->key())));
-    for (const CommandEntry& entry : pFrame->GetCommandTable().commands) {
-        if (!entry.pszKeys || !*entry.pszKeys)
-            continue;
-        for (const QKeySequence& keys : QKeySequence::listFromString(
-                 QString::fromLatin1(entry.pszKeys), QKeySequence::PortableText))
-            if (keys == pressed)
-                return true;
-    }
-    return false;
+    return std::find(it->second.begin(), it->second.end(), pressed) != it->second.end();
 }
 
 bool CEditView::event(QEvent* event) {
