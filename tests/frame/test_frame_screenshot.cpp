@@ -133,6 +133,19 @@ TEST_F(FrameScreenshot, MainWindowShowsMenuToolbarWithAllImagesAndStatusBar) {
     ASSERT_TRUE(menuShot.save(QString::fromStdString(ShotPath("frame-screenshot-menu.png"))));
     pMenu->hide();
 
+    // The Find and Replace dialogs, for the record of their layout.
+    for (int nID : {ID_EDIT_FIND, ID_EDIT_REPLACE}) {
+        ASSERT_TRUE(Run(nID));
+        CFindReplaceDialog* pDlg = CEditView::GetFindState().pDlg;
+        ASSERT_NE(pDlg, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pDlg));
+        for (int i = 0; i < 3; ++i)
+            Idle();
+        const char* name = nID == ID_EDIT_FIND ? "frame-find.png" : "frame-replace.png";
+        EXPECT_TRUE(pDlg->grab().save(QString::fromStdString(ShotPath(name))));
+    }
+    CEditView::GetFindState().pDlg->close();
+
     XkbLockModifiers(pDisplay, XkbUseCoreKbd, LockMask, 0);
     XSync(pDisplay, False);
     Idle();
