@@ -5,27 +5,37 @@
 // real editors are measured against it.
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QFile>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 
 namespace {
 
-// Adds a menu with the given entries; the ones with a standard icon also go
-// on the toolbar, as an editor's New, Open, Save, Cut, Copy and Paste do.
+// A 16 x 15 toolbar image drawn in memory, as an editor's own compiled-in
+// art would be: the floor must not pay for icon-theme look-ups.
+QIcon ToolbarImage(int nIndex) {
+    QPixmap pixmap(16, 15);
+    pixmap.fill(QColor::fromHsv((nIndex * 40) % 360, 160, 200));
+    return QIcon(pixmap);
+}
+
+// Adds a menu with the given entries; those marked go on the toolbar too, as
+// an editor's New, Open, Save, Cut, Copy, Paste, Print and About do.
 void AddMenu(QMainWindow& wnd, QToolBar& bar, const char* title,
-             std::initializer_list<std::pair<const char*, QStyle::StandardPixmap>> items) {
+             std::initializer_list<std::pair<const char*, bool>> items) {
     QMenu* menu = wnd.menuBar()->addMenu(QString::fromLatin1(title));
-    for (const auto& [text, icon] : items) {
-        if (icon == QStyle::SP_CustomBase) {
+    for (const auto& [text, bOnToolbar] : items) {
+        if (!bOnToolbar) {
             menu->addAction(QString::fromLatin1(text));
             continue;
         }
-        QAction* act = menu->addAction(wnd.style()->standardIcon(icon), QString::fromLatin1(text));
+        QAction* act = menu->addAction(ToolbarImage(static_cast<int>(bar.actions().size())),
+                                       QString::fromLatin1(text));
         bar.addAction(act);
     }
 }
@@ -40,16 +50,22 @@ int main(int argc, char* argv[]) {
     auto* edit = new QPlainTextEdit(&wnd);
     wnd.setCentralWidget(edit);
     QToolBar* bar = wnd.addToolBar(QStringLiteral("Main"));
-    const auto none = QStyle::SP_CustomBase;
     AddMenu(wnd, *bar, "&File",
-            {{"&New", QStyle::SP_FileIcon}, {"&Open...", QStyle::SP_DialogOpenButton},
-             {"&Save", QStyle::SP_DialogSaveButton}, {"Save &As...", none},
-             {"&Print...", none}, {"E&xit", none}});
+            {{"&New", true},
+             {"&Open...", true},
+             {"&Save", true},
+             {"Save &As...", false},
+             {"&Print...", true},
+             {"E&xit", false}});
     AddMenu(wnd, *bar, "&Edit",
-            {{"&Undo", QStyle::SP_ArrowBack}, {"Cu&t", none}, {"&Copy", none},
-             {"&Paste", none}, {"&Find...", none}, {"&Replace...", none}});
-    AddMenu(wnd, *bar, "&View", {{"&Toolbar", none}, {"&Status Bar", none}});
-    AddMenu(wnd, *bar, "&Help", {{"&About...", QStyle::SP_MessageBoxInformation}});
+            {{"&Undo", false},
+             {"Cu&t", true},
+             {"&Copy", true},
+             {"&Paste", true},
+             {"&Find...", false},
+             {"&Replace...", false}});
+    AddMenu(wnd, *bar, "&View", {{"&Toolbar", false}, {"&Status Bar", false}});
+    AddMenu(wnd, *bar, "&Help", {{"&About...", true}});
     wnd.statusBar()->showMessage(QStringLiteral("Ready"));
 
     const QStringList args = QApplication::arguments();

@@ -167,9 +167,7 @@ void BM_OpenMaxDocument(benchmark::State& state) {
     }
     ShownView v;
     const std::string path = (g_dir / "open.qvn").string();
-    {
-        std::ofstream(path, std::ios::binary) << FileBytes(Text(kMaxTextLength));
-    }
+    { std::ofstream(path, std::ios::binary) << FileBytes(Text(kMaxTextLength)); }
     for (auto _ : state) {
         if (!v.doc.OnOpenDocument(path)) {
             state.SkipWithError("the open failed");

@@ -73,8 +73,8 @@ static char* WindowTitle(Display* dpy, Window w) {
     unsigned long count = 0, after = 0;
     unsigned char* data = NULL;
     char* title = NULL;
-    if (XGetWindowProperty(dpy, w, netWmName, 0, 1024, False, utf8, &type, &format, &count,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(dpy, w, netWmName, 0, 1024, False, utf8, &type, &format, &count, &after,
+                           &data) == Success &&
         type == utf8 && format == 8 && data)
         title = strndup((const char*)data, count);
     if (data)
