@@ -237,9 +237,12 @@ int main(int argc, char** argv) {
         while (XPending(dpy) > 0) {
             XEvent ev;
             XNextEvent(dpy, &ev);
+            /* The clock stops when the map arrives, before the checks' round
+             * trips to the server. */
+            long long seenUs = NowUs() - t0;
             if (ev.type == MapNotify && ev.xmap.event == root && !ev.xmap.override_redirect &&
                 IsChildWindow(dpy, ev.xmap.window, child, netWmPid)) {
-                mapUs = NowUs() - t0;
+                mapUs = seenUs;
                 title = WindowTitle(dpy, ev.xmap.window);
                 break;
             }
