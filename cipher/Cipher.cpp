@@ -30,11 +30,21 @@ void CipherFile(bool bEncipher, CFile& file, const CString& password) {
     if (len == 0 || keyLength <= 0)
         return;
     const auto* key = reinterpret_cast<const unsigned char*>(password.GetString());
-    for (std::uint32_t position = 0; position < len; ++position) {
-        std::uint8_t b = 0;
-        file.Read(&b, 1);
-        b = CipherByte(bEncipher, b, position, key, keyLength);
-        file.Seek(-1, CFile::current);
-        file.Write(&b, 1);
+    // Each byte is transformed on its own at its own position; the file is
+    // read and written back a block at a time only to spare the calls.
+    unsigned char block[4096];
+    std::uint32_t position = 0;
+    while (position < len) {
+        std::uint32_t want = len - position < sizeof block ? len - position
+                                                          : static_cast<std::uint32_t>(sizeof block);
+        std::uint32_t got = file.Read(block, want);
+        if (got == 0)
+            break;
+        for (std::uint32_t i = 0; i < got; ++i)
+            block[i] = CipherByte(bEncipher, block[i], position + i, key, keyLength);
+        file.Seek(-static_cast<std::int64_t>(got), CFile::current);
+        file.Write(block, got);
+        position += got;
     }
+    SecureZero(block, sizeof block);
 }

@@ -22,7 +22,7 @@ std::int32_t PasswordChecksum(CString password);
 std::uint8_t CipherByte(bool bEncipher, std::uint8_t c, std::uint32_t position,
                         const unsigned char* key, std::int16_t keyLength);
 
-// Transforms every byte of `file` in place, one byte at a time, positions
+// Transforms every byte of `file` in place, each on its own, positions
 // counting from 0 at its first byte. An empty file or an empty password
 // leaves the file unchanged. The file's length never changes; the current
 // position is left at the end.

@@ -43,12 +43,7 @@ void WriteDocumentFile(CArchive& ar, const CString& user, const CString& passwor
     CipherFile(true, stage, password);
     auto bodyLength = static_cast<std::uint32_t>(stage.GetLength());
     ar << bodyLength;
-    stage.SeekToBegin();
-    for (std::uint32_t i = 0; i < bodyLength; ++i) {
-        std::uint8_t b = 0;
-        stage.Read(&b, 1);
-        ar.Write(&b, 1);
-    }
+    ar.Write(stage.Data(), bodyLength);
 }
 
 std::int32_t ReadDocumentHeader(CArchive& ar, CString& user) {
@@ -62,10 +57,19 @@ std::int32_t ReadDocumentHeader(CArchive& ar, CString& user) {
 std::uint32_t ReadDocumentStage(CArchive& ar, CMemFile& stage) {
     std::uint32_t bodyLength = 0;
     ar >> bodyLength;
-    for (std::uint32_t i = 0; i < bodyLength; ++i) {
-        std::uint8_t b = 0;
-        ar.ReadExact(&b, 1);
-        stage.Write(&b, 1);
+    // Copied in blocks, failing exactly as a byte-by-byte copy would: the
+    // bytes that arrived go to the stage first (a stage that cannot take them
+    // fails with diskFull), and only then does a short read fail with
+    // endOfFile, since the stage would have filled before the file ran out.
+    unsigned char block[kStageGrowBytes];
+    std::uint32_t left = bodyLength;
+    while (left > 0) {
+        std::uint32_t want = left < sizeof block ? left : static_cast<std::uint32_t>(sizeof block);
+        std::uint32_t got = ar.Read(block, want);
+        stage.Write(block, got);
+        if (got < want)
+            AfxThrowArchiveException(CArchiveException::endOfFile);
+        left -= got;
     }
     return bodyLength;
 }
