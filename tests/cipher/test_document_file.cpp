@@ -164,6 +164,10 @@ TEST(DocumentFile, BrokenFilesFailAsTheyShould) {
         {"user name length 0xFFFF", Bytes({0xFF, 0xFF, 0xFF}) + std::string(16, 'a'), badIndex, ""},
         {"body too long for the stage", Bytes({0}) + zero4 + Le32(70000) + std::string(70000, 0),
          diskFull, ""},
+        {"M past the stage, file ends before the stage fills", Bytes({0}) + zero4 + Le32(70000) +
+         std::string(64000, 0), eof, ""},
+        {"M past the stage, file ends after the stage fills", Bytes({0}) + zero4 + Le32(70000) +
+         std::string(64600, 0), diskFull, ""},
     };
     for (const auto& c : cases) {
         CByteFile in(c.file);
