@@ -81,19 +81,19 @@ protected:
 
 enum class Kind { Edit, Password, ReadOnly, Button, Static, Icon };
 
-struct CtrlSpec {
+struct CtrlExpectation {
     int id;
     Kind kind;
     const char* text;
     QRect du;
 };
 
-struct DialogSpec {
+struct DialogExpectation {
     const char* name;
     std::function<std::unique_ptr<CDialog>()> make;
     const char* caption;
     QRect du;
-    std::vector<CtrlSpec> ctrls;
+    std::vector<CtrlExpectation> ctrls;
     int defaultId;
     std::vector<int> tabOrder;
 };
@@ -105,7 +105,7 @@ const char* const kTried =
     "This password will be tried every time you open a Quorvane file. Upon failure you will be "
     "asked for alternative password.";
 
-std::vector<DialogSpec> DialogSpecs() {
+std::vector<DialogExpectation> ExpectedDialogs() {
     return {
         {"SetPassword", [] { return std::make_unique<CSetPasswordDlg>(); }, "Enter password",
          {32, 22, 184, 132},
@@ -159,19 +159,19 @@ std::vector<DialogSpec> DialogSpecs() {
 }
 
 TEST_F(DialogTest, TemplatesGiveCaptionsControlsPlacesTabOrderAndDefaultButton) {
-    for (const DialogSpec& spec : DialogSpecs()) {
-        SCOPED_TRACE(spec.name);
-        std::unique_ptr<CDialog> dlg = spec.make();
+    for (const DialogExpectation& want : ExpectedDialogs()) {
+        SCOPED_TRACE(want.name);
+        std::unique_ptr<CDialog> dlg = want.make();
         RunDialog(*dlg, [&](QDialog* d) {
             const DialogBaseUnits units = GetDialogBaseUnits(d->font());
-            EXPECT_EQ(d->windowTitle(), QString::fromLatin1(spec.caption));
-            EXPECT_EQ(d->size(), MapDialogRect(spec.du, units).size());
+            EXPECT_EQ(d->windowTitle(), QString::fromLatin1(want.caption));
+            EXPECT_EQ(d->size(), MapDialogRect(want.du, units).size());
             EXPECT_EQ(d->windowModality(), Qt::ApplicationModal);
 
             std::vector<QWidget*> ctrls = Controls(d);
-            ASSERT_EQ(ctrls.size(), spec.ctrls.size());
+            ASSERT_EQ(ctrls.size(), want.ctrls.size());
             for (std::size_t i = 0; i < ctrls.size(); ++i) {
-                const CtrlSpec& c = spec.ctrls[i];
+                const CtrlExpectation& c = want.ctrls[i];
                 QWidget* w = ctrls[i];
                 SCOPED_TRACE(testing::Message() << "control " << i << " " << c.text);
                 EXPECT_EQ(GetDlgCtrlID(w), c.id);
@@ -199,7 +199,7 @@ TEST_F(DialogTest, TemplatesGiveCaptionsControlsPlacesTabOrderAndDefaultButton) 
                     ASSERT_NE(b, nullptr);
                     EXPECT_EQ(b->text(), QString::fromLatin1(c.text));
                     EXPECT_EQ(b->accessibleName(), QString::fromLatin1(c.text));
-                    EXPECT_EQ(b->isDefault(), c.id == spec.defaultId);
+                    EXPECT_EQ(b->isDefault(), c.id == want.defaultId);
                     break;
                 }
                 case Kind::Static: {
@@ -221,14 +221,14 @@ TEST_F(DialogTest, TemplatesGiveCaptionsControlsPlacesTabOrderAndDefaultButton) 
 
             // Tab order: the focus chain from the first tab stop, tab stops only.
             std::vector<int> order;
-            QWidget* first = FindDlgItem(d, spec.tabOrder.front());
+            QWidget* first = FindDlgItem(d, want.tabOrder.front());
             QWidget* w = first;
             do {
                 if (w->focusPolicy() & Qt::TabFocus)
                     order.push_back(GetDlgCtrlID(w));
                 w = w->nextInFocusChain();
             } while (w != first && order.size() < 20);
-            EXPECT_EQ(order, spec.tabOrder);
+            EXPECT_EQ(order, want.tabOrder);
             // The dialog opens with the focus on its first tab stop.
             EXPECT_EQ(d->focusWidget(), first);
 
