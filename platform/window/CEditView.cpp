@@ -33,6 +33,8 @@ CEditView::CEditView() : m_nLimitText(kMaxTextLength) {
     ApplyTabStops();
     KeepSelectionVisible();
     connect(document(), &QTextDocument::contentsChange, this, &CEditView::OnContentsChange);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+            [this] { m_nClipboardHasText = -1; });
 
     MapCommand(ID_EDIT_UNDO, &CEditView::OnEditUndo);
     MapCommand(ID_EDIT_CUT, &CEditView::OnEditCut);
@@ -121,8 +123,12 @@ void CEditView::DeleteContents() { SetBytes({}); }
 bool CEditView::CanUndo() const { return document()->isUndoAvailable(); }
 
 bool CEditView::ClipboardHasText() const {
-    const QMimeData* pData = QApplication::clipboard()->mimeData();
-    return pData && (pData->hasFormat(QString::fromLatin1(kByteMimeType)) || pData->hasText());
+    if (m_nClipboardHasText < 0) {
+        const QMimeData* pData = QApplication::clipboard()->mimeData();
+        m_nClipboardHasText =
+            pData && (pData->hasFormat(QString::fromLatin1(kByteMimeType)) || pData->hasText());
+    }
+    return m_nClipboardHasText != 0;
 }
 
 void CEditView::OnEditUndo() { undo(); }

@@ -159,4 +159,8 @@ private:
 
     std::size_t m_nLimitText;
     bool m_bSilent = false;
+    // Whether the clipboard holds text, kept up to date from the clipboard's
+    // change signal: asking the clipboard itself is a round trip to the
+    // display server, too slow for every idle update.
+    mutable int m_nClipboardHasText = -1; // -1: not known yet
 };
