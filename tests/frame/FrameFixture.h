@@ -21,7 +21,6 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -33,33 +32,6 @@
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
-
-// Closes a modal window that stayed open across two ticks (a check that
-// failed before answering it), so one failure cannot hang the run.
-class FrameBackstop {
-public:
-    FrameBackstop() {
-        m_timer.setInterval(4000);
-        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
-            QWidget* pModal = QApplication::activeModalWidget();
-            if (pModal && pModal == m_pLast) {
-                ADD_FAILURE() << "a modal window was left open: "
-                              << guitest::Describe(pModal).toStdString();
-                if (auto* pDialog = qobject_cast<QDialog*>(pModal))
-                    pDialog->reject();
-                else
-                    pModal->close();
-                pModal = nullptr;
-            }
-            m_pLast = pModal;
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-    QPointer<QWidget> m_pLast;
-};
 
 class FrameFixture : public ::testing::Test {
 protected:
@@ -139,7 +111,7 @@ protected:
         ASSERT_EQ(Doc()->GetPathName(), path);
     }
 
-    FrameBackstop m_backstop;
+    guitest::ModalBackstop m_backstop{4000};
     std::string m_dir;
     std::unique_ptr<CQuorvaneApp> m_app;
 };
