@@ -27,8 +27,6 @@ const DialogTemplate kTemplate = {
 
 const DialogTemplateResource kResource(IDD_DEFAULT_PASSWORD, kTemplate);
 
-constexpr int kMaxChars = 20;
-
 } // namespace
 
 CDefaultPasswordDlg::CDefaultPasswordDlg(QWidget* pParent) : CDialog(IDD_DEFAULT_PASSWORD, pParent) {}
@@ -40,7 +38,7 @@ CDefaultPasswordDlg::~CDefaultPasswordDlg() {
 void CDefaultPasswordDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_PASSWORD, m_strPassword);
-    DDV_MaxChars(pDX, m_strPassword, kMaxChars);
+    DDV_MaxChars(pDX, m_strPassword, kMaxCredentialChars);
     DDX_Text(pDX, IDC_USERNAME, m_strUser);
-    DDV_MaxChars(pDX, m_strUser, kMaxChars);
+    DDV_MaxChars(pDX, m_strUser, kMaxCredentialChars);
 }

@@ -23,8 +23,6 @@ const DialogTemplate kTemplate = {
 
 const DialogTemplateResource kResource(IDD_ENTER_PASSWORD, kTemplate);
 
-constexpr int kMaxChars = 20;
-
 } // namespace
 
 CEnterPasswordDlg::CEnterPasswordDlg(QWidget* pParent) : CDialog(IDD_ENTER_PASSWORD, pParent) {}
@@ -36,7 +34,7 @@ CEnterPasswordDlg::~CEnterPasswordDlg() {
 void CEnterPasswordDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_PASSWORD, m_strPassword);
-    DDV_MaxChars(pDX, m_strPassword, kMaxChars);
+    DDV_MaxChars(pDX, m_strPassword, kMaxCredentialChars);
     DDX_Text(pDX, IDC_USERNAME, m_strUser);
-    DDV_MaxChars(pDX, m_strUser, kMaxChars);
+    DDV_MaxChars(pDX, m_strUser, kMaxCredentialChars);
 }

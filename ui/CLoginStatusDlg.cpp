@@ -23,8 +23,6 @@ const DialogTemplate kTemplate = {
 
 const DialogTemplateResource kResource(IDD_LOGIN_STATUS, kTemplate);
 
-constexpr int kMaxChars = 20;
-
 QIcon LoadLoginIcon() {
     static const bool s_resources = (QvInitResources(), true);
     (void)s_resources;
@@ -41,7 +39,7 @@ CLoginStatusDlg::~CLoginStatusDlg() = default;
 void CLoginStatusDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_USERNAME, m_strUser);
-    DDV_MaxChars(pDX, m_strUser, kMaxChars);
+    DDV_MaxChars(pDX, m_strUser, kMaxCredentialChars);
 }
 
 bool CLoginStatusDlg::OnInitDialog() {

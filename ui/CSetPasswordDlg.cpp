@@ -30,8 +30,6 @@ const DialogTemplate kTemplate = {
 
 const DialogTemplateResource kResource(IDD_SET_PASSWORD, kTemplate);
 
-constexpr int kMaxChars = 20;
-
 } // namespace
 
 CSetPasswordDlg::CSetPasswordDlg(QWidget* pParent) : CDialog(IDD_SET_PASSWORD, pParent) {}
@@ -44,11 +42,11 @@ CSetPasswordDlg::~CSetPasswordDlg() {
 void CSetPasswordDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_USERNAME, m_strUser);
-    DDV_MaxChars(pDX, m_strUser, kMaxChars);
+    DDV_MaxChars(pDX, m_strUser, kMaxCredentialChars);
     DDX_Text(pDX, IDC_PASSWORD, m_strPassword);
-    DDV_MaxChars(pDX, m_strPassword, kMaxChars);
+    DDV_MaxChars(pDX, m_strPassword, kMaxCredentialChars);
     DDX_Text(pDX, IDC_VERIFY, m_strVerify);
-    DDV_MaxChars(pDX, m_strVerify, kMaxChars);
+    DDV_MaxChars(pDX, m_strVerify, kMaxCredentialChars);
     VerifyPasswordMatch(pDX);
 }
 
