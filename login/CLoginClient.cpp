@@ -82,10 +82,8 @@ bool CLoginClient::Fetch(char* user, char* password) {
         return false;
     const std::string path = folder + "/" + CLoginFolder::kSocketName;
     sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (path.size() >= sizeof addr.sun_path)
+    if (!CLoginFolder::MakeSocketAddress(path, addr))
         return false;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
 
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)

@@ -1,5 +1,8 @@
 #include "CLoginFolder.h"
 
+#include <cstring>
+#include <sys/socket.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -39,4 +42,13 @@ std::string CLoginFolder::Prepare() {
     if (!IsTrusted(path))
         return {};
     return path;
+}
+
+bool CLoginFolder::MakeSocketAddress(const std::string& path, sockaddr_un& addr) {
+    std::memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path)
+        return false;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return true;
 }

@@ -5,6 +5,7 @@
 // the effective user with mode exactly 0700 is trusted.
 
 #include <string>
+#include <sys/un.h>
 
 class CLoginFolder {
 public:
@@ -22,4 +23,8 @@ public:
     // its path, or an empty string when it cannot be made or is refused; a
     // folder with the wrong owner or mode is left as it is.
     static std::string Prepare();
+
+    // Fills `addr` with the Unix socket address of `path`; false when the
+    // path is too long for one.
+    static bool MakeSocketAddress(const std::string& path, sockaddr_un& addr);
 };

@@ -20,15 +20,6 @@
 
 namespace {
 
-bool MakeAddress(const std::string& path, sockaddr_un& addr) {
-    std::memset(&addr, 0, sizeof addr);
-    addr.sun_family = AF_UNIX;
-    if (path.size() >= sizeof addr.sun_path)
-        return false;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
 // Holds login.lock in the folder while a server publishes or removes
 // login.sock, so that a check "is login.sock still mine?" and the removal
 // that follows cannot be split by another program's take-over.
@@ -76,7 +67,7 @@ bool CLoginServer::Start(const std::string& folder, const unsigned char* answer,
     const std::string tempPath = TemporaryName(m_strSocketPath);
     sockaddr_un tempAddr{};
     sockaddr_un finalAddr{};
-    if (!MakeAddress(tempPath, tempAddr) || !MakeAddress(m_strSocketPath, finalAddr))
+    if (!CLoginFolder::MakeSocketAddress(tempPath, tempAddr) || !CLoginFolder::MakeSocketAddress(m_strSocketPath, finalAddr))
         return false;
 
     FolderLock lock(m_strLockPath);
@@ -119,13 +110,7 @@ bool CLoginServer::Start(const std::string& folder, const unsigned char* answer,
     }
     if (!ok) {
         unlink(tempPath.c_str());
-        if (m_fdListen >= 0)
-            close(m_fdListen);
-        if (m_fdWake >= 0)
-            close(m_fdWake);
-        m_fdListen = m_fdWake = -1;
-        m_pAnswer = nullptr;
-        m_nAnswer = 0;
+        ReleaseDescriptors();
         return false;
     }
     m_bRunning = true;
@@ -147,15 +132,10 @@ void CLoginServer::Stop() {
     const std::uint64_t one = 1;
     [[maybe_unused]] ssize_t n = write(m_fdWake, &one, sizeof one);
     m_thread.join();
-    close(m_fdListen);
-    close(m_fdWake);
-    m_fdListen = m_fdWake = -1;
-    m_pAnswer = nullptr;
-    m_nAnswer = 0;
-    m_bRunning = false;
+    ReleaseDescriptors();
 }
 
-void CLoginServer::Abandon() {
+void CLoginServer::ReleaseDescriptors() {
     if (m_fdListen >= 0)
         close(m_fdListen);
     if (m_fdWake >= 0)
@@ -164,6 +144,10 @@ void CLoginServer::Abandon() {
     m_pAnswer = nullptr;
     m_nAnswer = 0;
     m_bRunning = false;
+}
+
+void CLoginServer::Abandon() {
+    ReleaseDescriptors();
     // The std::thread names the parent's thread, which must be neither
     // joined nor destroyed (a joinable std::thread ends the program when it
     // is). It is only a handle, so a fresh one is put in its place.

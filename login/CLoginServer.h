@@ -39,6 +39,8 @@ public:
 private:
     void Run();
     void AnswerPending();
+    // Closes the listening and wake descriptors and forgets the answer.
+    void ReleaseDescriptors();
 
     std::string m_strSocketPath;
     std::string m_strLockPath;

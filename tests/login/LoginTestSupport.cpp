@@ -1,5 +1,7 @@
 #include "LoginTestSupport.h"
 
+#include "CLoginFolder.h"
+
 #include "Login.h"
 
 #include <cerrno>
@@ -167,15 +169,6 @@ bool DropTo(uid_t uid) {
     return setgroups(0, nullptr) == 0 && setgid(uid) == 0 && setuid(uid) == 0 && geteuid() == uid;
 }
 
-bool MakeAddress(const std::string& path, sockaddr_un& addr) {
-    std::memset(&addr, 0, sizeof addr);
-    addr.sun_family = AF_UNIX;
-    if (path.size() >= sizeof addr.sun_path)
-        return false;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
 [[noreturn]] void ServeFake(int fdListen, FakeMode mode, const std::string& reply) {
     std::vector<int> held;
     for (;;) {
@@ -215,7 +208,7 @@ pid_t StartFakeServer(const std::string& path, FakeMode mode, const std::string&
             _exit(2);
         sockaddr_un addr{};
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0 || !MakeAddress(path, addr) ||
+        if (fd < 0 || !CLoginFolder::MakeSocketAddress(path, addr) ||
             bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
             listen(fd, 16) != 0)
             _exit(3);
@@ -250,7 +243,7 @@ RawResult RawFetch(const std::string& path) {
     RawResult result;
     sockaddr_un addr{};
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || !MakeAddress(path, addr))
+    if (fd < 0 || !CLoginFolder::MakeSocketAddress(path, addr))
         return result;
     if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
         result.connected = true;
