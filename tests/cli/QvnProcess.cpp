@@ -101,16 +101,14 @@ ExecArrays MakeExecArrays(const std::vector<std::string>& args, const std::vecto
     return a;
 }
 
-QvnResult RunQvn(const QvnCall& call) {
-    ExecArrays exec = MakeExecArrays(call.args, QvnEnvironment(call.runtimeDir, call.locale));
-    int in[2], out[2], err[2];
-    MakePipe(in);
-    MakePipe(out);
-    MakePipe(err);
-    // Each password descriptor is a pipe already holding its bytes (they are
-    // small enough for the pipe's buffer) and closed at the writing end.
-    std::vector<std::pair<int, int>> extra; // (source, target)
-    for (const auto& [target, bytes] : call.descriptors) {
+namespace {
+
+// Each password descriptor is a pipe already holding its bytes (they are
+// small enough for the pipe's buffer) and closed at the writing end.
+// Returns (source, target) pairs.
+std::vector<std::pair<int, int>> PasswordPipes(const std::map<int, std::string>& descriptors) {
+    std::vector<std::pair<int, int>> extra;
+    for (const auto& [target, bytes] : descriptors) {
         int p[2];
         MakePipe(p);
         if (::write(p[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
@@ -118,29 +116,52 @@ QvnResult RunQvn(const QvnCall& call) {
         ::close(p[1]);
         extra.emplace_back(p[0], target);
     }
+    return extra;
+}
 
+// Starts qvn in a session of its own (no controlling terminal: qvn must not
+// find one) with `inFd` and `outFd` (and `errFd` unless -1) as its standard
+// descriptors and each extra source at its target. Closes, in this process,
+// inFd, outFd and the extra sources.
+pid_t Spawn(const ExecArrays& exec, int inFd, int outFd, int errFd,
+            const std::vector<std::pair<int, int>>& extra) {
     pid_t pid = ::fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
-        ::setsid(); // no controlling terminal: qvn must not find one
+        ::setsid();
         // Move every source out of the way of every target first.
         std::vector<int> moved;
         for (auto [src, target] : extra)
             moved.push_back(::fcntl(src, F_DUPFD_CLOEXEC, 200));
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
+        ::dup2(inFd, 0);
+        ::dup2(outFd, 1);
+        if (errFd >= 0)
+            ::dup2(errFd, 2);
         for (std::size_t i = 0; i < extra.size(); ++i)
             ::dup2(moved[i], extra[i].second);
         ::execve(exec.argv[0], exec.argv.data(), exec.envp.data());
         ::_exit(127);
     }
-    ::close(in[0]);
-    ::close(out[1]);
-    ::close(err[1]);
+    ::close(inFd);
+    ::close(outFd);
     for (auto [src, target] : extra)
         ::close(src);
+    return pid;
+}
+
+} // namespace
+
+QvnResult RunQvn(const QvnCall& call) {
+    ExecArrays exec = MakeExecArrays(call.args, QvnEnvironment(call.runtimeDir, call.locale));
+    int in[2], out[2], err[2];
+    MakePipe(in);
+    MakePipe(out);
+    MakePipe(err);
+    std::vector<std::pair<int, int>> extra = PasswordPipes(call.descriptors);
+
+    pid_t pid = Spawn(exec, in[0], out[1], err[1], extra);
+    ::close(err[1]);
 
     QvnResult result;
     std::size_t written = 0;
@@ -201,34 +222,8 @@ QvnBackground::QvnBackground(const QvnCall& call) {
     int in[2], out[2];
     MakePipe(in);
     MakePipe(out);
-    std::vector<std::pair<int, int>> extra;
-    for (const auto& [target, bytes] : call.descriptors) {
-        int p[2];
-        MakePipe(p);
-        if (::write(p[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-            throw std::runtime_error("password pipe too small");
-        ::close(p[1]);
-        extra.emplace_back(p[0], target);
-    }
-    m_pid = ::fork();
-    if (m_pid < 0)
-        throw std::runtime_error("fork failed");
-    if (m_pid == 0) {
-        ::setsid();
-        std::vector<int> moved;
-        for (auto [src, target] : extra)
-            moved.push_back(::fcntl(src, F_DUPFD_CLOEXEC, 200));
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        for (std::size_t i = 0; i < extra.size(); ++i)
-            ::dup2(moved[i], extra[i].second);
-        ::execve(exec.argv[0], exec.argv.data(), exec.envp.data());
-        ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    for (auto [src, target] : extra)
-        ::close(src);
+    std::vector<std::pair<int, int>> extra = PasswordPipes(call.descriptors);
+    m_pid = Spawn(exec, in[0], out[1], -1, extra);
     m_inFd = in[1];
     m_outFd = out[0];
 }
