@@ -5,7 +5,7 @@
 
 #include "CDialog.h"
 #include "Cipher.h"
-#include "DocumentTestFixture.h"
+#include "EditorFixture.h"
 #include "Login.h"
 #include "Resource.h"
 

@@ -9,6 +9,7 @@
 #include "CQuorvaneApp.h"
 #include "CQuorvaneDoc.h"
 #include "CSingleDocTemplate.h"
+#include "EditorFixture.h"
 #include "GuiTestSupport.h"
 #include "Resource.h"
 
@@ -33,39 +34,25 @@ inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
-class FrameFixture : public ::testing::Test {
+class FrameFixture : public EditorFixture {
 protected:
     void SetUp() override {
         // Each test is a fresh program: no search made yet.
         CEditView::GetFindState() = CEditView::FindState{};
         QApplication::clipboard()->clear();
-        m_dir = guitest::MakeTempDir();
-        m_app = std::make_unique<CQuorvaneApp>();
-        m_app->m_strProfilePath = m_dir + "/QUORVANE.INI";
-        ASSERT_TRUE(m_app->InitInstance());
-        ASSERT_NE(Frame(), nullptr);
-        ASSERT_NE(View(), nullptr);
-        Frame()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+        EditorFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         View()->setFocus();
         Idle();
     }
     void TearDown() override {
         if (auto* pDlg = CEditView::GetFindState().pDlg.data())
             delete pDlg;
-        m_app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EditorFixture::TearDown();
     }
 
     CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(m_app->m_pMainWnd); }
-    CQuorvaneDoc* Doc() const {
-        return m_app->GetDocTemplate()
-                   ? dynamic_cast<CQuorvaneDoc*>(m_app->GetDocTemplate()->GetDocument())
-                   : nullptr;
-    }
-    CEditView* View() const { return Doc() ? Doc()->GetEditView() : nullptr; }
-    std::string Text() const { return View() ? View()->GetBytes() : std::string("<no view>"); }
-    std::string Path(const char* name) const { return m_dir + "/" + name; }
 
     // Lets the program go idle once, as after every real event.
     // (processEvents alone never blocks, so it never goes idle.)
@@ -83,8 +70,6 @@ protected:
     }
     QAction* Action(int nID) const { return Frame()->GetAction(nID); }
     bool Enabled(int nID) const { return Action(nID) && Action(nID)->isEnabled(); }
-    // Runs a command as its menu item does.
-    bool Run(int nID) { return Frame()->OnCommand(nID); }
     void Select(int nStart, int nEnd) {
         QTextCursor cursor = View()->textCursor();
         cursor.setPosition(nStart);
@@ -111,7 +96,4 @@ protected:
         ASSERT_EQ(Doc()->GetPathName(), path);
     }
 
-    guitest::ModalBackstop m_backstop{4000};
-    std::string m_dir;
-    std::unique_ptr<CQuorvaneApp> m_app;
 };

@@ -2,7 +2,7 @@
 // command table; commands travel view -> document -> frame -> application
 // and are enabled by their rules when the program is idle.
 
-#include "../document/DocumentTestFixture.h"
+#include "EditorFixture.h"
 
 #include "CMainFrame.h"
 #include "CToolBar.h"

@@ -1,5 +1,5 @@
 #pragma once
-// A running editor for the document tests: the real application object with
+// A running editor for the GUI tests: the real application object with
 // its template, frame, view and document, and helpers to drive them.
 
 #include "CEditView.h"
