@@ -51,11 +51,12 @@ void CStatusBar::UpdateIndicators() {
         {ID_INDICATOR_NUM, LockKey::num, "NUM"},
         {ID_INDICATOR_SCRL, LockKey::scroll, "SCRL"},
     };
+    const LockKeyStates states = ReadLockKeys();
     for (const auto& ind : kIndicators) {
         QLabel* pLabel = GetPane(ind.nID);
         if (!pLabel)
             continue;
-        std::optional<bool> state = GetLockKeyState(ind.key);
+        const std::optional<bool>& state = states[ind.key];
         QString text = state.value_or(false) ? QString::fromLatin1(ind.pszText) : QString();
         if (pLabel->text() != text)
             pLabel->setText(text);

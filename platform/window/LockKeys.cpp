@@ -30,23 +30,35 @@ Display* X11Display() {
 
 } // namespace
 
-std::optional<bool> GetLockKeyState(LockKey key) {
+LockKeyStates ReadLockKeys() {
+    LockKeyStates states;
     Display* pDisplay = X11Display();
     if (!pDisplay)
-        return std::nullopt;
-    // Atoms are the server's for the whole session: ask once per display.
-    static Display* s_pAtomsDisplay = nullptr;
-    static Atom s_atoms[3] = {None, None, None};
-    if (s_pAtomsDisplay != pDisplay) {
-        for (LockKey k : {LockKey::caps, LockKey::num, LockKey::scroll})
-            s_atoms[static_cast<int>(k)] = XInternAtom(pDisplay, IndicatorName(k), False);
-        s_pAtomsDisplay = pDisplay;
+        return states;
+    // Where each named indicator sits in the keyboard's indicator mask is
+    // the server's for the session: ask once per display, then read the
+    // whole mask with one request each time.
+    static Display* s_pDisplay = nullptr;
+    static int s_index[3] = {-1, -1, -1};
+    if (s_pDisplay != pDisplay) {
+        for (LockKey k : {LockKey::caps, LockKey::num, LockKey::scroll}) {
+            int& index = s_index[static_cast<int>(k)];
+            index = -1;
+            Atom atom = XInternAtom(pDisplay, IndicatorName(k), False);
+            int ndx = -1;
+            Bool bOn = False;
+            if (atom != None && XkbGetNamedIndicator(pDisplay, atom, &ndx, &bOn, nullptr, nullptr))
+                index = ndx;
+        }
+        s_pDisplay = pDisplay;
     }
-    Atom atom = s_atoms[static_cast<int>(key)];
-    if (atom == None)
-        return std::nullopt;
-    Bool bOn = False;
-    if (!XkbGetNamedIndicator(pDisplay, atom, nullptr, &bOn, nullptr, nullptr))
-        return std::nullopt;
-    return bOn != False;
+    unsigned int mask = 0;
+    if (XkbGetIndicatorState(pDisplay, XkbUseCoreKbd, &mask) != Success)
+        return states;
+    for (int k = 0; k < 3; ++k)
+        if (s_index[k] >= 0 && s_index[k] < 32)
+            states.m_state[k] = ((mask >> s_index[k]) & 1u) != 0;
+    return states;
 }
+
+std::optional<bool> GetLockKeyState(LockKey key) { return ReadLockKeys()[key]; }

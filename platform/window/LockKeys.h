@@ -10,3 +10,10 @@ enum class LockKey { caps, num, scroll };
 // tell (no X11 display: Wayland, offscreen, or a server without XKB or
 // without that indicator). Never guesses.
 std::optional<bool> GetLockKeyState(LockKey key);
+
+// All three at once, with one request to the display server.
+struct LockKeyStates {
+    std::optional<bool> m_state[3];
+    const std::optional<bool>& operator[](LockKey key) const { return m_state[static_cast<int>(key)]; }
+};
+LockKeyStates ReadLockKeys();
