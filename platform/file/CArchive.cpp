@@ -85,11 +85,6 @@ void CArchive::Close() {
     m_pFile = nullptr;
 }
 
-void CArchive::Abort() {
-    m_pFile = nullptr;
-    m_cur = m_lim = 0;
-}
-
 namespace {
 template <typename T> void PutLE(CArchive& ar, T v) {
     unsigned char b[sizeof(T)];

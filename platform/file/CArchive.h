@@ -41,8 +41,6 @@ public:
     void Flush();
     // Storing: flushes. After Close the archive is detached from its file.
     void Close();
-    // Detaches without flushing (after a failure).
-    void Abort();
 
     CArchive& operator<<(std::uint8_t v);
     CArchive& operator<<(std::uint16_t v);
