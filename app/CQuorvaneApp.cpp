@@ -1,14 +1,14 @@
-#include "CQuorvaneApp.h"
+#include "app/CQuorvaneApp.h"
 
-#include "AfxMessageBox.h"
-#include "CAboutDlg.h"
-#include "CMainFrame.h"
-#include "CQuorvaneDoc.h"
-#include "CQuorvaneView.h"
-#include "CSingleDocTemplate.h"
-#include "CString.h"
-#include "LoginMode.h"
-#include "Resource.h"
+#include "app/LoginMode.h"
+#include "document/CQuorvaneDoc.h"
+#include "platform/file/CString.h"
+#include "platform/window/AfxMessageBox.h"
+#include "platform/window/CSingleDocTemplate.h"
+#include "ui/CAboutDlg.h"
+#include "ui/CMainFrame.h"
+#include "ui/CQuorvaneView.h"
+#include "ui/Resource.h"
 
 #include <sys/stat.h>
 

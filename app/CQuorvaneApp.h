@@ -4,7 +4,7 @@
 // sets up the document template and creates a new document or opens the
 // file named by the command line.
 
-#include "CWinApp.h"
+#include "platform/window/CWinApp.h"
 
 #include <string>
 

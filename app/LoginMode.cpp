@@ -1,9 +1,9 @@
-#include "LoginMode.h"
+#include "app/LoginMode.h"
 
-#include "CDefaultPasswordDlg.h"
-#include "CLoginStatusDlg.h"
-#include "Login.h"
-#include "Resource.h"
+#include "login_api/Login.h"
+#include "ui/CDefaultPasswordDlg.h"
+#include "ui/CLoginStatusDlg.h"
+#include "ui/Resource.h"
 
 #include <sys/prctl.h>
 #include <sys/resource.h>

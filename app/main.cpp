@@ -1,9 +1,9 @@
 // The editor's entry: the Qt application, the art, then the platform's
 // start-up with the one application object.
 
-#include "CDialog.h"
-#include "CQuorvaneApp.h"
-#include "QvResources.h"
+#include "app/CQuorvaneApp.h"
+#include "platform/window/CDialog.h"
+#include "resources/QvResources.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 // Each call is timed on its own, so the median and the 99th percentile of
 // single calls are reported beside Google Benchmark's mean.
 
-#include "Login.h"
+#include "login_api/Login.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // Writing and reading a 43008-byte document, and the parts of a read:
 // header, decipher, payload.
-#include "CArchive.h"
-#include "CByteFile.h"
-#include "CMemFile.h"
-#include "Cipher.h"
-#include "DocumentFile.h"
-#include "TextBuffer.h"
+#include "cipher/Cipher.h"
+#include "cipher/DocumentFile.h"
+#include "cipher/TextBuffer.h"
+#include "platform/file/CArchive.h"
+#include "platform/file/CByteFile.h"
+#include "platform/file/CMemFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +30,8 @@ std::string MaxFile() {
     CArchive ar(&out, CArchive::store);
     WriteDocumentFile(ar, kUser, kPassword, view);
     ar.Close();
-    return std::string(reinterpret_cast<const char*>(out.Data()), static_cast<std::size_t>(out.GetLength()));
+    return std::string(reinterpret_cast<const char*>(out.Data()),
+                       static_cast<std::size_t>(out.GetLength()));
 }
 
 void BM_WriteMaxDocument(benchmark::State& state) {

@@ -1,7 +1,7 @@
-#include "Cipher.h"
+#include "cipher/Cipher.h"
 
-#include "CFile.h"
-#include "CString.h"
+#include "platform/file/CFile.h"
+#include "platform/file/CString.h"
 
 std::int32_t PasswordChecksum(CString password) {
     std::int32_t sum = 0;
@@ -35,8 +35,9 @@ void CipherFile(bool bEncipher, CFile& file, const CString& password) {
     unsigned char block[4096];
     std::uint32_t position = 0;
     while (position < len) {
-        std::uint32_t want = len - position < sizeof block ? len - position
-                                                          : static_cast<std::uint32_t>(sizeof block);
+        std::uint32_t want = len - position < sizeof block
+                                 ? len - position
+                                 : static_cast<std::uint32_t>(sizeof block);
         std::uint32_t got = file.Read(block, want);
         if (got == 0)
             break;

@@ -8,8 +8,8 @@ class CString;
 
 // The two constants of the file format. A file can be read only by a build
 // that uses the same two values as the build that wrote it: never change them.
-inline constexpr int kChecksumWeightPeriod = 8;        // P: weights run 1..P, then again
-inline constexpr std::uint8_t kCipherAddend = 0x35;    // K: added when enciphering
+inline constexpr int kChecksumWeightPeriod = 8;     // P: weights run 1..P, then again
+inline constexpr std::uint8_t kCipherAddend = 0x35; // K: added when enciphering
 
 // Weighted sum of the password's bytes read as signed 8-bit values, the
 // weight of byte i being (i mod P) + 1. The empty password gives 0.

@@ -1,8 +1,8 @@
-#include "DocumentFile.h"
+#include "cipher/DocumentFile.h"
 
-#include "CMemFile.h"
-#include "Cipher.h"
-#include "Exceptions.h"
+#include "cipher/Cipher.h"
+#include "platform/file/CMemFile.h"
+#include "platform/file/Exceptions.h"
 
 #include <new>
 

@@ -5,8 +5,8 @@
 // T (unsigned 32-bit) and the T text bytes. Integers are little-endian; the
 // file has no signature, version or trailer.
 
-#include "CArchive.h"
-#include "CString.h"
+#include "platform/file/CArchive.h"
+#include "platform/file/CString.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // A document text held as plain bytes, for programs without an edit view.
 
-#include "DocumentFile.h"
+#include "cipher/DocumentFile.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "CCommandLine.h"
+#include "cli/CCommandLine.h"
 
 #include <cerrno>
 #include <climits>
@@ -19,8 +19,8 @@ struct CommandName {
 };
 
 constexpr CommandName kCommands[] = {
-    {"info", Command::info, true},     {"cat", Command::cat, true},
-    {"write", Command::write, true},   {"passwd", Command::passwd, true},
+    {"info", Command::info, true},    {"cat", Command::cat, true},
+    {"write", Command::write, true},  {"passwd", Command::passwd, true},
     {"login", Command::login, false},
 };
 
@@ -56,11 +56,14 @@ bool Allows(Command command, Option option) {
     }
 }
 
-std::string Hint() { return " (see qvn --help)"; }
+std::string Hint() {
+    return " (see qvn --help)";
+}
 
 CResult<int> ParseDescriptor(std::string_view option, const std::string& value) {
     if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
-        return UsageFailure(std::string(option) + " needs a descriptor number, not '" + value + "'" + Hint());
+        return UsageFailure(std::string(option) + " needs a descriptor number, not '" + value +
+                            "'" + Hint());
     errno = 0;
     long n = std::strtol(value.c_str(), nullptr, 10);
     if (errno != 0 || n > INT_MAX)
@@ -145,7 +148,8 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
     if (operands.size() < expected)
         return UsageFailure(operands[0] + " needs a FILE" + Hint());
     if (operands.size() > expected)
-        return UsageFailure(operands[0] + ": unexpected argument '" + operands[expected] + "'" + Hint());
+        return UsageFailure(operands[0] + ": unexpected argument '" + operands[expected] + "'" +
+                            Hint());
     if (bNeedsFile) {
         cl.m_strFile = operands[1];
         if (cl.m_strFile.empty())
@@ -181,7 +185,8 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
         }
     }
     if (cl.m_command == Command::write && cl.m_nPasswordFd == 0)
-        return UsageFailure("write reads the text from standard input, so --password-fd cannot be 0" + Hint());
+        return UsageFailure(
+            "write reads the text from standard input, so --password-fd cannot be 0" + Hint());
     return cl;
 }
 

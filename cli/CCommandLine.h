@@ -2,7 +2,7 @@
 // qvn's command line: one command, its file, and the options. A password is
 // never among the arguments: it comes from a descriptor or the terminal.
 
-#include "QvnResult.h"
+#include "cli/QvnResult.h"
 
 #include <optional>
 #include <string>
@@ -17,12 +17,12 @@ public:
     static CResult<CCommandLine> Parse(int argc, const char* const* argv);
 
     Command m_command = Command::help;
-    std::string m_strFile;                 // info, cat, write, passwd
-    std::optional<std::string> m_strUser;  // --user, as given (locale text)
-    std::optional<int> m_nPasswordFd;      // --password-fd
-    std::optional<int> m_nNewPasswordFd;   // --new-password-fd
-    bool m_bLf = false;                    // --lf
-    bool m_bUtf8 = false;                  // --utf8
+    std::string m_strFile;                // info, cat, write, passwd
+    std::optional<std::string> m_strUser; // --user, as given (locale text)
+    std::optional<int> m_nPasswordFd;     // --password-fd
+    std::optional<int> m_nNewPasswordFd;  // --new-password-fd
+    bool m_bLf = false;                   // --lf
+    bool m_bUtf8 = false;                 // --utf8
 };
 
 // The complete usage text that --help prints.

@@ -1,18 +1,18 @@
-#include "CQvnTool.h"
+#include "cli/CQvnTool.h"
 
-#include "CArchive.h"
-#include "CAtomicFile.h"
-#include "CFile.h"
-#include "CMemFile.h"
-#include "Cipher.h"
-#include "CodePage.h"
-#include "DocumentFile.h"
-#include "Exceptions.h"
-#include "LineBreaks.h"
-#include "LocaleText.h"
-#include "Login.h"
-#include "SecretLine.h"
-#include "TextBuffer.h"
+#include "cipher/Cipher.h"
+#include "cipher/DocumentFile.h"
+#include "cipher/TextBuffer.h"
+#include "cli/LineBreaks.h"
+#include "cli/LocaleText.h"
+#include "cli/SecretLine.h"
+#include "login_api/Login.h"
+#include "platform/file/CArchive.h"
+#include "platform/file/CAtomicFile.h"
+#include "platform/file/CFile.h"
+#include "platform/file/CMemFile.h"
+#include "platform/file/CodePage.h"
+#include "platform/file/Exceptions.h"
 
 #include <cerrno>
 #include <csignal>
@@ -158,13 +158,15 @@ int CQvnTool::Run() {
 }
 
 CFailure CQvnTool::OpenFailure(const CException& e) const {
-    if (auto* fe = dynamic_cast<const CFileException*>(&e); fe && fe->m_cause != CFileException::diskFull)
+    if (auto* fe = dynamic_cast<const CFileException*>(&e);
+        fe && fe->m_cause != CFileException::diskFull)
         return Failure(InFile(FileReason(*fe)));
     return Failure(InFile(e.ReportText(CException::Operation::open)));
 }
 
 CFailure CQvnTool::SaveFailure(const CException& e) const {
-    if (auto* fe = dynamic_cast<const CFileException*>(&e); fe && fe->m_cause != CFileException::diskFull)
+    if (auto* fe = dynamic_cast<const CFileException*>(&e);
+        fe && fe->m_cause != CFileException::diskFull)
         return Failure(InFile(FileReason(*fe) + "; nothing was written"));
     return Failure(InFile(e.ReportText(CException::Operation::save)));
 }
@@ -222,8 +224,8 @@ CResult<CSecret> CQvnTool::SettlePassword(const CString& user, std::int32_t stor
     if (!m_terminal.Open())
         return Failure(InFile("a password is needed and there is no terminal to ask for it; "
                               "give it with --password-fd N"));
-    m_terminal.Say("Enter password for " + m_cl.m_strFile + "\nUsername: " +
-                   localetext::DisplayFromBytes(user.View()) + "\n");
+    m_terminal.Say("Enter password for " + m_cl.m_strFile +
+                   "\nUsername: " + localetext::DisplayFromBytes(user.View()) + "\n");
     auto typed = m_terminal.ReadPassword("Password: ");
     if (!typed.Ok())
         return typed.Failure();
@@ -237,7 +239,8 @@ CResult<CSecret> CQvnTool::SettlePassword(const CString& user, std::int32_t stor
     return password;
 }
 
-CResult<CSecret> CQvnTool::NewPassword(std::optional<int> fd, const char* option, const CString& user) {
+CResult<CSecret> CQvnTool::NewPassword(std::optional<int> fd, const char* option,
+                                       const CString& user) {
     if (fd) {
         auto line = ReadSecretLine(*fd, option);
         if (!line.Ok())
@@ -245,10 +248,12 @@ CResult<CSecret> CQvnTool::NewPassword(std::optional<int> fd, const char* option
         return PasswordFromLocale(line.Value());
     }
     if (!m_terminal.Open())
-        return Failure(InFile(std::string("a new password is needed and there is no terminal to ask "
-                                          "for it; give it with ") + option + " N"));
-    m_terminal.Say(std::string(kMsgRemember) + "\nUsername: " +
-                   localetext::DisplayFromBytes(user.View()) + "\n");
+        return Failure(
+            InFile(std::string("a new password is needed and there is no terminal to ask "
+                               "for it; give it with ") +
+                   option + " N"));
+    m_terminal.Say(std::string(kMsgRemember) +
+                   "\nUsername: " + localetext::DisplayFromBytes(user.View()) + "\n");
     auto first = m_terminal.ReadPassword("Password: ");
     if (!first.Ok())
         return first.Failure();
@@ -292,7 +297,8 @@ CResult<CQvnTool::CDocument> CQvnTool::ReadDocument() {
     return doc;
 }
 
-CStatus CQvnTool::WriteDocument(const CString& user, const CSecret& password, const std::string& text) {
+CStatus CQvnTool::WriteDocument(const CString& user, const CSecret& password,
+                                const std::string& text) {
     try {
         CAtomicFile file;
         file.Open(m_cl.m_strFile);
@@ -374,11 +380,13 @@ CStatus CQvnTool::RunWrite() {
             if (end == std::string::npos)
                 end = text.size();
             char32_t bad = 0;
-            auto bytes = codepage::BytesFromUtf8(std::string_view(text).substr(start, end - start), &bad);
+            auto bytes =
+                codepage::BytesFromUtf8(std::string_view(text).substr(start, end - start), &bad);
             if (!bytes) {
                 std::string where = "line " + std::to_string(line) + ": ";
                 if (bad == 0xFFFD)
-                    return Failure(InFile(where + "the input is not valid UTF-8; nothing was written"));
+                    return Failure(
+                        InFile(where + "the input is not valid UTF-8; nothing was written"));
                 return Failure(InFile(where + "Windows-1252 has no character " +
                                       codepage::CharacterName(bad) + "; nothing was written"));
             }
@@ -415,7 +423,8 @@ CStatus CQvnTool::RunPasswd() {
         // A file may carry a longer name than the dialogs allow; the editor's
         // Set Password would not take it either.
         if (static_cast<std::size_t>(doc.Value().m_strUser.GetLength()) > kMaxCredentialLength)
-            return Failure(InFile("the file's user name has more than 20 characters; give one with --user"));
+            return Failure(
+                InFile("the file's user name has more than 20 characters; give one with --user"));
         newUser = doc.Value().m_strUser;
     }
     auto password = NewPassword(m_cl.m_nNewPasswordFd, "--new-password-fd", *newUser);
@@ -440,8 +449,8 @@ CStatus CQvnTool::RunLogin() {
         if (!m_terminal.Open())
             return Failure("a password is needed and there is no terminal to ask for it; "
                            "give it with --password-fd N");
-        m_terminal.Say(std::string(kMsgDefaultCaption) + "\n" + kMsgDefaultHint + "\nUsername: " +
-                       localetext::DisplayFromBytes(user.Value().View()) + "\n");
+        m_terminal.Say(std::string(kMsgDefaultCaption) + "\n" + kMsgDefaultHint +
+                       "\nUsername: " + localetext::DisplayFromBytes(user.Value().View()) + "\n");
         auto line = m_terminal.ReadPassword("Password: ");
         if (!line.Ok())
             return line.Failure();

@@ -4,11 +4,11 @@
 // ReadDocumentBody), and settles a file's password in the editor's order:
 // header first, then the password, and only then the body.
 
-#include "CCommandLine.h"
-#include "CSecret.h"
-#include "CString.h"
-#include "CTerminal.h"
-#include "QvnResult.h"
+#include "cli/CCommandLine.h"
+#include "cli/CSecret.h"
+#include "cli/CTerminal.h"
+#include "cli/QvnResult.h"
+#include "platform/file/CString.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 // A password on its way through qvn: bytes that are zeroed when they are
 // dropped. It cannot be copied, so no stray copy outlives it.
 
-#include "CString.h"
+#include "platform/file/CString.h"
 
 #include <string>
 #include <utility>

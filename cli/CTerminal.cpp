@@ -1,6 +1,6 @@
-#include "CTerminal.h"
+#include "cli/CTerminal.h"
 
-#include "SecretLine.h"
+#include "cli/SecretLine.h"
 
 #include <cerrno>
 #include <csignal>

@@ -3,8 +3,8 @@
 // Prompts never go to standard output or standard error, which may be a
 // pipe or a file.
 
-#include "CSecret.h"
-#include "QvnResult.h"
+#include "cli/CSecret.h"
+#include "cli/QvnResult.h"
 
 #include <optional>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "LineBreaks.h"
+#include "cli/LineBreaks.h"
 
 std::string CrLfToLf(std::string_view text) {
     std::string out;

@@ -1,7 +1,7 @@
-#include "LocaleText.h"
+#include "cli/LocaleText.h"
 
-#include "CString.h"
-#include "CodePage.h"
+#include "platform/file/CString.h"
+#include "platform/file/CodePage.h"
 
 #include <climits>
 #include <clocale>
@@ -39,7 +39,9 @@ void Init() {
               std::strcmp(codeset, "ANSI_X3.4-1968") == 0;
 }
 
-bool IsUtf8() { return g_bUtf8; }
+bool IsUtf8() {
+    return g_bUtf8;
+}
 
 std::optional<std::string> CredentialFromLocale(std::string_view text, char32_t* bad) {
     if (g_bUtf8)

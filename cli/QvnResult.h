@@ -18,12 +18,15 @@ struct CFailure {
     std::string m_strMessage; // one line, without the program's name
 };
 
-inline CFailure Failure(std::string message) { return {kExitFailure, std::move(message)}; }
-inline CFailure UsageFailure(std::string message) { return {kExitUsage, std::move(message)}; }
+inline CFailure Failure(std::string message) {
+    return {kExitFailure, std::move(message)};
+}
+inline CFailure UsageFailure(std::string message) {
+    return {kExitUsage, std::move(message)};
+}
 
 // Either a value or the failure that stopped it.
-template <class T>
-class CResult {
+template <class T> class CResult {
 public:
     CResult(T value) : m_v(std::in_place_index<0>, std::move(value)) {}
     CResult(CFailure failure) : m_v(std::in_place_index<1>, std::move(failure)) {}

@@ -1,4 +1,4 @@
-#include "SecretLine.h"
+#include "cli/SecretLine.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,8 +2,8 @@
 // Reading one password line from a descriptor (--password-fd,
 // --new-password-fd) or from the terminal.
 
-#include "CSecret.h"
-#include "QvnResult.h"
+#include "cli/CSecret.h"
+#include "cli/QvnResult.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 // qvn: the command-line tool for .qvn files.
-#include "CCommandLine.h"
-#include "CQvnTool.h"
-#include "LocaleText.h"
+#include "cli/CCommandLine.h"
+#include "cli/CQvnTool.h"
+#include "cli/LocaleText.h"
 
 #include <cstdio>
 

@@ -1,15 +1,15 @@
-#include "CQuorvaneDoc.h"
+#include "document/CQuorvaneDoc.h"
 
-#include "AfxMessageBox.h"
-#include "CArchive.h"
-#include "CEditView.h"
-#include "CEnterPasswordDlg.h"
-#include "CSetPasswordDlg.h"
-#include "Cipher.h"
-#include "DocumentFile.h"
-#include "Exceptions.h"
-#include "Login.h"
-#include "Resource.h"
+#include "cipher/Cipher.h"
+#include "cipher/DocumentFile.h"
+#include "login_api/Login.h"
+#include "platform/file/CArchive.h"
+#include "platform/file/Exceptions.h"
+#include "platform/window/AfxMessageBox.h"
+#include "platform/window/CEditView.h"
+#include "ui/CEnterPasswordDlg.h"
+#include "ui/CSetPasswordDlg.h"
+#include "ui/Resource.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 // deciphers the file (the default pair from CHECK first, then one dialog),
 // and carries out Set Password. The text lives in the edit view.
 
-#include "CDocument.h"
-#include "CString.h"
+#include "platform/file/CString.h"
+#include "platform/window/CDocument.h"
 
 class CEditView;
 

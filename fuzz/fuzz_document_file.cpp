@@ -2,13 +2,13 @@
 // password. Input: one byte n, then n password bytes (at most 40), then the
 // file. Whatever the reader accepts must write back and read again to the
 // same user name and text.
-#include "CArchive.h"
-#include "CByteFile.h"
-#include "CMemFile.h"
-#include "Cipher.h"
-#include "DocumentFile.h"
-#include "Exceptions.h"
-#include "TextBuffer.h"
+#include "cipher/Cipher.h"
+#include "cipher/DocumentFile.h"
+#include "cipher/TextBuffer.h"
+#include "platform/file/CArchive.h"
+#include "platform/file/CByteFile.h"
+#include "platform/file/CMemFile.h"
+#include "platform/file/Exceptions.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "EditorSearch.h"
+#include "launcher/EditorSearch.h"
 
 #include <cstdlib>
 #include <limits.h>
@@ -7,7 +7,8 @@
 
 bool IsExecutableFile(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 
 std::optional<std::string> EditorBesideSelf() {

@@ -2,7 +2,7 @@
 // in the launcher's own current directory, and ends at once with exit code 0.
 // It shows nothing and reads nothing; its own arguments are ignored.
 
-#include "EditorSearch.h"
+#include "launcher/EditorSearch.h"
 
 #include <spawn.h>
 #include <sys/types.h>
@@ -33,7 +33,7 @@ void StartEditor() {
     }
 }
 
-}  // namespace
+} // namespace
 
 int main() {
     try {

@@ -1,6 +1,6 @@
-#include "CLockedPage.h"
+#include "login/CLockedPage.h"
 
-#include "CString.h"
+#include "platform/file/CString.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

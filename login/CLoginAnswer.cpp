@@ -1,4 +1,4 @@
-#include "CLoginAnswer.h"
+#include "login/CLoginAnswer.h"
 
 #include <cstring>
 

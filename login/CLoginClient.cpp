@@ -1,8 +1,8 @@
-#include "CLoginClient.h"
+#include "login/CLoginClient.h"
 
-#include "CLoginAnswer.h"
-#include "CLoginFolder.h"
-#include "CString.h"
+#include "login/CLoginAnswer.h"
+#include "login/CLoginFolder.h"
+#include "platform/file/CString.h"
 
 #include <cerrno>
 #include <cstring>

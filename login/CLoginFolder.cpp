@@ -1,4 +1,4 @@
-#include "CLoginFolder.h"
+#include "login/CLoginFolder.h"
 
 #include <cstring>
 #include <sys/socket.h>

@@ -1,6 +1,6 @@
-#include "CLoginServer.h"
+#include "login/CLoginServer.h"
 
-#include "CLoginFolder.h"
+#include "login/CLoginFolder.h"
 
 #include <cerrno>
 #include <csignal>
@@ -67,7 +67,8 @@ bool CLoginServer::Start(const std::string& folder, const unsigned char* answer,
     const std::string tempPath = TemporaryName(m_strSocketPath);
     sockaddr_un tempAddr{};
     sockaddr_un finalAddr{};
-    if (!CLoginFolder::MakeSocketAddress(tempPath, tempAddr) || !CLoginFolder::MakeSocketAddress(m_strSocketPath, finalAddr))
+    if (!CLoginFolder::MakeSocketAddress(tempPath, tempAddr) ||
+        !CLoginFolder::MakeSocketAddress(m_strSocketPath, finalAddr))
         return false;
 
     FolderLock lock(m_strLockPath);

@@ -2,13 +2,13 @@
 // called LOGIN, in a locked page that its server thread answers from;
 // every other program of the same user reads it over the socket.
 
-#include "Login.h"
+#include "login_api/Login.h"
 
-#include "CLockedPage.h"
-#include "CLoginAnswer.h"
-#include "CLoginClient.h"
-#include "CLoginFolder.h"
-#include "CLoginServer.h"
+#include "login/CLockedPage.h"
+#include "login/CLoginAnswer.h"
+#include "login/CLoginClient.h"
+#include "login/CLoginFolder.h"
+#include "login/CLoginServer.h"
 
 #include <atomic>
 #include <mutex>

@@ -3,7 +3,7 @@
 // by every running editor of the same user. The editor links it at load
 // time, so the program does not start without it.
 
-#include "CString.h"
+#include "platform/file/CString.h"
 
 #include <cstddef>
 

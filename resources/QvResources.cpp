@@ -1,4 +1,4 @@
-#include "QvResources.h"
+#include "resources/QvResources.h"
 
 #include <QtGlobal>
 

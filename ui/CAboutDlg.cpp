@@ -1,8 +1,8 @@
-#include "CAboutDlg.h"
+#include "ui/CAboutDlg.h"
 
-#include "DialogTemplate.h"
-#include "QvResources.h"
-#include "Resource.h"
+#include "platform/window/DialogTemplate.h"
+#include "resources/QvResources.h"
+#include "ui/Resource.h"
 
 namespace {
 
@@ -13,8 +13,10 @@ const DialogItemTemplate kItems[] = {
     {IDOK, DlgItemClass::Button, "OK", {216, 18, 32, 14}, WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON},
 };
 
-const DialogTemplate kTemplate = {
-    "About QUORVANE", {34, 22, 259, 91}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kItems};
+const DialogTemplate kTemplate = {"About QUORVANE",
+                                  {34, 22, 259, 91},
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                  kItems};
 
 const DialogTemplateResource kResource(IDD_ABOUTBOX, kTemplate);
 

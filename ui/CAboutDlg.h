@@ -2,7 +2,7 @@
 // The About box (IDD_ABOUTBOX): the program icon, "QUORVANE Version 1.0" and
 // OK. It changes nothing; OK, Enter, Escape and Close all close it.
 
-#include "CDialog.h"
+#include "platform/window/CDialog.h"
 
 class CAboutDlg : public CDialog {
 public:

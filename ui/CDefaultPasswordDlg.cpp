@@ -1,8 +1,8 @@
-#include "CDefaultPasswordDlg.h"
+#include "ui/CDefaultPasswordDlg.h"
 
-#include "CDataExchange.h"
-#include "DialogTemplate.h"
-#include "Resource.h"
+#include "platform/window/CDataExchange.h"
+#include "platform/window/DialogTemplate.h"
+#include "ui/Resource.h"
 
 namespace {
 
@@ -15,21 +15,25 @@ const DialogItemTemplate kItems[] = {
     {IDCANCEL, DlgItemClass::Button, "Cancel", {116, 99, 50, 14}, WS_TABSTOP},
     {IDC_STATIC, DlgItemClass::Static, "Username:", {13, 14, 39, 8}, SS_LEFT},
     {IDC_STATIC, DlgItemClass::Static, "Password:", {12, 39, 39, 8}, SS_LEFT},
-    {IDC_STATIC, DlgItemClass::Static,
+    {IDC_STATIC,
+     DlgItemClass::Static,
      "This password will be tried every time you open a Quorvane file. Upon failure you will "
      "be asked for alternative password.",
-     {12, 63, 86, 56}, SS_LEFT},
+     {12, 63, 86, 56},
+     SS_LEFT},
 };
 
-const DialogTemplate kTemplate = {
-    "Default decryprion pasword", {32, 22, 184, 123},
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kItems};
+const DialogTemplate kTemplate = {"Default decryprion pasword",
+                                  {32, 22, 184, 123},
+                                  WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                  kItems};
 
 const DialogTemplateResource kResource(IDD_DEFAULT_PASSWORD, kTemplate);
 
 } // namespace
 
-CDefaultPasswordDlg::CDefaultPasswordDlg(QWidget* pParent) : CDialog(IDD_DEFAULT_PASSWORD, pParent) {}
+CDefaultPasswordDlg::CDefaultPasswordDlg(QWidget* pParent)
+    : CDialog(IDD_DEFAULT_PASSWORD, pParent) {}
 
 CDefaultPasswordDlg::~CDefaultPasswordDlg() {
     m_strPassword.Wipe();

@@ -3,8 +3,8 @@
 // that login mode hands to the credential store.
 // Closes with IDOK only when neither entry is longer than 20 characters.
 
-#include "CDialog.h"
-#include "CString.h"
+#include "platform/file/CString.h"
+#include "platform/window/CDialog.h"
 
 class CDefaultPasswordDlg : public CDialog {
 public:

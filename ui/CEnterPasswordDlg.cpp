@@ -1,8 +1,8 @@
-#include "CEnterPasswordDlg.h"
+#include "ui/CEnterPasswordDlg.h"
 
-#include "CDataExchange.h"
-#include "DialogTemplate.h"
-#include "Resource.h"
+#include "platform/window/CDataExchange.h"
+#include "platform/window/DialogTemplate.h"
+#include "ui/Resource.h"
 
 namespace {
 
@@ -17,9 +17,10 @@ const DialogItemTemplate kItems[] = {
     {IDC_STATIC, DlgItemClass::Static, "Password:", {12, 39, 39, 8}, SS_LEFT},
 };
 
-const DialogTemplate kTemplate = {
-    "Enter password", {32, 22, 184, 110},
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kItems};
+const DialogTemplate kTemplate = {"Enter password",
+                                  {32, 22, 184, 110},
+                                  WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                  kItems};
 
 const DialogTemplateResource kResource(IDD_ENTER_PASSWORD, kTemplate);
 

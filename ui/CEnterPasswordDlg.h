@@ -4,8 +4,8 @@
 // editable, but only the password is read back) and the password.
 // Closes with IDOK only when neither entry is longer than 20 characters.
 
-#include "CDialog.h"
-#include "CString.h"
+#include "platform/file/CString.h"
+#include "platform/window/CDialog.h"
 
 class CEnterPasswordDlg : public CDialog {
 public:

@@ -1,25 +1,34 @@
-#include "CLoginStatusDlg.h"
+#include "ui/CLoginStatusDlg.h"
 
-#include "CDataExchange.h"
-#include "DialogTemplate.h"
-#include "QvResources.h"
-#include "Resource.h"
+#include "platform/window/CDataExchange.h"
+#include "platform/window/DialogTemplate.h"
+#include "resources/QvResources.h"
+#include "ui/Resource.h"
 
 #include <QDialog>
 
 namespace {
 
 const DialogItemTemplate kItems[] = {
-    {IDC_USERNAME, DlgItemClass::Edit, "", {60, 37, 106, 13},
+    {IDC_USERNAME,
+     DlgItemClass::Edit,
+     "",
+     {60, 37, 106, 13},
      WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY},
     {IDOK, DlgItemClass::Button, "Logout", {116, 59, 50, 14}, WS_TABSTOP | BS_DEFPUSHBUTTON},
     {IDC_STATIC, DlgItemClass::Static, "Username:", {13, 39, 39, 8}, SS_LEFT},
-    {IDC_STATIC, DlgItemClass::Static, "You are currently logged in as:", {13, 12, 153, 18}, SS_LEFT},
+    {IDC_STATIC,
+     DlgItemClass::Static,
+     "You are currently logged in as:",
+     {13, 12, 153, 18},
+     SS_LEFT},
 };
 
-const DialogTemplate kTemplate = {
-    "Quorvane Login", {32, 22, 184, 88},
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_MINIMIZEBOX, kItems};
+const DialogTemplate kTemplate = {"Quorvane Login",
+                                  {32, 22, 184, 88},
+                                  WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME |
+                                      WS_MINIMIZEBOX,
+                                  kItems};
 
 const DialogTemplateResource kResource(IDD_LOGIN_STATUS, kTemplate);
 

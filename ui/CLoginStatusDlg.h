@@ -4,8 +4,8 @@
 // button. It opens minimized, showing the login icon and the caption
 // "Quorvane Login"; Logout, Enter, Escape and Close all end it.
 
-#include "CDialog.h"
-#include "CString.h"
+#include "platform/file/CString.h"
+#include "platform/window/CDialog.h"
 
 #include <QIcon>
 

@@ -1,7 +1,7 @@
-#include "CMainFrame.h"
+#include "ui/CMainFrame.h"
 
-#include "CDialog.h"
-#include "Resource.h"
+#include "platform/window/CDialog.h"
+#include "ui/Resource.h"
 
 CMainFrame::CMainFrame() = default;
 

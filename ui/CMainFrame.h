@@ -3,9 +3,9 @@
 // edit view and the status bar, all commands from one table
 // (CMainFrameCommands.cpp).
 
-#include "CFrameWnd.h"
-#include "CStatusBar.h"
-#include "CToolBar.h"
+#include "platform/window/CFrameWnd.h"
+#include "platform/window/CStatusBar.h"
+#include "platform/window/CToolBar.h"
 
 class CMainFrame : public CFrameWnd {
     Q_OBJECT

@@ -2,9 +2,9 @@
 // the toolbar and the status-bar panes. Menus, shortcut keys, toolbar images
 // and prompts are all built from here.
 
-#include "CMainFrame.h"
+#include "ui/CMainFrame.h"
 
-#include "Resource.h"
+#include "ui/Resource.h"
 
 const CommandTable& CMainFrame::MainCommandTable() {
     using R = EnableRule;

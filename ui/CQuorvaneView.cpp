@@ -1,1 +1,1 @@
-#include "CQuorvaneView.h"
+#include "ui/CQuorvaneView.h"

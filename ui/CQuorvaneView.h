@@ -2,7 +2,7 @@
 // CQuorvaneView: the editing surface inside the main frame, the platform's
 // edit view with nothing added.
 
-#include "CEditView.h"
+#include "platform/window/CEditView.h"
 
 class CQuorvaneView : public CEditView {
     Q_OBJECT

@@ -1,9 +1,9 @@
-#include "CSetPasswordDlg.h"
+#include "ui/CSetPasswordDlg.h"
 
-#include "AfxMessageBox.h"
-#include "CDataExchange.h"
-#include "DialogTemplate.h"
-#include "Resource.h"
+#include "platform/window/AfxMessageBox.h"
+#include "platform/window/CDataExchange.h"
+#include "platform/window/DialogTemplate.h"
+#include "ui/Resource.h"
 
 namespace {
 
@@ -18,15 +18,18 @@ const DialogItemTemplate kItems[] = {
     {IDC_STATIC, DlgItemClass::Static, "Username:", {13, 14, 39, 8}, SS_LEFT},
     {IDC_STATIC, DlgItemClass::Static, "Password:", {12, 39, 39, 8}, SS_LEFT},
     {IDC_STATIC, DlgItemClass::Static, "Verify:", {13, 57, 37, 8}, SS_LEFT},
-    {IDC_STATIC, DlgItemClass::Static,
+    {IDC_STATIC,
+     DlgItemClass::Static,
      "Make sure that you remember the password! After the file is saved it can not be "
      "decrypted without the correct password.",
-     {13, 82, 96, 47}, SS_LEFT},
+     {13, 82, 96, 47},
+     SS_LEFT},
 };
 
-const DialogTemplate kTemplate = {
-    "Enter password", {32, 22, 184, 132},
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kItems};
+const DialogTemplate kTemplate = {"Enter password",
+                                  {32, 22, 184, 132},
+                                  WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                  kItems};
 
 const DialogTemplateResource kResource(IDD_SET_PASSWORD, kTemplate);
 

@@ -3,8 +3,8 @@
 // verification. Closes with IDOK only when no entry is longer than 20
 // characters and the password equals its verification exactly.
 
-#include "CDialog.h"
-#include "CString.h"
+#include "platform/file/CString.h"
+#include "platform/window/CDialog.h"
 
 class CSetPasswordDlg : public CDialog {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // The editor's own resource, control and command ids.
 
-#include "AfxRes.h"
+#include "platform/window/AfxRes.h"
 
 inline constexpr int IDR_MAINFRAME = 2;
 inline constexpr int IDI_LOGIN = 3;

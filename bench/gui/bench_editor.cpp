@@ -5,13 +5,13 @@
 // whole-document open asks the credential store for the default pair; the
 // program holds the pair itself with LOGIN, in a private runtime folder, so
 // no dialog comes up.
-#include "CArchive.h"
-#include "CMemFile.h"
-#include "CQuorvaneDoc.h"
-#include "CQuorvaneView.h"
-#include "DocumentFile.h"
-#include "Login.h"
-#include "TextBuffer.h"
+#include "cipher/DocumentFile.h"
+#include "cipher/TextBuffer.h"
+#include "document/CQuorvaneDoc.h"
+#include "login_api/Login.h"
+#include "platform/file/CArchive.h"
+#include "platform/file/CMemFile.h"
+#include "ui/CQuorvaneView.h"
 
 #include <benchmark/benchmark.h>
 

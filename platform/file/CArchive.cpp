@@ -1,6 +1,6 @@
-#include "CArchive.h"
+#include "platform/file/CArchive.h"
 
-#include "Exceptions.h"
+#include "platform/file/Exceptions.h"
 
 #include <algorithm>
 #include <cstring>
@@ -103,10 +103,22 @@ template <typename T> T GetLE(CArchive& ar) {
 }
 } // namespace
 
-CArchive& CArchive::operator<<(std::uint8_t v) { PutLE(*this, v); return *this; }
-CArchive& CArchive::operator<<(std::uint16_t v) { PutLE(*this, v); return *this; }
-CArchive& CArchive::operator<<(std::int32_t v) { PutLE(*this, v); return *this; }
-CArchive& CArchive::operator<<(std::uint32_t v) { PutLE(*this, v); return *this; }
+CArchive& CArchive::operator<<(std::uint8_t v) {
+    PutLE(*this, v);
+    return *this;
+}
+CArchive& CArchive::operator<<(std::uint16_t v) {
+    PutLE(*this, v);
+    return *this;
+}
+CArchive& CArchive::operator<<(std::int32_t v) {
+    PutLE(*this, v);
+    return *this;
+}
+CArchive& CArchive::operator<<(std::uint32_t v) {
+    PutLE(*this, v);
+    return *this;
+}
 
 CArchive& CArchive::operator<<(const CString& s) {
     auto n = static_cast<std::uint32_t>(s.Str().size());
@@ -122,10 +134,22 @@ CArchive& CArchive::operator<<(const CString& s) {
     return *this;
 }
 
-CArchive& CArchive::operator>>(std::uint8_t& v) { v = GetLE<std::uint8_t>(*this); return *this; }
-CArchive& CArchive::operator>>(std::uint16_t& v) { v = GetLE<std::uint16_t>(*this); return *this; }
-CArchive& CArchive::operator>>(std::int32_t& v) { v = GetLE<std::int32_t>(*this); return *this; }
-CArchive& CArchive::operator>>(std::uint32_t& v) { v = GetLE<std::uint32_t>(*this); return *this; }
+CArchive& CArchive::operator>>(std::uint8_t& v) {
+    v = GetLE<std::uint8_t>(*this);
+    return *this;
+}
+CArchive& CArchive::operator>>(std::uint16_t& v) {
+    v = GetLE<std::uint16_t>(*this);
+    return *this;
+}
+CArchive& CArchive::operator>>(std::int32_t& v) {
+    v = GetLE<std::int32_t>(*this);
+    return *this;
+}
+CArchive& CArchive::operator>>(std::uint32_t& v) {
+    v = GetLE<std::uint32_t>(*this);
+    return *this;
+}
 
 CArchive& CArchive::operator>>(CString& s) {
     std::uint8_t b = 0;

@@ -9,8 +9,8 @@
 // more (more than a CString may hold) throws CArchiveException(badIndex).
 // Failures of the file underneath pass through as CFileException.
 
-#include "CFile.h"
-#include "CString.h"
+#include "platform/file/CFile.h"
+#include "platform/file/CString.h"
 
 #include <cstdint>
 #include <vector>

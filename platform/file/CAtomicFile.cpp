@@ -1,6 +1,6 @@
-#include "CAtomicFile.h"
+#include "platform/file/CAtomicFile.h"
 
-#include "Exceptions.h"
+#include "platform/file/Exceptions.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -33,7 +33,9 @@ mode_t CurrentUmask() {
 
 } // namespace
 
-CAtomicFile::~CAtomicFile() { Abort(); }
+CAtomicFile::~CAtomicFile() {
+    Abort();
+}
 
 void CAtomicFile::Open(const std::string& targetPath) {
     Abort();
@@ -100,8 +102,8 @@ void CAtomicFile::Commit() {
     // An existing file keeps its permission bits; a new one gets the usual
     // mode under the umask (mkstemp made the temporary file 0600).
     struct stat st {};
-    mode_t mode = ::stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777)
-                                                     : (0666 & ~CurrentUmask());
+    mode_t mode =
+        ::stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
     if (::fchmod(m_fd, mode) != 0)
         Fail(errno, m_target);
     ::close(m_fd);
@@ -139,7 +141,8 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     f.Open(path);
     std::size_t off = 0;
     while (off < bytes.size()) {
-        auto chunk = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size() - off, 1u << 20));
+        auto chunk =
+            static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size() - off, 1u << 20));
         f.Write(bytes.data() + off, chunk);
         off += chunk;
     }

@@ -7,7 +7,7 @@
 // target and fsyncs the directory. Without Commit(), or when any step fails,
 // the temporary file is removed and the target is left as it was.
 
-#include "CFile.h"
+#include "platform/file/CFile.h"
 
 #include <string>
 

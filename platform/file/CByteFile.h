@@ -3,7 +3,7 @@
 // CMemFile stops at 16 bits). For reading documents that arrive as a byte
 // string.
 
-#include "CFile.h"
+#include "platform/file/CFile.h"
 
 #include <algorithm>
 #include <cstring>

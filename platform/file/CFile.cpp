@@ -1,6 +1,6 @@
-#include "CFile.h"
+#include "platform/file/CFile.h"
 
-#include "Exceptions.h"
+#include "platform/file/Exceptions.h"
 
 #include <cerrno>
 #include <fcntl.h>

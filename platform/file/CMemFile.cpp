@@ -1,6 +1,6 @@
-#include "CMemFile.h"
+#include "platform/file/CMemFile.h"
 
-#include "Exceptions.h"
+#include "platform/file/Exceptions.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 // A write that would need more throws CFileException(diskFull); an
 // allocation that fails throws CMemoryException.
 
-#include "CFile.h"
+#include "platform/file/CFile.h"
 
 #include <cstdint>
 #include <vector>

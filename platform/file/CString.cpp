@@ -1,4 +1,4 @@
-#include "CString.h"
+#include "platform/file/CString.h"
 
 #include <cstring>
 

@@ -27,7 +27,9 @@ public:
     std::string_view View() const { return m_str; }
     const std::string& Str() const { return m_str; }
 
-    unsigned char operator[](int i) const { return static_cast<unsigned char>(m_str[static_cast<std::size_t>(i)]); }
+    unsigned char operator[](int i) const {
+        return static_cast<unsigned char>(m_str[static_cast<std::size_t>(i)]);
+    }
 
     // Overwrites the bytes with zeros (in a way the compiler keeps) and empties
     // the string. For passwords, before the memory is given back.

@@ -1,4 +1,4 @@
-#include "CodePage.h"
+#include "platform/file/CodePage.h"
 
 #include <array>
 #include <cstdio>
@@ -8,10 +8,9 @@ namespace {
 
 // 0x80..0x9F; the rest of the byte values are their own Unicode code points.
 constexpr std::array<char32_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -41,10 +40,20 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
     int extra;
     char32_t c;
     char32_t min;
-    if ((b0 & 0xE0) == 0xC0) { extra = 1; c = b0 & 0x1F; min = 0x80; }
-    else if ((b0 & 0xF0) == 0xE0) { extra = 2; c = b0 & 0x0F; min = 0x800; }
-    else if ((b0 & 0xF8) == 0xF0) { extra = 3; c = b0 & 0x07; min = 0x10000; }
-    else return kBad;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        c = b0 & 0x1F;
+        min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        c = b0 & 0x0F;
+        min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        c = b0 & 0x07;
+        min = 0x10000;
+    } else
+        return kBad;
     for (int k = 0; k < extra; ++k) {
         if (i >= s.size())
             return kBad;
@@ -89,12 +98,14 @@ std::optional<std::string> BytesFromUtf8(std::string_view utf8, char32_t* bad) {
     while (i < utf8.size()) {
         char32_t c = DecodeUtf8(utf8, i);
         if (c == kBad) {
-            if (bad) *bad = 0xFFFD;
+            if (bad)
+                *bad = 0xFFFD;
             return std::nullopt;
         }
         auto b = FromUnicode(c);
         if (!b) {
-            if (bad) *bad = c;
+            if (bad)
+                *bad = c;
             return std::nullopt;
         }
         out += static_cast<char>(*b);
@@ -108,7 +119,8 @@ std::optional<std::string> CredentialFromUnicode(std::u32string_view text, char3
     for (char32_t c : text) {
         auto b = FromUnicode(c);
         if (!b) {
-            if (bad) *bad = c;
+            if (bad)
+                *bad = c;
             return std::nullopt;
         }
         out += static_cast<char>(*b);

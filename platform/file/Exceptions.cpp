@@ -1,4 +1,4 @@
-#include "Exceptions.h"
+#include "platform/file/Exceptions.h"
 
 #include <cerrno>
 #include <cstring>
@@ -19,10 +19,14 @@ std::string CArchiveException::ReportText(Operation op) const {
 
 const char* CArchiveException::what() const noexcept {
     switch (m_cause) {
-    case endOfFile: return "archive: end of file";
-    case badIndex: return "archive: bad index";
-    case generic: return "archive: generic failure";
-    default: return "archive failure";
+    case endOfFile:
+        return "archive: end of file";
+    case badIndex:
+        return "archive: bad index";
+    case generic:
+        return "archive: generic failure";
+    default:
+        return "archive failure";
     }
 }
 
@@ -54,22 +58,31 @@ const char* CFileException::what() const noexcept {
 
 CFileException::Cause CFileException::CauseFromErrno(int err) {
     switch (err) {
-    case 0: return none;
-    case ENOENT: return fileNotFound;
+    case 0:
+        return none;
+    case ENOENT:
+        return fileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return badPath;
+    case ELOOP:
+        return badPath;
     case EMFILE:
-    case ENFILE: return tooManyOpenFiles;
+    case ENFILE:
+        return tooManyOpenFiles;
     case EACCES:
     case EPERM:
-    case EROFS: return accessDenied;
-    case EISDIR: return notRegularFile;
+    case EROFS:
+        return accessDenied;
+    case EISDIR:
+        return notRegularFile;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return diskFull;
-    case EIO: return hardIO;
-    default: return generic;
+    case EFBIG:
+        return diskFull;
+    case EIO:
+        return hardIO;
+    default:
+        return generic;
     }
 }
 
@@ -77,10 +90,14 @@ std::string CMemoryException::ReportText(Operation op) const {
     return op == Operation::open ? kMsgFailedToOpen : kMsgFailedToSave;
 }
 
-void AfxThrowArchiveException(CArchiveException::Cause cause) { throw CArchiveException(cause); }
+void AfxThrowArchiveException(CArchiveException::Cause cause) {
+    throw CArchiveException(cause);
+}
 
 void AfxThrowFileException(CFileException::Cause cause, int osError, const std::string& path) {
     throw CFileException(cause, osError, path);
 }
 
-void AfxThrowMemoryException() { throw CMemoryException(); }
+void AfxThrowMemoryException() {
+    throw CMemoryException();
+}

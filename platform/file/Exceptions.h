@@ -26,9 +26,21 @@ public:
 class CFileException : public CException {
 public:
     enum Cause {
-        none, generic, fileNotFound, badPath, tooManyOpenFiles, accessDenied,
-        invalidFile, removeCurrentDir, directoryFull, badSeek, hardIO,
-        sharingViolation, lockViolation, diskFull, endOfFile,
+        none,
+        generic,
+        fileNotFound,
+        badPath,
+        tooManyOpenFiles,
+        accessDenied,
+        invalidFile,
+        removeCurrentDir,
+        directoryFull,
+        badSeek,
+        hardIO,
+        sharingViolation,
+        lockViolation,
+        diskFull,
+        endOfFile,
         notRegularFile // a directory, FIFO, socket or device
     };
     CFileException(Cause cause, int osError = 0, std::string path = {})

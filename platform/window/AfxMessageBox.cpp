@@ -1,6 +1,6 @@
-#include "AfxMessageBox.h"
+#include "platform/window/AfxMessageBox.h"
 
-#include "AfxRes.h"
+#include "platform/window/AfxRes.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -52,11 +52,16 @@ int RunBox(QMessageBox& box) {
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     switch (clicked ? box.standardButton(clicked) : QMessageBox::NoButton) {
-    case QMessageBox::Ok: return IDOK;
-    case QMessageBox::Cancel: return IDCANCEL;
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    default: break;
+    case QMessageBox::Ok:
+        return IDOK;
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        break;
     }
     // Closed without a button: what Escape would have chosen.
     QMessageBox::StandardButtons buttons = box.standardButtons();
@@ -109,9 +114,15 @@ int AfxMessageBox(const QString& text, unsigned nType) {
     box.setDefaultButton(defaultButton);
 
     switch (nType & MB_ICONMASK) {
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    default: box.setIcon(question ? QMessageBox::Question : QMessageBox::Warning); break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONEXCLAMATION:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    default:
+        box.setIcon(question ? QMessageBox::Question : QMessageBox::Warning);
+        break;
     }
     return RunBox(box);
 }

@@ -1,4 +1,4 @@
-#include "CCmdTarget.h"
+#include "platform/window/CCmdTarget.h"
 
 bool CCmdTarget::OnCmdMsg(int nID, CCmdUI* pCmdUI) {
     auto it = m_map.find(nID);

@@ -1,9 +1,9 @@
-#include "CDataExchange.h"
+#include "platform/window/CDataExchange.h"
 
-#include "AfxMessageBox.h"
-#include "AfxRes.h"
-#include "CDialog.h"
-#include "QtCodePage.h"
+#include "platform/window/AfxMessageBox.h"
+#include "platform/window/AfxRes.h"
+#include "platform/window/CDialog.h"
+#include "platform/window/QtCodePage.h"
 
 #include <QLineEdit>
 #include <QWidget>

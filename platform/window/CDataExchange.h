@@ -1,7 +1,7 @@
 #pragma once
 // Data exchange between a dialog's controls and its members.
 
-#include "CString.h"
+#include "platform/file/CString.h"
 
 class CDialog;
 class QWidget;

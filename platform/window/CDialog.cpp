@@ -1,12 +1,12 @@
-#include "CDialog.h"
+#include "platform/window/CDialog.h"
 
-#include "AfxMessageBox.h"
-#include "AfxRes.h"
-#include "CDataExchange.h"
-#include "DialogTemplate.h"
-#include "DialogUnits.h"
-#include "CodePage.h"
-#include "QtCodePage.h"
+#include "platform/file/CodePage.h"
+#include "platform/window/AfxMessageBox.h"
+#include "platform/window/AfxRes.h"
+#include "platform/window/CDataExchange.h"
+#include "platform/window/DialogTemplate.h"
+#include "platform/window/DialogUnits.h"
+#include "platform/window/QtCodePage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,7 +64,8 @@ public:
         for (qsizetype i = 0; i < input.size(); ++i) {
             char32_t c = input[i].unicode();
             qsizetype units = 1;
-            if (input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate()) {
+            if (input[i].isHighSurrogate() && i + 1 < input.size() &&
+                input[i + 1].isLowSurrogate()) {
                 c = QChar::surrogateToUcs4(input[i], input[i + 1]);
                 units = 2;
             }
@@ -201,7 +202,8 @@ int CDialog::DoModal() {
     // task-bar entry); the others are dialogs over their owner.
     const bool minimizable = (tmpl->style & WS_MINIMIZEBOX) != 0;
     Qt::WindowFlags flags = (minimizable ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint |
-                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
     if (minimizable)
         flags |= Qt::WindowMinimizeButtonHint;
 

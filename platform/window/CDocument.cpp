@@ -1,15 +1,15 @@
-#include "CDocument.h"
+#include "platform/window/CDocument.h"
 
-#include "AfxMessageBox.h"
-#include "AfxRes.h"
-#include "CArchive.h"
-#include "CAtomicFile.h"
-#include "CFile.h"
-#include "CFrameWnd.h"
-#include "CSingleDocTemplate.h"
-#include "CView.h"
-#include "CWinApp.h"
-#include "Exceptions.h"
+#include "platform/file/CArchive.h"
+#include "platform/file/CAtomicFile.h"
+#include "platform/file/CFile.h"
+#include "platform/file/Exceptions.h"
+#include "platform/window/AfxMessageBox.h"
+#include "platform/window/AfxRes.h"
+#include "platform/window/CFrameWnd.h"
+#include "platform/window/CSingleDocTemplate.h"
+#include "platform/window/CView.h"
+#include "platform/window/CWinApp.h"
 
 #include <QFile>
 #include <algorithm>

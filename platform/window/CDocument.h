@@ -8,7 +8,7 @@
 // Failures inside Serialize arrive as the platform's exceptions and are shown
 // with CException::ReportText.
 
-#include "CCmdTarget.h"
+#include "platform/window/CCmdTarget.h"
 
 #include <QString>
 #include <string>

@@ -1,11 +1,11 @@
-#include "CEditView.h"
+#include "platform/window/CEditView.h"
 
-#include "AfxRes.h"
-#include "CArchive.h"
-#include "CDocument.h"
-#include "CFrameWnd.h"
-#include "EditText.h"
-#include "MessageBeep.h"
+#include "platform/file/CArchive.h"
+#include "platform/window/AfxRes.h"
+#include "platform/window/CDocument.h"
+#include "platform/window/CFrameWnd.h"
+#include "platform/window/EditText.h"
+#include "platform/window/MessageBeep.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -84,7 +84,8 @@ std::size_t CEditView::SelectionByteLength(const QTextCursor& cursor) const {
         return 0;
     int start = cursor.selectionStart();
     int end = cursor.selectionEnd();
-    int breaks = document()->findBlock(end).blockNumber() - document()->findBlock(start).blockNumber();
+    int breaks =
+        document()->findBlock(end).blockNumber() - document()->findBlock(start).blockNumber();
     return static_cast<std::size_t>(end - start) + static_cast<std::size_t>(breaks);
 }
 
@@ -118,9 +119,13 @@ void CEditView::Serialize(CArchive& ar) {
     }
 }
 
-void CEditView::DeleteContents() { SetBytes({}); }
+void CEditView::DeleteContents() {
+    SetBytes({});
+}
 
-bool CEditView::CanUndo() const { return document()->isUndoAvailable(); }
+bool CEditView::CanUndo() const {
+    return document()->isUndoAvailable();
+}
 
 bool CEditView::ClipboardHasText() const {
     if (m_nClipboardHasText < 0) {
@@ -131,12 +136,24 @@ bool CEditView::ClipboardHasText() const {
     return m_nClipboardHasText != 0;
 }
 
-void CEditView::OnEditUndo() { undo(); }
-void CEditView::OnEditCut() { cut(); }
-void CEditView::OnEditCopy() { copy(); }
-void CEditView::OnEditPaste() { paste(); }
-void CEditView::OnEditSelectAll() { selectAll(); }
-void CEditView::OnEditClear() { textCursor().removeSelectedText(); }
+void CEditView::OnEditUndo() {
+    undo();
+}
+void CEditView::OnEditCut() {
+    cut();
+}
+void CEditView::OnEditCopy() {
+    copy();
+}
+void CEditView::OnEditPaste() {
+    paste();
+}
+void CEditView::OnEditSelectAll() {
+    selectAll();
+}
+void CEditView::OnEditClear() {
+    textCursor().removeSelectedText();
+}
 
 void CEditView::OnUpdateByRule(CCmdUI* pCmdUI) {
     EnableRule rule = EnableRule::handled;
@@ -144,12 +161,24 @@ void CEditView::OnUpdateByRule(CCmdUI* pCmdUI) {
         if (const CommandEntry* pEntry = pFrame->GetCommandTable().Find(pCmdUI->m_nID))
             rule = pEntry->rule;
     switch (rule) {
-    case EnableRule::handled: pCmdUI->Enable(true); break;
-    case EnableRule::canUndo: pCmdUI->Enable(CanUndo()); break;
-    case EnableRule::hasSelection: pCmdUI->Enable(HasSelection()); break;
-    case EnableRule::clipboardHasText: pCmdUI->Enable(ClipboardHasText()); break;
-    case EnableRule::hasText: pCmdUI->Enable(!IsEmpty()); break;
-    case EnableRule::hasTextAndSearch: pCmdUI->Enable(!IsEmpty() && HasSearchText()); break;
+    case EnableRule::handled:
+        pCmdUI->Enable(true);
+        break;
+    case EnableRule::canUndo:
+        pCmdUI->Enable(CanUndo());
+        break;
+    case EnableRule::hasSelection:
+        pCmdUI->Enable(HasSelection());
+        break;
+    case EnableRule::clipboardHasText:
+        pCmdUI->Enable(ClipboardHasText());
+        break;
+    case EnableRule::hasText:
+        pCmdUI->Enable(!IsEmpty());
+        break;
+    case EnableRule::hasTextAndSearch:
+        pCmdUI->Enable(!IsEmpty() && HasSearchText());
+        break;
     }
 }
 

@@ -24,8 +24,8 @@
 // has the focus, and the field's own bindings for commands the frame does not
 // carry (redo, select all) do nothing; only its editing keys remain its own.
 
-#include "CView.h"
-#include "DocumentFile.h"
+#include "cipher/DocumentFile.h"
+#include "platform/window/CView.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>

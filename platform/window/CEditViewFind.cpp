@@ -1,13 +1,13 @@
 // The edit view's Search commands: Find, Find Next and Replace, with the one
 // modeless dialog they share.
 
-#include "CEditView.h"
+#include "platform/window/CEditView.h"
 
-#include "CFindReplaceDialog.h"
-#include "CFrameWnd.h"
-#include "CodePage.h"
-#include "EditText.h"
-#include "MessageBeep.h"
+#include "platform/file/CodePage.h"
+#include "platform/window/CFindReplaceDialog.h"
+#include "platform/window/CFrameWnd.h"
+#include "platform/window/EditText.h"
+#include "platform/window/MessageBeep.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

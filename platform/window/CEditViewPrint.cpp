@@ -1,12 +1,12 @@
 // The edit view's printing: File, Print and File, Print Preview over the
 // application's one printer (CWinApp::GetPrinter).
 
-#include "CEditView.h"
+#include "platform/window/CEditView.h"
 
-#include "AfxMessageBox.h"
-#include "CDocument.h"
-#include "CFrameWnd.h"
-#include "CWinApp.h"
+#include "platform/window/AfxMessageBox.h"
+#include "platform/window/CDocument.h"
+#include "platform/window/CFrameWnd.h"
+#include "platform/window/CWinApp.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "CFileDialog.h"
+#include "platform/window/CFileDialog.h"
 
-#include "AfxMessageBox.h"
-#include "AfxRes.h"
-#include "CDocument.h"
+#include "platform/window/AfxMessageBox.h"
+#include "platform/window/AfxRes.h"
+#include "platform/window/CDocument.h"
 
 #include <QApplication>
 #include <QFileDialog>

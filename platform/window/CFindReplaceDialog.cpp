@@ -1,7 +1,7 @@
-#include "CFindReplaceDialog.h"
+#include "platform/window/CFindReplaceDialog.h"
 
-#include "AfxMessageBox.h"
-#include "DialogUnits.h"
+#include "platform/window/AfxMessageBox.h"
+#include "platform/window/DialogUnits.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -4,8 +4,8 @@
 // command view -> document -> frame -> application, and brings the enable and
 // check state of every command up to date whenever the program is idle.
 
-#include "CCmdTarget.h"
-#include "CommandTable.h"
+#include "platform/window/CCmdTarget.h"
+#include "platform/window/CommandTable.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "CProfile.h"
+#include "platform/window/CProfile.h"
 
-#include "CAtomicFile.h"
-#include "CFile.h"
-#include "Exceptions.h"
+#include "platform/file/CAtomicFile.h"
+#include "platform/file/CFile.h"
+#include "platform/file/Exceptions.h"
 
 #include <SimpleIni.h>
 

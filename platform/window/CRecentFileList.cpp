@@ -1,6 +1,6 @@
-#include "CRecentFileList.h"
+#include "platform/window/CRecentFileList.h"
 
-#include "CProfile.h"
+#include "platform/window/CProfile.h"
 
 #include <algorithm>
 #include <cstdio>

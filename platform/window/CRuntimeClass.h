@@ -2,7 +2,7 @@
 // Run-time classes: what a document template needs to create a document, a
 // frame and a view of the program's own classes.
 
-#include "CCmdTarget.h"
+#include "platform/window/CCmdTarget.h"
 
 class CRuntimeClass {
 public:

@@ -1,11 +1,11 @@
-#include "CSingleDocTemplate.h"
+#include "platform/window/CSingleDocTemplate.h"
 
-#include "AfxMessageBox.h"
-#include "AfxRes.h"
-#include "CDocument.h"
-#include "CFrameWnd.h"
-#include "CView.h"
-#include "CWinApp.h"
+#include "platform/window/AfxMessageBox.h"
+#include "platform/window/AfxRes.h"
+#include "platform/window/CDocument.h"
+#include "platform/window/CFrameWnd.h"
+#include "platform/window/CView.h"
+#include "platform/window/CWinApp.h"
 
 #include <QStringList>
 

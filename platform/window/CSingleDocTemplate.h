@@ -3,7 +3,7 @@
 // class together. It creates the document, its frame and its view with the
 // first New or Open and reuses them for every later one.
 
-#include "CRuntimeClass.h"
+#include "platform/window/CRuntimeClass.h"
 
 #include <QString>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "CStatusBar.h"
+#include "platform/window/CStatusBar.h"
 
-#include "AfxRes.h"
-#include "CFrameWnd.h"
+#include "platform/window/AfxRes.h"
+#include "platform/window/CFrameWnd.h"
 
-#include "LockKeys.h"
+#include "platform/window/LockKeys.h"
 
 #include <QAbstractEventDispatcher>
 #include <QLabel>
@@ -26,7 +26,8 @@ bool CStatusBar::SetIndicators(const std::vector<int>& ids) {
             m_pMessage = pLabel;
         } else {
             pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            pLabel->setMinimumWidth(pLabel->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 8);
+            pLabel->setMinimumWidth(
+                pLabel->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 8);
             addPermanentWidget(pLabel);
             m_panes[nID] = pLabel;
         }
@@ -82,7 +83,9 @@ QString CStatusBar::GetMessageText() const {
     return message.isEmpty() ? GetIdleText() : message;
 }
 
-QString CStatusBar::GetIdleText() const { return m_pMessage ? m_pMessage->text() : QString(); }
+QString CStatusBar::GetIdleText() const {
+    return m_pMessage ? m_pMessage->text() : QString();
+}
 
 void CStatusBar::SetPaneText(int nID, const QString& text) {
     if (QLabel* pLabel = GetPane(nID))

@@ -1,7 +1,7 @@
-#include "CToolBar.h"
+#include "platform/window/CToolBar.h"
 
-#include "AfxRes.h"
-#include "CFrameWnd.h"
+#include "platform/window/AfxRes.h"
+#include "platform/window/CFrameWnd.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -36,11 +36,12 @@ bool CToolBar::LoadBitmap(const QString& path, const QString& path2x, QSize imag
 }
 
 QIcon CToolBar::GetImage(int nImage) const {
-    if (nImage < 0 || m_imageSize.isEmpty() || (nImage + 1) * m_imageSize.width() > m_bitmap.width())
+    if (nImage < 0 || m_imageSize.isEmpty() ||
+        (nImage + 1) * m_imageSize.width() > m_bitmap.width())
         return {};
     QIcon icon;
-    icon.addPixmap(m_bitmap.copy(nImage * m_imageSize.width(), 0, m_imageSize.width(),
-                                 m_imageSize.height()));
+    icon.addPixmap(
+        m_bitmap.copy(nImage * m_imageSize.width(), 0, m_imageSize.width(), m_imageSize.height()));
     QSize big = m_imageSize * 2;
     if (!m_bitmap2x.isNull() && (nImage + 1) * big.width() <= m_bitmap2x.width()) {
         QPixmap p = m_bitmap2x.copy(nImage * big.width(), 0, big.width(), big.height());
@@ -68,7 +69,8 @@ bool CToolBar::SetButtons(const std::vector<int>& ids) {
         addAction(pAction);
         if (QWidget* pButton = widgetForAction(pAction)) {
             // Screen readers name the button by its command.
-            QString name = pAction->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+            QString name =
+                pAction->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
             pButton->setAccessibleName(name.remove(QStringLiteral("...")));
             pButton->setToolTip(pAction->statusTip());
             pButton->setFixedSize(kButtonSize);

@@ -1,6 +1,6 @@
-#include "CView.h"
+#include "platform/window/CView.h"
 
-#include "CDocument.h"
+#include "platform/window/CDocument.h"
 
 CView::~CView() {
     if (m_pDocument)

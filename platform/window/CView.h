@@ -1,7 +1,7 @@
 #pragma once
 // CView: the window that shows a document inside its frame.
 
-#include "CCmdTarget.h"
+#include "platform/window/CCmdTarget.h"
 
 class CDocument;
 class CFrameWnd;

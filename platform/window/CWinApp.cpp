@@ -1,13 +1,13 @@
-#include "CWinApp.h"
+#include "platform/window/CWinApp.h"
 
-#include "AfxMessageBox.h"
-#include "AfxRes.h"
-#include "CDocument.h"
-#include "CFileDialog.h"
-#include "CFrameWnd.h"
-#include "CProfile.h"
-#include "CRecentFileList.h"
-#include "CSingleDocTemplate.h"
+#include "platform/window/AfxMessageBox.h"
+#include "platform/window/AfxRes.h"
+#include "platform/window/CDocument.h"
+#include "platform/window/CFileDialog.h"
+#include "platform/window/CFrameWnd.h"
+#include "platform/window/CProfile.h"
+#include "platform/window/CRecentFileList.h"
+#include "platform/window/CSingleDocTemplate.h"
 
 #include <QApplication>
 #include <QPrinter>
@@ -24,7 +24,9 @@ const char* const kPreviewEntry = "PreviewPages";
 
 } // namespace
 
-CWinApp* AfxGetApp() { return g_pApp; }
+CWinApp* AfxGetApp() {
+    return g_pApp;
+}
 
 CWinApp::CWinApp(const char* pszAppName)
     : m_strAppTitle(QString::fromLatin1(pszAppName ? pszAppName : AFX_IDS_APP_TITLE_TEXT)),
@@ -51,7 +53,9 @@ CWinApp::~CWinApp() {
         g_pApp = nullptr;
 }
 
-bool CWinApp::InitInstance() { return true; }
+bool CWinApp::InitInstance() {
+    return true;
+}
 
 int CWinApp::Run() {
     if (!m_pMainWnd)
@@ -67,7 +71,9 @@ int CWinApp::ExitInstance() {
     return 0;
 }
 
-void CWinApp::AddDocTemplate(CSingleDocTemplate* pTemplate) { m_pDocTemplate.reset(pTemplate); }
+void CWinApp::AddDocTemplate(CSingleDocTemplate* pTemplate) {
+    m_pDocTemplate.reset(pTemplate);
+}
 
 void CWinApp::SetMainFrame(CFrameWnd* pFrame) {
     m_pMainWnd = pFrame;
@@ -106,7 +112,8 @@ void CWinApp::LoadStdProfileSettings(unsigned nMaxMRU) {
         m_strProfilePath = AfxSettingsPath();
     m_pProfile->Load(m_strProfilePath);
     if (nMaxMRU > 0) {
-        m_pRecentFileList = std::make_unique<CRecentFileList>(kRecentSection, kRecentEntry, nMaxMRU);
+        m_pRecentFileList =
+            std::make_unique<CRecentFileList>(kRecentSection, kRecentEntry, nMaxMRU);
         m_pRecentFileList->ReadList(*m_pProfile);
         m_loadedRecentFiles = m_pRecentFileList->GetNames();
     }

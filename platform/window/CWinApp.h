@@ -7,7 +7,7 @@
 // recent-file list and the settings file (CProfile), and handles File New,
 // File Open, the recent-file entries and Exit.
 
-#include "CCmdTarget.h"
+#include "platform/window/CCmdTarget.h"
 
 #include <QString>
 #include <memory>

@@ -1,8 +1,8 @@
 // The application's printer: one setup for the whole run, and Print Setup.
 
-#include "CWinApp.h"
+#include "platform/window/CWinApp.h"
 
-#include "AfxMessageBox.h"
+#include "platform/window/AfxMessageBox.h"
 
 #include <QMarginsF>
 #include <QPageLayout>

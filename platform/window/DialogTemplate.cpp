@@ -1,4 +1,4 @@
-#include "DialogTemplate.h"
+#include "platform/window/DialogTemplate.h"
 
 #include <map>
 

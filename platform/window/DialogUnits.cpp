@@ -1,4 +1,4 @@
-#include "DialogUnits.h"
+#include "platform/window/DialogUnits.h"
 
 #include <QFont>
 #include <QFontMetrics>

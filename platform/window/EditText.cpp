@@ -1,6 +1,6 @@
-#include "EditText.h"
+#include "platform/window/EditText.h"
 
-#include "CodePage.h"
+#include "platform/file/CodePage.h"
 
 #include <QList>
 

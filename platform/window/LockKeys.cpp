@@ -1,4 +1,4 @@
-#include "LockKeys.h"
+#include "platform/window/LockKeys.h"
 
 #include <QGuiApplication>
 
@@ -61,4 +61,6 @@ LockKeyStates ReadLockKeys() {
     return states;
 }
 
-std::optional<bool> GetLockKeyState(LockKey key) { return ReadLockKeys()[key]; }
+std::optional<bool> GetLockKeyState(LockKey key) {
+    return ReadLockKeys()[key];
+}

@@ -14,6 +14,8 @@ std::optional<bool> GetLockKeyState(LockKey key);
 // All three at once, with one request to the display server.
 struct LockKeyStates {
     std::optional<bool> m_state[3];
-    const std::optional<bool>& operator[](LockKey key) const { return m_state[static_cast<int>(key)]; }
+    const std::optional<bool>& operator[](LockKey key) const {
+        return m_state[static_cast<int>(key)];
+    }
 };
 LockKeyStates ReadLockKeys();

@@ -1,4 +1,4 @@
-#include "MessageBeep.h"
+#include "platform/window/MessageBeep.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "QtCodePage.h"
+#include "platform/window/QtCodePage.h"
 
-#include "CodePage.h"
+#include "platform/file/CodePage.h"
 
 #include <QList>
 

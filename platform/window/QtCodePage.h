@@ -1,7 +1,7 @@
 #pragma once
 // Bytes of the program's code page to Qt text and back, over codepage::.
 
-#include "CString.h"
+#include "platform/file/CString.h"
 
 #include <QList>
 #include <QString>

@@ -2,15 +2,15 @@
 // one path to open; the program ends through its message loop with exit code
 // 0 on every path, and the recent-file list goes back to the settings file.
 
-#include "AfxMessageBox.h"
-#include "CEditView.h"
-#include "CFrameWnd.h"
-#include "CQuorvaneApp.h"
-#include "CQuorvaneDoc.h"
-#include "CSingleDocTemplate.h"
-#include "GuiTestSupport.h"
-#include "Login.h"
-#include "Resource.h"
+#include "app/CQuorvaneApp.h"
+#include "document/CQuorvaneDoc.h"
+#include "login_api/Login.h"
+#include "platform/window/AfxMessageBox.h"
+#include "platform/window/CEditView.h"
+#include "platform/window/CFrameWnd.h"
+#include "platform/window/CSingleDocTemplate.h"
+#include "tests/window/GuiTestSupport.h"
+#include "ui/Resource.h"
 
 #include <QTest>
 

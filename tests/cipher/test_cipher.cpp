@@ -1,8 +1,8 @@
 // Known answers for the checksum and the byte cipher, worked out by hand from
 // their definitions (P = 8, K = 0x35), plus round trips.
-#include "CMemFile.h"
-#include "CString.h"
-#include "Cipher.h"
+#include "cipher/Cipher.h"
+#include "platform/file/CMemFile.h"
+#include "platform/file/CString.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,8 @@ void Fill(CMemFile& f, const std::string& bytes) {
 }
 
 std::string Contents(const CMemFile& f) {
-    return std::string(reinterpret_cast<const char*>(f.Data()), static_cast<std::size_t>(f.GetLength()));
+    return std::string(reinterpret_cast<const char*>(f.Data()),
+                       static_cast<std::size_t>(f.GetLength()));
 }
 
 TEST(CipherFile, OneCharacterKeyShiftsByKeyPositionAndK) {
@@ -106,7 +107,7 @@ TEST(CipherFile, RoundTripsEveryLengthAndKey) {
         for (std::size_t len : {1u, 2u, 7u, 255u, 256u, 257u, 600u}) {
             std::string plain = all.substr(0, len);
             CMemFile f;
-    Fill(f, plain);
+            Fill(f, plain);
             CipherFile(true, f, CString(key));
             EXPECT_NE(Contents(f), plain);
             CipherFile(false, f, CString(key));

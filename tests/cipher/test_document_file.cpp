@@ -1,12 +1,12 @@
 // The .qvn file byte for byte: known files written by hand, and every way a
 // broken file must fail.
-#include "CArchive.h"
-#include "CByteFile.h"
-#include "CMemFile.h"
-#include "Cipher.h"
-#include "DocumentFile.h"
-#include "Exceptions.h"
-#include "TextBuffer.h"
+#include "cipher/Cipher.h"
+#include "cipher/DocumentFile.h"
+#include "cipher/TextBuffer.h"
+#include "platform/file/CArchive.h"
+#include "platform/file/CByteFile.h"
+#include "platform/file/CMemFile.h"
+#include "platform/file/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,8 @@ std::string Le32(std::uint32_t v) {
 }
 
 std::string Contents(const CMemFile& f) {
-    return std::string(reinterpret_cast<const char*>(f.Data()), static_cast<std::size_t>(f.GetLength()));
+    return std::string(reinterpret_cast<const char*>(f.Data()),
+                       static_cast<std::size_t>(f.GetLength()));
 }
 
 // Writes a document to memory the way the document does to a file.
@@ -158,16 +159,17 @@ TEST(DocumentFile, BrokenFilesFailAsTheyShould) {
         {"M below 4", Bytes({0}) + zero4 + Le32(2) + Bytes({0, 0}), eof, ""},
         {"fewer than T text bytes in the body", Bytes({0}) + zero4 + Le32(8) + Le32(10) + "abcd",
          eof, ""},
-        {"T one above the limit", Bytes({0}) + zero4 + Le32(4) + Le32(kMaxTextLength + 1), badIndex, ""},
+        {"T one above the limit", Bytes({0}) + zero4 + Le32(4) + Le32(kMaxTextLength + 1), badIndex,
+         ""},
         {"T with upper bits set", Bytes({0}) + zero4 + Le32(4) + Le32(0x00010000), badIndex, ""},
         {"user name length 0x8000", Bytes({0xFF, 0x00, 0x80}) + std::string(16, 'a'), badIndex, ""},
         {"user name length 0xFFFF", Bytes({0xFF, 0xFF, 0xFF}) + std::string(16, 'a'), badIndex, ""},
         {"body too long for the stage", Bytes({0}) + zero4 + Le32(70000) + std::string(70000, 0),
          diskFull, ""},
-        {"M past the stage, file ends before the stage fills", Bytes({0}) + zero4 + Le32(70000) +
-         std::string(64000, 0), eof, ""},
-        {"M past the stage, file ends after the stage fills", Bytes({0}) + zero4 + Le32(70000) +
-         std::string(64600, 0), diskFull, ""},
+        {"M past the stage, file ends before the stage fills",
+         Bytes({0}) + zero4 + Le32(70000) + std::string(64000, 0), eof, ""},
+        {"M past the stage, file ends after the stage fills",
+         Bytes({0}) + zero4 + Le32(70000) + std::string(64600, 0), diskFull, ""},
     };
     for (const auto& c : cases) {
         CByteFile in(c.file);
@@ -181,7 +183,8 @@ TEST(DocumentFile, BrokenFilesFailAsTheyShould) {
             ADD_FAILURE() << c.name << ": no exception";
             continue;
         } catch (const CArchiveException& e) {
-            EXPECT_EQ(e.m_cause, c.kind == eof ? CArchiveException::endOfFile : CArchiveException::badIndex)
+            EXPECT_EQ(e.m_cause,
+                      c.kind == eof ? CArchiveException::endOfFile : CArchiveException::badIndex)
                 << c.name;
             EXPECT_NE(c.kind, diskFull) << c.name;
             message = e.ReportText(CException::Operation::open);
@@ -190,7 +193,8 @@ TEST(DocumentFile, BrokenFilesFailAsTheyShould) {
             EXPECT_EQ(e.m_cause, CFileException::diskFull) << c.name;
             message = e.ReportText(CException::Operation::open);
         }
-        EXPECT_EQ(message, c.kind == diskFull ? "Destination disk drive is full." : "Unexpected file format.")
+        EXPECT_EQ(message, c.kind == diskFull ? "Destination disk drive is full."
+                                              : "Unexpected file format.")
             << c.name;
         EXPECT_EQ(user, CString(c.userAfter)) << c.name;
         EXPECT_EQ(view.m_text, "old text") << c.name << ": a failed read must keep the old text";

@@ -3,14 +3,14 @@
 // WriteDocumentFile / ReadDocumentHeader / ReadDocumentBody the editor uses,
 // to hold qvn's files against.
 
-#include "CArchive.h"
-#include "CByteFile.h"
-#include "CMemFile.h"
-#include "Cipher.h"
-#include "CodePage.h"
-#include "Exceptions.h"
-#include "DocumentFile.h"
-#include "TextBuffer.h"
+#include "cipher/Cipher.h"
+#include "cipher/DocumentFile.h"
+#include "cipher/TextBuffer.h"
+#include "platform/file/CArchive.h"
+#include "platform/file/CByteFile.h"
+#include "platform/file/CMemFile.h"
+#include "platform/file/CodePage.h"
+#include "platform/file/Exceptions.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -35,7 +35,8 @@ inline std::string MakeDocument(const std::string& user, const std::string& pass
     CArchive ar(&out, CArchive::store);
     WriteDocumentFile(ar, CString(user), CString(password), view);
     ar.Close();
-    return std::string(reinterpret_cast<const char*>(out.Data()), static_cast<std::size_t>(out.GetLength()));
+    return std::string(reinterpret_cast<const char*>(out.Data()),
+                       static_cast<std::size_t>(out.GetLength()));
 }
 
 struct ReadBack {
@@ -63,9 +64,13 @@ inline ReadBack ReadDocument(const std::string& bytes, const std::string& passwo
     return r;
 }
 
-inline std::int32_t Checksum(const std::string& password) { return PasswordChecksum(CString(password)); }
+inline std::int32_t Checksum(const std::string& password) {
+    return PasswordChecksum(CString(password));
+}
 
 // Windows-1252 bytes of UTF-8 text that the code page holds.
-inline std::string Cp1252(const std::string& utf8) { return *codepage::BytesFromUtf8(utf8); }
+inline std::string Cp1252(const std::string& utf8) {
+    return *codepage::BytesFromUtf8(utf8);
+}
 
 } // namespace qvtest

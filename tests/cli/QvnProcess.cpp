@@ -1,4 +1,4 @@
-#include "QvnProcess.h"
+#include "tests/cli/QvnProcess.h"
 
 #include <cerrno>
 #include <csignal>
@@ -83,7 +83,8 @@ std::vector<std::string> QvnEnvironment(const std::string& runtimeDir, const std
     return env;
 }
 
-ExecArrays MakeExecArrays(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+ExecArrays MakeExecArrays(const std::vector<std::string>& args,
+                          const std::vector<std::string>& env) {
     ExecArrays a;
     a.strings.reserve(args.size() + env.size() + 1);
     a.strings.push_back(QVN_PATH);

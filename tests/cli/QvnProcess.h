@@ -17,12 +17,13 @@ namespace qvtest {
 struct QvnCall {
     QvnCall(std::vector<std::string> a, std::string in = {}, std::map<int, std::string> fds = {},
             std::string runtime = {})
-        : args(std::move(a)), input(std::move(in)), descriptors(std::move(fds)), runtimeDir(std::move(runtime)) {}
+        : args(std::move(a)), input(std::move(in)), descriptors(std::move(fds)),
+          runtimeDir(std::move(runtime)) {}
     std::vector<std::string> args;
-    std::string input;                         // standard input
-    std::map<int, std::string> descriptors;    // descriptor -> bytes readable from it
-    std::string runtimeDir;                    // XDG_RUNTIME_DIR; empty: the test's private one
-    std::string locale = "C.UTF-8";            // LC_ALL
+    std::string input;                      // standard input
+    std::map<int, std::string> descriptors; // descriptor -> bytes readable from it
+    std::string runtimeDir;                 // XDG_RUNTIME_DIR; empty: the test's private one
+    std::string locale = "C.UTF-8";         // LC_ALL
 };
 
 struct QvnResult {
@@ -68,7 +69,8 @@ private:
 };
 
 // The environment every qvn under test gets.
-std::vector<std::string> QvnEnvironment(const std::string& runtimeDir, const std::string& locale = "C.UTF-8");
+std::vector<std::string> QvnEnvironment(const std::string& runtimeDir,
+                                        const std::string& locale = "C.UTF-8");
 
 // Argument and environment arrays for execve, built before fork.
 struct ExecArrays {
@@ -76,7 +78,8 @@ struct ExecArrays {
     std::vector<char*> argv;
     std::vector<char*> envp;
 };
-ExecArrays MakeExecArrays(const std::vector<std::string>& args, const std::vector<std::string>& env);
+ExecArrays MakeExecArrays(const std::vector<std::string>& args,
+                          const std::vector<std::string>& env);
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);

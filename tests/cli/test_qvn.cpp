@@ -1,8 +1,8 @@
 // qvn against the editor's file format: round trips with the library's
 // writer and reader, line breaks, the code page, the text limit, every way a
 // broken file fails, passwords, passwd, refused writes and usage errors.
-#include "DocumentBytes.h"
-#include "QvnProcess.h"
+#include "tests/cli/DocumentBytes.h"
+#include "tests/cli/QvnProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -60,13 +60,15 @@ TEST_P(QvnRoundTrip, CatWriteAndInfoAgreeWithTheEditorsFormat) {
     // info needs no password.
     auto info = RunQvn({{"info", file}});
     EXPECT_EQ(info.exitCode, 0) << info.err;
-    EXPECT_EQ(info.out, "user name: " + c.userUtf8 + "\nchecksum: " + std::to_string(Checksum(password)) +
+    EXPECT_EQ(info.out, "user name: " + c.userUtf8 +
+                            "\nchecksum: " + std::to_string(Checksum(password)) +
                             "\nbody length: " + std::to_string(c.text.size() + 4) + "\n");
 
     // qvn write makes byte for byte the file the editor makes, and the
     // editor's reader reads it back.
     const std::string written = Path("written.qvn");
-    auto write = RunQvn({{"write", "--user", c.userUtf8, "--password-fd", "3", written}, c.text,
+    auto write = RunQvn({{"write", "--user", c.userUtf8, "--password-fd", "3", written},
+                         c.text,
                          {{kFd, c.passwordUtf8}}});
     EXPECT_EQ(write.exitCode, 0) << write.err;
     EXPECT_EQ(write.out + write.err, "");
@@ -81,16 +83,16 @@ TEST_P(QvnRoundTrip, CatWriteAndInfoAgreeWithTheEditorsFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QvnRoundTrip,
-    ::testing::Values(
-        RoundTripCase{"empty_everything", "", "", ""},
-        RoundTripCase{"plain_text_no_password", "bob", "", "Dear Sir,\r\nplain.\r\n"},
-        RoundTripCase{"name_and_password", "Alice", "s3cret", "line one\r\nline two"},
-        // 20 characters each, outside ASCII: the dialogs' limit, in the code page.
-        RoundTripCase{"twenty_cp1252_characters", "J\u00FCrgen \u00C5ngstr\u00F6m \u20AC\u2122\u0160\u017D",
-                      "\u00FC\u00FC\u00FC\u00FC\u00FC\u00FC\u00FC\u00FC\u00FC\u00FC"
-                      "\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u20AC\u0192",
-                      "caf\xE9 \x80 \x93quoted\x94"},
-        RoundTripCase{"every_byte_value", "x", "pw", AllBytes()}),
+    ::testing::Values(RoundTripCase{"empty_everything", "", "", ""},
+                      RoundTripCase{"plain_text_no_password", "bob", "", "Dear Sir,\r\nplain.\r\n"},
+                      RoundTripCase{"name_and_password", "Alice", "s3cret", "line one\r\nline two"},
+                      // 20 characters each, outside ASCII: the dialogs' limit, in the code page.
+                      RoundTripCase{"twenty_cp1252_characters",
+                                    "J\u00FCrgen \u00C5ngstr\u00F6m \u20AC\u2122\u0160\u017D",
+                                    "\u00FC\u00FC\u00FC\u00FC\u00FC\u00FC\u00FC\u00FC\u00FC\u00FC"
+                                    "\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u20AC\u0192",
+                                    "caf\xE9 \x80 \x93quoted\x94"},
+                      RoundTripCase{"every_byte_value", "x", "pw", AllBytes()}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(QvnTest, PasswordDescriptorIsReadUpToTheFirstNewline) {
@@ -118,7 +120,8 @@ TEST_F(QvnTest, LfConvertsLineBreaksBothWays) {
     EXPECT_EQ(cat.out, "a\nb\rc\nd\n\n");
 
     // write: every LF becomes CR LF.
-    auto write = RunQvn({{"write", "--lf", "--password-fd", "3", file}, "one\ntwo\r\nthree\n", {{kFd, ""}}});
+    auto write =
+        RunQvn({{"write", "--lf", "--password-fd", "3", file}, "one\ntwo\r\nthree\n", {{kFd, ""}}});
     EXPECT_EQ(write.exitCode, 0) << write.err;
     EXPECT_EQ(ReadDocument(ReadFileBytes(file), "").text, "one\r\ntwo\r\r\nthree\r\n");
 
@@ -155,7 +158,8 @@ TEST_F(QvnTest, Utf8WriteRefusesWhatTheCodePageLacksAndLeavesTheFile) {
         std::string input;
         std::string message;
     } cases[] = {
-        {"fine\nna\u00EFve \u0100 here\n", "line 2: Windows-1252 has no character U+0100; nothing was written"},
+        {"fine\nna\u00EFve \u0100 here\n",
+         "line 2: Windows-1252 has no character U+0100; nothing was written"},
         {"\U0001F600", "line 1: Windows-1252 has no character U+1F600; nothing was written"},
         {"ok\nok\nbad \xFF byte", "line 3: the input is not valid UTF-8; nothing was written"},
     };
@@ -183,7 +187,11 @@ TEST_F(QvnTest, TextLimitIs43008BytesAfterConversion) {
     } cases[] = {
         {"raw_43008", {}, std::string(43008, 'x'), true, std::string(43008, 'x')},
         {"raw_43009", {}, std::string(43009, 'x'), false, ""},
-        {"lf_21504_breaks", {"--lf"}, std::string(21504, '\n'), true, [] {
+        {"lf_21504_breaks",
+         {"--lf"},
+         std::string(21504, '\n'),
+         true,
+         [] {
              std::string s;
              for (int i = 0; i < 21504; ++i)
                  s += "\r\n";
@@ -191,18 +199,26 @@ TEST_F(QvnTest, TextLimitIs43008BytesAfterConversion) {
          }()},
         {"lf_one_more_byte", {"--lf"}, std::string(21504, '\n') + "x", false, ""},
         // 43008 characters of three UTF-8 bytes each are 43008 bytes of text.
-        {"utf8_43008_euros", {"--utf8"}, [] {
+        {"utf8_43008_euros",
+         {"--utf8"},
+         [] {
              std::string s;
              for (int i = 0; i < 43008; ++i)
                  s += "\u20AC";
              return s;
-         }(), true, std::string(43008, '\x80')},
-        {"utf8_43009_euros", {"--utf8"}, [] {
+         }(),
+         true,
+         std::string(43008, '\x80')},
+        {"utf8_43009_euros",
+         {"--utf8"},
+         [] {
              std::string s;
              for (int i = 0; i < 43009; ++i)
                  s += "\u20AC";
              return s;
-         }(), false, ""},
+         }(),
+         false,
+         ""},
         {"far_too_long", {}, std::string(1 << 20, 'y'), false, ""},
     };
     for (const auto& c : cases) {
@@ -234,13 +250,15 @@ TEST_F(QvnTest, TextLimitIs43008BytesAfterConversion) {
 // ---- broken files -------------------------------------------------------
 
 struct BrokenCase {
-    const char* name;   // the fixture is named for what is broken
+    const char* name; // the fixture is named for what is broken
     std::string bytes;
     const char* message;
-    bool infoFails;     // whether info, which reads no text, sees it too
+    bool infoFails; // whether info, which reads no text, sees it too
 };
 
-std::string Header() { return std::string(1, '\0') + Le32(0); } // empty name, checksum 0
+std::string Header() {
+    return std::string(1, '\0') + Le32(0);
+} // empty name, checksum 0
 
 class QvnBrokenFile : public QvnTest, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -280,19 +298,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"empty_file", "", kFormat, true},
         BrokenCase{"ends_inside_long_name_length", "\xFF\x05", kFormat, true},
-        BrokenCase{"ends_inside_user_name", "\x05" "ab", kFormat, true},
+        BrokenCase{"ends_inside_user_name",
+                   "\x05"
+                   "ab",
+                   kFormat, true},
         BrokenCase{"ends_inside_checksum", std::string("\0\0\0", 3), kFormat, true},
         BrokenCase{"ends_inside_body_length", Header() + std::string("\x04\0", 2), kFormat, true},
         BrokenCase{"ends_inside_body", Header() + Le32(10) + Le32(2) + "ab", kFormat, true},
         BrokenCase{"body_shorter_than_text_length", Header() + Le32(2) + "ab", kFormat, true},
-        BrokenCase{"text_longer_than_body", Header() + Le32(4 + 2) + Le32(5) + "ab", kFormat, false},
-        BrokenCase{"text_length_43009", Header() + Le32(4 + 43009) + Le32(43009) + std::string(43009, 'x'),
-                   kFormat, false},
-        BrokenCase{"text_length_upper_bits_set", Header() + Le32(4) + Le32(0x10000), kFormat, false},
-        BrokenCase{"name_length_0x8000", std::string("\xFF\x00\x80", 3) + std::string(0x8000, 'n') + Le32(0) +
-                                             Le32(4) + Le32(0),
+        BrokenCase{"text_longer_than_body", Header() + Le32(4 + 2) + Le32(5) + "ab", kFormat,
+                   false},
+        BrokenCase{"text_length_43009",
+                   Header() + Le32(4 + 43009) + Le32(43009) + std::string(43009, 'x'), kFormat,
+                   false},
+        BrokenCase{"text_length_upper_bits_set", Header() + Le32(4) + Le32(0x10000), kFormat,
+                   false},
+        BrokenCase{"name_length_0x8000",
+                   std::string("\xFF\x00\x80", 3) + std::string(0x8000, 'n') + Le32(0) + Le32(4) +
+                       Le32(0),
                    kFormat, true},
-        BrokenCase{"body_over_63k", Header() + Le32(63 * 1024 + 1) + Le32(0) + std::string(63 * 1024 - 3, 'b'),
+        BrokenCase{"body_over_63k",
+                   Header() + Le32(63 * 1024 + 1) + Le32(0) + std::string(63 * 1024 - 3, 'b'),
                    kFull, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -382,21 +408,42 @@ TEST_F(QvnTest, CredentialsFollowTheDialogsRules) {
         std::string message; // empty: accepted
     } cases[] = {
         {"user_20", {"--user", std::string(20, 'u')}, "pw", ""},
-        {"user_21", {"--user", std::string(21, 'u')}, "pw", "qvn: --user: Please enter no more than 20 characters.\n"},
-        {"user_20_two_byte_utf8", {"--user", [] {
-             std::string s;
-             for (int i = 0; i < 20; ++i)
-                 s += "\u00E4";
-             return s;
-         }()}, "pw", ""},
-        {"user_outside_code_page", {"--user", "\u0100nna"}, "pw",
+        {"user_21",
+         {"--user", std::string(21, 'u')},
+         "pw",
+         "qvn: --user: Please enter no more than 20 characters.\n"},
+        {"user_20_two_byte_utf8",
+         {"--user",
+          [] {
+              std::string s;
+              for (int i = 0; i < 20; ++i)
+                  s += "\u00E4";
+              return s;
+          }()},
+         "pw",
+         ""},
+        {"user_outside_code_page",
+         {"--user", "\u0100nna"},
+         "pw",
          "qvn: --user: Windows-1252 has no character U+0100\n"},
-        {"user_not_utf8", {"--user", "a\xC3"}, "pw", "qvn: --user: the name is not valid text in this locale\n"},
+        {"user_not_utf8",
+         {"--user", "a\xC3"},
+         "pw",
+         "qvn: --user: the name is not valid text in this locale\n"},
         {"password_20", {}, twenty, ""},
-        {"password_21", {}, twenty + "p", "qvn: password: Please enter no more than 20 characters.\n"},
+        {"password_21",
+         {},
+         twenty + "p",
+         "qvn: password: Please enter no more than 20 characters.\n"},
         // The character is not named: it belongs to a secret.
-        {"password_outside_code_page", {}, "pass\u0100", "qvn: the password holds a character that Windows-1252 lacks\n"},
-        {"password_far_too_long", {}, std::string(1000, 'p'), "qvn: --password-fd: Please enter no more than 20 characters.\n"},
+        {"password_outside_code_page",
+         {},
+         "pass\u0100",
+         "qvn: the password holds a character that Windows-1252 lacks\n"},
+        {"password_far_too_long",
+         {},
+         std::string(1000, 'p'),
+         "qvn: --password-fd: Please enter no more than 20 characters.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -418,7 +465,8 @@ TEST_F(QvnTest, CredentialsFollowTheDialogsRules) {
 TEST_F(QvnTest, CredentialsInThePlainCLocaleAreReadAsUtf8) {
     // Scripts and services often run in the C locale with UTF-8 text.
     const std::string file = Path("doc.qvn");
-    QvnCall write({"write", "--user", "J\u00FCrgen", "--password-fd", "3", file}, "text", {{kFd, "\u20AC"}});
+    QvnCall write({"write", "--user", "J\u00FCrgen", "--password-fd", "3", file}, "text",
+                  {{kFd, "\u20AC"}});
     write.locale = "C";
     auto r = RunQvn(write);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -448,8 +496,9 @@ TEST_F(QvnTest, WithoutTerminalOrDescriptorSaysHowToGiveAPassword) {
     const std::string fresh = Path("fresh.qvn");
     auto write = RunQvn({{"write", fresh}, "text"});
     EXPECT_EQ(write.exitCode, 1);
-    EXPECT_EQ(write.err, Message(fresh, "a new password is needed and there is no terminal to ask for it; "
-                                        "give it with --password-fd N"));
+    EXPECT_EQ(write.err,
+              Message(fresh, "a new password is needed and there is no terminal to ask for it; "
+                             "give it with --password-fd N"));
     EXPECT_EQ(::access(fresh.c_str(), F_OK), -1);
 }
 
@@ -465,14 +514,26 @@ TEST_F(QvnTest, PasswdChangesTheCredentialsAndKeepsTheText) {
         std::string user;
         std::string password;
     } cases[] = {
-        {"new_password_same_user", {"--password-fd", "3", "--new-password-fd", "4"}, {{3, "old\n"}, {4, "n3w\n"}},
-         "bob", "n3w"},
-        {"new_user", {"--password-fd", "3", "--new-password-fd", "4", "--user", "Carol"}, {{3, "old"}, {4, "n3w"}},
-         "Carol", "n3w"},
-        {"both_from_one_descriptor", {"--password-fd", "3", "--new-password-fd", "3"}, {{3, "old\nn3w\n"}}, "bob",
+        {"new_password_same_user",
+         {"--password-fd", "3", "--new-password-fd", "4"},
+         {{3, "old\n"}, {4, "n3w\n"}},
+         "bob",
          "n3w"},
-        {"to_empty_password", {"--password-fd", "3", "--new-password-fd", "4", "--user", ""}, {{3, "old"}, {4, ""}},
-         "", ""},
+        {"new_user",
+         {"--password-fd", "3", "--new-password-fd", "4", "--user", "Carol"},
+         {{3, "old"}, {4, "n3w"}},
+         "Carol",
+         "n3w"},
+        {"both_from_one_descriptor",
+         {"--password-fd", "3", "--new-password-fd", "3"},
+         {{3, "old\nn3w\n"}},
+         "bob",
+         "n3w"},
+        {"to_empty_password",
+         {"--password-fd", "3", "--new-password-fd", "4", "--user", ""},
+         {{3, "old"}, {4, ""}},
+         "",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -509,17 +570,32 @@ TEST_F(QvnTest, RefusedWriteOrPasswdLeavesTheOldFileByteForByte) {
         std::string input;
         std::map<int, std::string> fds;
     } cases[] = {
-        {"write_text_too_long", {"write", "--password-fd", "3"}, std::string(50000, 'x'), {{3, "p"}}},
+        {"write_text_too_long",
+         {"write", "--password-fd", "3"},
+         std::string(50000, 'x'),
+         {{3, "p"}}},
         {"write_bad_character", {"write", "--utf8", "--password-fd", "3"}, "\u0100", {{3, "p"}}},
-        {"write_user_too_long", {"write", "--user", std::string(21, 'u'), "--password-fd", "3"}, "t", {{3, "p"}}},
-        {"write_password_too_long", {"write", "--password-fd", "3"}, "t", {{3, std::string(21, 'p')}}},
+        {"write_user_too_long",
+         {"write", "--user", std::string(21, 'u'), "--password-fd", "3"},
+         "t",
+         {{3, "p"}}},
+        {"write_password_too_long",
+         {"write", "--password-fd", "3"},
+         "t",
+         {{3, std::string(21, 'p')}}},
         {"write_without_password", {"write"}, "t", {}},
-        {"passwd_wrong_old_password", {"passwd", "--password-fd", "3", "--new-password-fd", "4"}, "",
+        {"passwd_wrong_old_password",
+         {"passwd", "--password-fd", "3", "--new-password-fd", "4"},
+         "",
          {{3, "wrong"}, {4, "new"}}},
-        {"passwd_new_password_too_long", {"passwd", "--password-fd", "3", "--new-password-fd", "4"}, "",
+        {"passwd_new_password_too_long",
+         {"passwd", "--password-fd", "3", "--new-password-fd", "4"},
+         "",
          {{3, "old"}, {4, std::string(21, 'n')}}},
-        {"passwd_new_user_refused", {"passwd", "--user", "\u0101", "--password-fd", "3", "--new-password-fd", "4"},
-         "", {{3, "old"}, {4, "new"}}},
+        {"passwd_new_user_refused",
+         {"passwd", "--user", "\u0101", "--password-fd", "3", "--new-password-fd", "4"},
+         "",
+         {{3, "old"}, {4, "new"}}},
         {"passwd_without_new_password", {"passwd", "--password-fd", "3"}, "", {{3, "old"}}},
     };
     for (const auto& c : cases) {
@@ -590,10 +666,10 @@ TEST_F(QvnTest, HelpAndVersion) {
     auto help = RunQvn({{"--help"}});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* word : {"info FILE", "cat FILE", "write FILE", "passwd FILE", "login", "--user NAME",
-                             "--password-fd N", "--new-password-fd N", "--lf", "--utf8", "43008",
-                             "Exit status", "git config diff.qvn.textconv \"qvn cat --lf --utf8\"",
-                             "*.qvn diff=qvn"})
+    for (const char* word :
+         {"info FILE", "cat FILE", "write FILE", "passwd FILE", "login", "--user NAME",
+          "--password-fd N", "--new-password-fd N", "--lf", "--utf8", "43008", "Exit status",
+          "git config diff.qvn.textconv \"qvn cat --lf --utf8\"", "*.qvn diff=qvn"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     EXPECT_EQ(RunQvn({{"cat", "--help"}}).out, help.out);
 
@@ -608,8 +684,8 @@ TEST_F(QvnTest, InfoShowsControlCharactersOfTheNameEscaped) {
     WriteFileBytes(file, MakeDocument("evil\x1B]0;x\x07\x9D", "pw", "t"));
     auto r = RunQvn({{"info", file}});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "user name: evil\\x1B]0;x\\x07\\x9D\nchecksum: " + std::to_string(Checksum("pw")) +
-                         "\nbody length: 5\n");
+    EXPECT_EQ(r.out, "user name: evil\\x1B]0;x\\x07\\x9D\nchecksum: " +
+                         std::to_string(Checksum("pw")) + "\nbody length: 5\n");
 }
 
 } // namespace

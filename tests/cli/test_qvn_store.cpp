@@ -1,8 +1,8 @@
 // qvn and the login store: a real `qvn login` holds the pair in the
 // background (with a private XDG_RUNTIME_DIR), and qvn cat takes it exactly
 // when the editor would.
-#include "DocumentBytes.h"
-#include "QvnProcess.h"
+#include "tests/cli/DocumentBytes.h"
+#include "tests/cli/QvnProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +47,13 @@ TEST_F(QvnStoreTest, StoresPairIsUsedOnlyWhenItFitsTheFile) {
     // Before the login nothing is held.
     EXPECT_EQ(Cat(fits).exitCode, 1);
 
-    QvnBackground login({{"login", "--user", "J\u00FCrgen", "--password-fd", "3"}, "",
-                         {{3, "s3cr\u00E9t\n"}}, m_runtime});
-    ASSERT_EQ(login.ReadLine(),
-              "You are currently logged in as: J\u00FCrgen (end standard input or interrupt to log out)");
+    QvnBackground login({{"login", "--user", "J\u00FCrgen", "--password-fd", "3"},
+                         "",
+                         {{3, "s3cr\u00E9t\n"}},
+                         m_runtime});
+    ASSERT_EQ(
+        login.ReadLine(),
+        "You are currently logged in as: J\u00FCrgen (end standard input or interrupt to log out)");
 
     auto held = Cat(fits);
     EXPECT_EQ(held.exitCode, 0) << held.err;
@@ -74,7 +77,8 @@ TEST_F(QvnStoreTest, StoresPairIsUsedOnlyWhenItFitsTheFile) {
     // passwd takes the held pair for the old password too.
     const std::string copy = Path("copy.qvn");
     WriteFileBytes(copy, ReadFileBytes(fits));
-    auto passwd = RunQvn({{"passwd", "--new-password-fd", "3", copy}, "", {{3, "fresh"}}, m_runtime});
+    auto passwd =
+        RunQvn({{"passwd", "--new-password-fd", "3", copy}, "", {{3, "fresh"}}, m_runtime});
     EXPECT_EQ(passwd.exitCode, 0) << passwd.err;
     EXPECT_EQ(ReadDocument(ReadFileBytes(copy), "fresh").text, "held text");
 
@@ -91,7 +95,8 @@ TEST_F(QvnStoreTest, ASignalLogsOut) {
     WriteFileBytes(file, MakeDocument("ann", "pw", "text"));
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
-        QvnBackground login({{"login", "--user", "ann", "--password-fd", "3"}, "", {{3, "pw"}}, m_runtime});
+        QvnBackground login(
+            {{"login", "--user", "ann", "--password-fd", "3"}, "", {{3, "pw"}}, m_runtime});
         ASSERT_NE(login.ReadLine(), "");
         EXPECT_EQ(Cat(file).out, "text");
         login.Signal(sig);
@@ -106,7 +111,9 @@ TEST_F(QvnStoreTest, LoginRefusesWhatTheDialogRefuses) {
         std::string password;
         std::string message;
     } cases[] = {
-        {{"--user", std::string(21, 'u')}, "pw", "qvn: --user: Please enter no more than 20 characters.\n"},
+        {{"--user", std::string(21, 'u')},
+         "pw",
+         "qvn: --user: Please enter no more than 20 characters.\n"},
         {{"--user", "\u0100"}, "pw", "qvn: --user: Windows-1252 has no character U+0100\n"},
         {{}, std::string(21, 'p'), "qvn: password: Please enter no more than 20 characters.\n"},
         {{}, "", ""}, // an empty pair is a pair like any other
@@ -118,7 +125,9 @@ TEST_F(QvnStoreTest, LoginRefusesWhatTheDialogRefuses) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         if (c.message.empty()) {
             QvnBackground login({args, "", {{3, c.password}}, m_runtime});
-            EXPECT_EQ(login.ReadLine(), "You are currently logged in as:  (end standard input or interrupt to log out)");
+            EXPECT_EQ(
+                login.ReadLine(),
+                "You are currently logged in as:  (end standard input or interrupt to log out)");
             login.CloseInput();
             EXPECT_EQ(login.Wait(), 0);
         } else {

@@ -1,8 +1,8 @@
 // Passwords typed on a terminal: qvn runs on a pseudo-terminal, prompts on
 // it with echo off, gives the terminal back as it found it, asks twice for a
 // new password, and once for a file's.
-#include "DocumentBytes.h"
-#include "QvnProcess.h"
+#include "tests/cli/DocumentBytes.h"
+#include "tests/cli/QvnProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -211,7 +211,7 @@ TEST_F(QvnTerminalTest, PasswdAsksForTheNewPasswordTwice) {
     const std::string old = MakeDocument("bob", "old", "kept text");
     WriteFileBytes(file, old);
 
-    {   // The verification differs only in letter case: refused, file untouched.
+    { // The verification differs only in letter case: refused, file untouched.
         QvnOnTerminal qvn({"passwd", file}, PrivateRuntimeDir());
         ASSERT_TRUE(qvn.WaitFor("Password: "));
         qvn.Type("old\n");
@@ -275,7 +275,8 @@ TEST_F(QvnTerminalTest, LoginAsksOnceAndEndsWithTheTerminalsInput) {
     EXPECT_EQ(held.out, "held");
     qvn.Type("\x04"); // Ctrl-D: the end of standard input
     EXPECT_EQ(qvn.Wait(), 0) << qvn.Err();
-    EXPECT_EQ(qvn.Out(), "You are currently logged in as: ann (end standard input or interrupt to log out)\n");
+    EXPECT_EQ(qvn.Out(),
+              "You are currently logged in as: ann (end standard input or interrupt to log out)\n");
     EXPECT_EQ(RunQvn({{"cat", file}, "", {}, runtime}).exitCode, 1);
 }
 

@@ -1,4 +1,4 @@
-#include "DialogTestSupport.h"
+#include "tests/dialogs/DialogTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,21 +16,23 @@ QObject* WhenModal(std::function<void(QWidget*)> action, std::function<bool(QWid
     QPointer<QWidget> skip = QApplication::activeModalWidget();
     auto* poll = new QTimer;
     poll->setInterval(2);
-    QObject::connect(poll, &QTimer::timeout, [poll, skip, action = std::move(action), accept = std::move(accept)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        if (accept ? !accept(modal) : modal == skip.data())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action(modal);
-    });
+    QObject::connect(poll, &QTimer::timeout,
+                     [poll, skip, action = std::move(action), accept = std::move(accept)] {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (!modal || !modal->isVisible())
+                             return;
+                         if (accept ? !accept(modal) : modal == skip.data())
+                             return;
+                         poll->stop();
+                         poll->deleteLater();
+                         action(modal);
+                     });
     poll->start();
     return poll;
 }
 
-BoxAnswerer::BoxAnswerer(std::vector<QMessageBox::StandardButton> answers) : m_answers(std::move(answers)) {
+BoxAnswerer::BoxAnswerer(std::vector<QMessageBox::StandardButton> answers)
+    : m_answers(std::move(answers)) {
     m_poll.setInterval(2);
     QObject::connect(&m_poll, &QTimer::timeout, [this] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

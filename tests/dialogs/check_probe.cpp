@@ -3,7 +3,7 @@
 // "password=HEX" (the bytes before the terminating zero), then "tail=ok" when
 // nothing was written past the 22 bytes of either buffer.
 
-#include "Login.h"
+#include "login_api/Login.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,18 +1,18 @@
 // The password dialogs, the About box, message boxes and the dialog
 // platform under them, driven through their real widgets offscreen.
 
-#include "AfxMessageBox.h"
-#include "CAboutDlg.h"
-#include "CDataExchange.h"
-#include "CDefaultPasswordDlg.h"
-#include "CDialog.h"
-#include "CEnterPasswordDlg.h"
-#include "CLoginStatusDlg.h"
-#include "CSetPasswordDlg.h"
-#include "DialogTemplate.h"
-#include "DialogTestSupport.h"
-#include "DialogUnits.h"
-#include "Resource.h"
+#include "platform/window/AfxMessageBox.h"
+#include "platform/window/CDataExchange.h"
+#include "platform/window/CDialog.h"
+#include "platform/window/DialogTemplate.h"
+#include "platform/window/DialogUnits.h"
+#include "tests/dialogs/DialogTestSupport.h"
+#include "ui/CAboutDlg.h"
+#include "ui/CDefaultPasswordDlg.h"
+#include "ui/CEnterPasswordDlg.h"
+#include "ui/CLoginStatusDlg.h"
+#include "ui/CSetPasswordDlg.h"
+#include "ui/Resource.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -107,7 +107,9 @@ const char* const kTried =
 
 std::vector<DialogExpectation> ExpectedDialogs() {
     return {
-        {"SetPassword", [] { return std::make_unique<CSetPasswordDlg>(); }, "Enter password",
+        {"SetPassword",
+         [] { return std::make_unique<CSetPasswordDlg>(); },
+         "Enter password",
          {32, 22, 184, 132},
          {{IDC_USERNAME, Kind::Edit, "", {60, 12, 106, 13}},
           {IDC_PASSWORD, Kind::Password, "", {60, 37, 106, 13}},
@@ -120,7 +122,9 @@ std::vector<DialogExpectation> ExpectedDialogs() {
           {IDC_STATIC, Kind::Static, kRemember, {13, 82, 96, 47}}},
          IDOK,
          {IDC_USERNAME, IDC_PASSWORD, IDC_VERIFY, IDOK, IDCANCEL}},
-        {"EnterPassword", [] { return std::make_unique<CEnterPasswordDlg>(); }, "Enter password",
+        {"EnterPassword",
+         [] { return std::make_unique<CEnterPasswordDlg>(); },
+         "Enter password",
          {32, 22, 184, 110},
          {{IDC_USERNAME, Kind::Edit, "", {60, 12, 106, 13}},
           {IDC_PASSWORD, Kind::Password, "", {60, 37, 106, 13}},
@@ -130,8 +134,10 @@ std::vector<DialogExpectation> ExpectedDialogs() {
           {IDC_STATIC, Kind::Static, "Password:", {12, 39, 39, 8}}},
          IDOK,
          {IDC_USERNAME, IDC_PASSWORD, IDOK, IDCANCEL}},
-        {"DefaultPassword", [] { return std::make_unique<CDefaultPasswordDlg>(); },
-         "Default decryprion pasword", {32, 22, 184, 123},
+        {"DefaultPassword",
+         [] { return std::make_unique<CDefaultPasswordDlg>(); },
+         "Default decryprion pasword",
+         {32, 22, 184, 123},
          {{IDC_USERNAME, Kind::Edit, "", {60, 12, 106, 13}},
           {IDC_PASSWORD, Kind::Password, "", {60, 37, 106, 13}},
           {IDOK, Kind::Button, "OK", {116, 79, 50, 14}},
@@ -141,7 +147,9 @@ std::vector<DialogExpectation> ExpectedDialogs() {
           {IDC_STATIC, Kind::Static, kTried, {12, 63, 86, 56}}},
          IDOK,
          {IDC_USERNAME, IDC_PASSWORD, IDOK, IDCANCEL}},
-        {"LoginStatus", [] { return std::make_unique<CLoginStatusDlg>(); }, "Quorvane Login",
+        {"LoginStatus",
+         [] { return std::make_unique<CLoginStatusDlg>(); },
+         "Quorvane Login",
          {32, 22, 184, 88},
          {{IDC_USERNAME, Kind::ReadOnly, "", {60, 37, 106, 13}},
           {IDOK, Kind::Button, "Logout", {116, 59, 50, 14}},
@@ -149,7 +157,10 @@ std::vector<DialogExpectation> ExpectedDialogs() {
           {IDC_STATIC, Kind::Static, "You are currently logged in as:", {13, 12, 153, 18}}},
          IDOK,
          {IDC_USERNAME, IDOK}},
-        {"About", [] { return std::make_unique<CAboutDlg>(); }, "About QUORVANE", {34, 22, 259, 91},
+        {"About",
+         [] { return std::make_unique<CAboutDlg>(); },
+         "About QUORVANE",
+         {34, 22, 259, 91},
          {{IDC_STATIC, Kind::Icon, "", {11, 18, 18, 20}},
           {IDC_STATIC, Kind::Static, "QUORVANE Version 1.0", {40, 18, 119, 8}},
           {IDOK, Kind::Button, "OK", {216, 18, 32, 14}}},
@@ -182,7 +193,8 @@ TEST_F(DialogTest, TemplatesGiveCaptionsControlsPlacesTabOrderAndDefaultButton) 
                 case Kind::ReadOnly: {
                     auto* e = qobject_cast<QLineEdit*>(w);
                     ASSERT_NE(e, nullptr);
-                    EXPECT_EQ(e->echoMode(), c.kind == Kind::Password ? QLineEdit::Password : QLineEdit::Normal);
+                    EXPECT_EQ(e->echoMode(),
+                              c.kind == Kind::Password ? QLineEdit::Password : QLineEdit::Normal);
                     EXPECT_EQ(e->isReadOnly(), c.kind == Kind::ReadOnly);
                     EXPECT_TRUE(e->hasFrame());
                     EXPECT_EQ(e->maxLength(), 32767) << "fields have no text limit";
@@ -245,8 +257,8 @@ TEST_F(DialogTest, TemplatesGiveCaptionsControlsPlacesTabOrderAndDefaultButton) 
 struct LengthCase {
     const char* name;
     std::function<std::unique_ptr<CDialog>()> make;
-    int field;                  // the field that gets 21 characters
-    std::vector<int> allFields; // every field of the dialog
+    int field;                               // the field that gets 21 characters
+    std::vector<int> allFields;              // every field of the dialog
     std::function<CString(CDialog&)> member; // the member bound to `field`
 };
 
@@ -257,13 +269,20 @@ std::vector<LengthCase> LengthCases() {
     const std::vector<int> three = {IDC_USERNAME, IDC_PASSWORD, IDC_VERIFY};
     const std::vector<int> two = {IDC_USERNAME, IDC_PASSWORD};
     return {
-        {"SetPassword user", set, IDC_USERNAME, three, [](CDialog& d) { return static_cast<CSetPasswordDlg&>(d).m_strUser; }},
-        {"SetPassword password", set, IDC_PASSWORD, three, [](CDialog& d) { return static_cast<CSetPasswordDlg&>(d).m_strPassword; }},
-        {"SetPassword verify", set, IDC_VERIFY, three, [](CDialog& d) { return static_cast<CSetPasswordDlg&>(d).m_strVerify; }},
-        {"EnterPassword user", enter, IDC_USERNAME, two, [](CDialog& d) { return static_cast<CEnterPasswordDlg&>(d).m_strUser; }},
-        {"EnterPassword password", enter, IDC_PASSWORD, two, [](CDialog& d) { return static_cast<CEnterPasswordDlg&>(d).m_strPassword; }},
-        {"DefaultPassword user", def, IDC_USERNAME, two, [](CDialog& d) { return static_cast<CDefaultPasswordDlg&>(d).m_strUser; }},
-        {"DefaultPassword password", def, IDC_PASSWORD, two, [](CDialog& d) { return static_cast<CDefaultPasswordDlg&>(d).m_strPassword; }},
+        {"SetPassword user", set, IDC_USERNAME, three,
+         [](CDialog& d) { return static_cast<CSetPasswordDlg&>(d).m_strUser; }},
+        {"SetPassword password", set, IDC_PASSWORD, three,
+         [](CDialog& d) { return static_cast<CSetPasswordDlg&>(d).m_strPassword; }},
+        {"SetPassword verify", set, IDC_VERIFY, three,
+         [](CDialog& d) { return static_cast<CSetPasswordDlg&>(d).m_strVerify; }},
+        {"EnterPassword user", enter, IDC_USERNAME, two,
+         [](CDialog& d) { return static_cast<CEnterPasswordDlg&>(d).m_strUser; }},
+        {"EnterPassword password", enter, IDC_PASSWORD, two,
+         [](CDialog& d) { return static_cast<CEnterPasswordDlg&>(d).m_strPassword; }},
+        {"DefaultPassword user", def, IDC_USERNAME, two,
+         [](CDialog& d) { return static_cast<CDefaultPasswordDlg&>(d).m_strUser; }},
+        {"DefaultPassword password", def, IDC_PASSWORD, two,
+         [](CDialog& d) { return static_cast<CDefaultPasswordDlg&>(d).m_strPassword; }},
     };
 }
 
@@ -408,21 +427,29 @@ TEST_F(DialogTest, EnterPasswordShowsALongFileUserNameWholeAndWantsItShortened) 
 
 TEST_F(DialogTest, EmptyFieldsAreAccepted) {
     CSetPasswordDlg set;
-    EXPECT_EQ(RunDialog(set, [](QDialog* d) { EXPECT_TRUE(ClickCollectingBoxes(Button(d, IDOK)).empty()); }), IDOK);
-    EXPECT_TRUE(set.m_strUser.IsEmpty() && set.m_strPassword.IsEmpty() && set.m_strVerify.IsEmpty());
+    EXPECT_EQ(
+        RunDialog(set,
+                  [](QDialog* d) { EXPECT_TRUE(ClickCollectingBoxes(Button(d, IDOK)).empty()); }),
+        IDOK);
+    EXPECT_TRUE(set.m_strUser.IsEmpty() && set.m_strPassword.IsEmpty() &&
+                set.m_strVerify.IsEmpty());
 
     CEnterPasswordDlg enter;
     enter.m_strUser = "alice";
-    EXPECT_EQ(RunDialog(enter, [](QDialog* d) {
-                  EXPECT_EQ(Edit(d, IDC_USERNAME)->text(), QStringLiteral("alice"));
-                  EXPECT_TRUE(ClickCollectingBoxes(Button(d, IDOK)).empty());
-              }),
+    EXPECT_EQ(RunDialog(enter,
+                        [](QDialog* d) {
+                            EXPECT_EQ(Edit(d, IDC_USERNAME)->text(), QStringLiteral("alice"));
+                            EXPECT_TRUE(ClickCollectingBoxes(Button(d, IDOK)).empty());
+                        }),
               IDOK);
     EXPECT_TRUE(enter.m_strPassword.IsEmpty());
     EXPECT_EQ(enter.m_strUser, "alice");
 
     CDefaultPasswordDlg def;
-    EXPECT_EQ(RunDialog(def, [](QDialog* d) { EXPECT_TRUE(ClickCollectingBoxes(Button(d, IDOK)).empty()); }), IDOK);
+    EXPECT_EQ(
+        RunDialog(def,
+                  [](QDialog* d) { EXPECT_TRUE(ClickCollectingBoxes(Button(d, IDOK)).empty()); }),
+        IDOK);
     EXPECT_TRUE(def.m_strUser.IsEmpty() && def.m_strPassword.IsEmpty());
 }
 
@@ -449,16 +476,25 @@ TEST_F(DialogTest, EnterEscapeAndCloseEndEveryDialog) {
     };
     auto about = [] { return std::make_unique<CAboutDlg>(); };
     const Case cases[] = {
-        {"set ok", set, Close::OkButton, IDOK},           {"set enter", set, Close::Enter, IDOK},
-        {"set cancel", set, Close::CancelButton, IDCANCEL}, {"set escape", set, Close::Escape, IDCANCEL},
-        {"set close", set, Close::CloseButton, IDCANCEL},   {"enter enter", enter, Close::Enter, IDOK},
-        {"enter escape", enter, Close::Escape, IDCANCEL},   {"enter close", enter, Close::CloseButton, IDCANCEL},
-        {"default enter", def, Close::Enter, IDOK},         {"default cancel", def, Close::CancelButton, IDCANCEL},
+        {"set ok", set, Close::OkButton, IDOK},
+        {"set enter", set, Close::Enter, IDOK},
+        {"set cancel", set, Close::CancelButton, IDCANCEL},
+        {"set escape", set, Close::Escape, IDCANCEL},
+        {"set close", set, Close::CloseButton, IDCANCEL},
+        {"enter enter", enter, Close::Enter, IDOK},
+        {"enter escape", enter, Close::Escape, IDCANCEL},
+        {"enter close", enter, Close::CloseButton, IDCANCEL},
+        {"default enter", def, Close::Enter, IDOK},
+        {"default cancel", def, Close::CancelButton, IDCANCEL},
         {"default close", def, Close::CloseButton, IDCANCEL},
-        {"status logout", status, Close::OkButton, IDOK},   {"status enter", status, Close::Enter, IDOK},
-        {"status escape", status, Close::Escape, IDCANCEL}, {"status close", status, Close::CloseButton, IDCANCEL},
-        {"about ok", about, Close::OkButton, IDOK},         {"about enter", about, Close::Enter, IDOK},
-        {"about escape", about, Close::Escape, IDCANCEL},   {"about close", about, Close::CloseButton, IDCANCEL},
+        {"status logout", status, Close::OkButton, IDOK},
+        {"status enter", status, Close::Enter, IDOK},
+        {"status escape", status, Close::Escape, IDCANCEL},
+        {"status close", status, Close::CloseButton, IDCANCEL},
+        {"about ok", about, Close::OkButton, IDOK},
+        {"about enter", about, Close::Enter, IDOK},
+        {"about escape", about, Close::Escape, IDCANCEL},
+        {"about close", about, Close::CloseButton, IDCANCEL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -466,11 +502,21 @@ TEST_F(DialogTest, EnterEscapeAndCloseEndEveryDialog) {
         const int result = RunDialog(*dlg, [&](QDialog* d) {
             QWidget* focus = d->focusWidget() ? d->focusWidget() : d;
             switch (c.how) {
-            case Close::OkButton: QTest::mouseClick(Button(d, IDOK), Qt::LeftButton); break;
-            case Close::Enter: QTest::keyClick(focus, Qt::Key_Return); break;
-            case Close::CancelButton: QTest::mouseClick(Button(d, IDCANCEL), Qt::LeftButton); break;
-            case Close::Escape: QTest::keyClick(focus, Qt::Key_Escape); break;
-            case Close::CloseButton: d->close(); break;
+            case Close::OkButton:
+                QTest::mouseClick(Button(d, IDOK), Qt::LeftButton);
+                break;
+            case Close::Enter:
+                QTest::keyClick(focus, Qt::Key_Return);
+                break;
+            case Close::CancelButton:
+                QTest::mouseClick(Button(d, IDCANCEL), Qt::LeftButton);
+                break;
+            case Close::Escape:
+                QTest::keyClick(focus, Qt::Key_Escape);
+                break;
+            case Close::CloseButton:
+                d->close();
+                break;
             }
         });
         EXPECT_EQ(result, c.expected);
@@ -513,10 +559,11 @@ TEST_F(DialogTest, OtherDialogsKeepTheirOwnIcon) {
 TEST_F(DialogTest, AboutBoxCanBeShownAgainAndAgain) {
     for (int i = 0; i < 3; ++i) {
         CAboutDlg about;
-        EXPECT_EQ(RunDialog(about, [](QDialog* d) {
-                      EXPECT_EQ(d->windowTitle(), QStringLiteral("About QUORVANE"));
-                      QTest::mouseClick(Button(d, IDOK), Qt::LeftButton);
-                  }),
+        EXPECT_EQ(RunDialog(about,
+                            [](QDialog* d) {
+                                EXPECT_EQ(d->windowTitle(), QStringLiteral("About QUORVANE"));
+                                QTest::mouseClick(Button(d, IDOK), Qt::LeftButton);
+                            }),
                   IDOK);
     }
 }
@@ -533,7 +580,8 @@ TEST_F(DialogTest, FieldsTakeCodePageCharactersOnly) {
         EXPECT_EQ(user->text(), QString::fromUtf8("\u00E9t\u00E9 \u20AC"));
 
         Retype(user, QString::fromUtf8("Zo\u00EB\u20AC\u03A9\U0001F600!"));
-        EXPECT_EQ(user->text(), QString::fromUtf8("Zo\u00EB\u20AC?\?!")) << "shown as it will be used";
+        EXPECT_EQ(user->text(), QString::fromUtf8("Zo\u00EB\u20AC?\?!"))
+            << "shown as it will be used";
         EXPECT_EQ(user->cursorPosition(), user->text().size());
 
         QApplication::clipboard()->setText(QString::fromUtf8("l\u0142 \u201Cq\u201D"));
@@ -547,7 +595,8 @@ TEST_F(DialogTest, FieldsTakeCodePageCharactersOnly) {
         EXPECT_EQ(password->text(), QString::fromUtf8("p\u00E4ss"));
         password->setFocus();
         QTest::keySequence(password, QKeySequence::Paste);
-        EXPECT_EQ(password->text(), QString::fromUtf8("p\u00E4ss")) << "a paste with one is refused whole";
+        EXPECT_EQ(password->text(), QString::fromUtf8("p\u00E4ss"))
+            << "a paste with one is refused whole";
         QApplication::clipboard()->setText(QString::fromUtf8("\u201Cq\u201D"));
         QTest::keySequence(password, QKeySequence::Paste);
         EXPECT_EQ(password->text(), QString::fromUtf8("p\u00E4ss\u201Cq\u201D"));
@@ -595,7 +644,8 @@ TEST_F(DialogTest, PasswordFieldsOfferNoCopyOrCut) {
             poll->start();
             ASSERT_EQ(secret->contextMenuPolicy(), Qt::CustomContextMenu);
             emit secret->customContextMenuRequested(QPoint(2, 2));
-            EXPECT_TRUE(actions.contains(QLineEdit::tr("&Paste"))) << actions.join(',').toStdString();
+            EXPECT_TRUE(actions.contains(QLineEdit::tr("&Paste")))
+                << actions.join(',').toStdString();
             EXPECT_FALSE(actions.contains(QLineEdit::tr("&Copy")));
             EXPECT_FALSE(actions.contains(QLineEdit::tr("Cu&t")));
         }
@@ -630,7 +680,8 @@ TEST_F(DialogTest, MessageBoxesHaveTheTitleIconsButtonsAndResults) {
         {MB_YESNOCANCEL, MB::Question, MB::Yes | MB::No | MB::Cancel, MB::Yes, IDYES},
         {MB_YESNOCANCEL, MB::Question, MB::Yes | MB::No | MB::Cancel, MB::No, IDNO},
         {MB_YESNOCANCEL, MB::Question, MB::Yes | MB::No | MB::Cancel, MB::Cancel, IDCANCEL},
-        {MB_YESNOCANCEL | MB_ICONQUESTION, MB::Question, MB::Yes | MB::No | MB::Cancel, MB::Cancel, IDCANCEL},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, MB::Question, MB::Yes | MB::No | MB::Cancel, MB::Cancel,
+         IDCANCEL},
         {MB_YESNO | MB_ICONEXCLAMATION, MB::Warning, MB::Yes | MB::No, MB::No, IDNO},
     };
     QMainWindow main;
@@ -638,10 +689,12 @@ TEST_F(DialogTest, MessageBoxesHaveTheTitleIconsButtonsAndResults) {
     for (bool withMain : {false, true}) {
         AfxSetMainWnd(withMain ? &main : nullptr);
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "type " << c.type << " answer " << c.answer << " main " << withMain);
+            SCOPED_TRACE(testing::Message()
+                         << "type " << c.type << " answer " << c.answer << " main " << withMain);
             BoxAnswerer answerer({c.answer});
             // Plain text: a name that looks like markup is shown as it is.
-            const int result = AfxMessageBox(QStringLiteral("Save Changes to /TMP/<B>X</B>.QVN?"), c.type);
+            const int result =
+                AfxMessageBox(QStringLiteral("Save Changes to /TMP/<B>X</B>.QVN?"), c.type);
             ASSERT_EQ(answerer.Seen().size(), 1u);
             const BoxSeen& s = answerer.Seen()[0];
             EXPECT_EQ(result, c.expected);
@@ -661,7 +714,8 @@ TEST_F(DialogTest, ClosingABoxWithoutAButtonGivesWhatEscapeGives) {
         unsigned type;
         int expected;
     };
-    const Case cases[] = {{MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNO, IDNO}, {MB_YESNOCANCEL, IDCANCEL}};
+    const Case cases[] = {
+        {MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNO, IDNO}, {MB_YESNOCANCEL, IDCANCEL}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         WhenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
@@ -756,7 +810,8 @@ const DialogItemTemplate kProbeItems[] = {
     {IDOK, DlgItemClass::Button, "&OK", {10, 50, 40, 14}, WS_TABSTOP | BS_DEFPUSHBUTTON},
     {IDC_STATIC, DlgItemClass::Static, "First:", {0, 12, 9, 8}, SS_LEFT},
 };
-const DialogTemplate kProbeTemplate = {"Probe", {0, 0, 100, 70}, WS_POPUP | WS_CAPTION, kProbeItems};
+const DialogTemplate kProbeTemplate = {
+    "Probe", {0, 0, 100, 70}, WS_POPUP | WS_CAPTION, kProbeItems};
 const DialogTemplateResource kProbeResource(9000, kProbeTemplate);
 
 class CProbeDlg : public CDialog {
@@ -812,10 +867,11 @@ TEST_F(DialogTest, ExchangeFillsOnOpenReadsBackOnOkAndStopsAtTheFirstFailure) {
 
 TEST_F(DialogTest, CancelLeavesMembersAsTheyWere) {
     CProbeDlg dlg;
-    EXPECT_EQ(RunDialog(dlg, [](QDialog* d) {
-                  Retype(Edit(d, 200), QStringLiteral("xyz"));
-                  QTest::keyClick(Edit(d, 200), Qt::Key_Escape);
-              }),
+    EXPECT_EQ(RunDialog(dlg,
+                        [](QDialog* d) {
+                            Retype(Edit(d, 200), QStringLiteral("xyz"));
+                            QTest::keyClick(Edit(d, 200), Qt::Key_Escape);
+                        }),
               IDCANCEL);
     EXPECT_EQ(dlg.m_strA, "first");
     EXPECT_EQ(dlg.m_nExchanges, 1);
@@ -829,10 +885,11 @@ TEST_F(DialogTest, DialogBelongsToTheOpenDialogOrTheMainWindow) {
     RunDialog(outer, [&](QDialog* d) {
         EXPECT_EQ(d->parentWidget(), &main);
         CProbeDlg inner;
-        EXPECT_EQ(RunDialog(inner, [&](QDialog* d2) {
-                      EXPECT_EQ(d2->parentWidget(), d);
-                      QTest::keyClick(d2, Qt::Key_Escape);
-                  }),
+        EXPECT_EQ(RunDialog(inner,
+                            [&](QDialog* d2) {
+                                EXPECT_EQ(d2->parentWidget(), d);
+                                QTest::keyClick(d2, Qt::Key_Escape);
+                            }),
                   IDCANCEL);
         QTest::keyClick(d, Qt::Key_Escape);
     });

@@ -7,11 +7,11 @@
 // standard input, logs in with them, prints "READY" once the logged-in
 // window is open and logs out when its input ends or says "logout".
 
-#include "AfxMessageBox.h"
-#include "CDialog.h"
-#include "DialogTestSupport.h"
-#include "LoginMode.h"
-#include "Resource.h"
+#include "app/LoginMode.h"
+#include "platform/window/AfxMessageBox.h"
+#include "platform/window/CDialog.h"
+#include "tests/dialogs/DialogTestSupport.h"
+#include "ui/Resource.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -117,10 +117,13 @@ TEST_F(LoginModeTest, PairIsStoredWhileTheStatusWindowIsOpenAndGoneAfter) {
         {"logout", Close::Logout, QString::fromUtf8("Zo\u00EB \u20AC"), QStringLiteral("s3cret"),
          QByteArray("Zo\xEB \x80"), QByteArray("s3cret")},
         // 20 characters each, the longest the dialog lets through.
-        {"enter", Close::Enter, QStringLiteral("abcdefghijklmnopqrst"), QString::fromUtf8("P\u00E4ssw\u00F6rd-12345678901"),
-         QByteArray("abcdefghijklmnopqrst"), QByteArray("P\xE4ssw\xF6rd-12345678901")},
-        {"escape", Close::Escape, QStringLiteral("Alice"), QStringLiteral("pw"), QByteArray("Alice"), QByteArray("pw")},
-        {"close", Close::CloseButton, QStringLiteral("bob"), QStringLiteral("x"), QByteArray("bob"), QByteArray("x")},
+        {"enter", Close::Enter, QStringLiteral("abcdefghijklmnopqrst"),
+         QString::fromUtf8("P\u00E4ssw\u00F6rd-12345678901"), QByteArray("abcdefghijklmnopqrst"),
+         QByteArray("P\xE4ssw\xF6rd-12345678901")},
+        {"escape", Close::Escape, QStringLiteral("Alice"), QStringLiteral("pw"),
+         QByteArray("Alice"), QByteArray("pw")},
+        {"close", Close::CloseButton, QStringLiteral("bob"), QStringLiteral("x"), QByteArray("bob"),
+         QByteArray("x")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,25 +137,33 @@ TEST_F(LoginModeTest, PairIsStoredWhileTheStatusWindowIsOpenAndGoneAfter) {
             TypeText(Edit(w, IDC_PASSWORD), c.password);
             WhenModal(
                 [&](QWidget* s) {
-                statusSeen = true;
-                EXPECT_TRUE(s->isMinimized());
-                EXPECT_EQ(Edit(s, IDC_USERNAME)->text(), c.user);
-                EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0) << "no core dump, no tracing";
+                    statusSeen = true;
+                    EXPECT_TRUE(s->isMinimized());
+                    EXPECT_EQ(Edit(s, IDC_USERNAME)->text(), c.user);
+                    EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0) << "no core dump, no tracing";
 
-                // Another program sees the pair exactly as typed.
-                EXPECT_TRUE(SocketExists());
-                const Pair seen = Probe();
-                EXPECT_EQ(seen.user, Hex(c.userBytes));
-                EXPECT_EQ(seen.password, Hex(c.passwordBytes));
-                EXPECT_TRUE(seen.tailOk);
+                    // Another program sees the pair exactly as typed.
+                    EXPECT_TRUE(SocketExists());
+                    const Pair seen = Probe();
+                    EXPECT_EQ(seen.user, Hex(c.userBytes));
+                    EXPECT_EQ(seen.password, Hex(c.passwordBytes));
+                    EXPECT_TRUE(seen.tailOk);
 
-                QDialog* d = AsDialog(s);
-                switch (c.how) {
-                case Close::Logout: QTest::mouseClick(Button(d, IDOK), Qt::LeftButton); break;
-                case Close::Enter: QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Return); break;
-                case Close::Escape: QTest::keyClick(d, Qt::Key_Escape); break;
-                case Close::CloseButton: d->close(); break;
-                }
+                    QDialog* d = AsDialog(s);
+                    switch (c.how) {
+                    case Close::Logout:
+                        QTest::mouseClick(Button(d, IDOK), Qt::LeftButton);
+                        break;
+                    case Close::Enter:
+                        QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Return);
+                        break;
+                    case Close::Escape:
+                        QTest::keyClick(d, Qt::Key_Escape);
+                        break;
+                    case Close::CloseButton:
+                        d->close();
+                        break;
+                    }
                 },
                 IsStatusWindow);
             QTest::mouseClick(Button(w, IDOK), Qt::LeftButton);
@@ -252,7 +263,8 @@ TEST_F(LoginModeTest, CancelLeavesTheStoreAsItWas) {
         RunLoginMode();
         delete strayWait.data();
         EXPECT_TRUE(asked);
-        EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0) << "hardened before the password was typed";
+        EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0)
+            << "hardened before the password was typed";
         const Pair seen = Probe();
         EXPECT_EQ(seen.user, Hex("holder"));
         EXPECT_EQ(seen.password, Hex("h0lder pw"));
@@ -280,7 +292,8 @@ int RunHolder() {
             QObject::connect(notifier, &QSocketNotifier::activated, s, [s, notifier] {
                 char buf[64];
                 const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-                if (n <= 0 || std::string(buf, static_cast<std::size_t>(n)).find("logout") != std::string::npos) {
+                if (n <= 0 || std::string(buf, static_cast<std::size_t>(n)).find("logout") !=
+                                  std::string::npos) {
                     notifier->setEnabled(false);
                     QTest::mouseClick(Button(s, IDOK), Qt::LeftButton);
                 }

@@ -3,11 +3,11 @@
 // way an open or a save can fail, with the messages in order and the
 // document and its credentials afterwards.
 
-#include "CDialog.h"
-#include "Cipher.h"
-#include "EditorFixture.h"
-#include "Login.h"
-#include "Resource.h"
+#include "cipher/Cipher.h"
+#include "login_api/Login.h"
+#include "platform/window/CDialog.h"
+#include "tests/window/EditorFixture.h"
+#include "ui/Resource.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,15 +3,15 @@
 // with its template, frame, view and document, shown and active so shortcut
 // keys reach it, and helpers to look at its menus, toolbar and status bar.
 
-#include "CEditView.h"
-#include "CFindReplaceDialog.h"
-#include "CMainFrame.h"
-#include "CQuorvaneApp.h"
-#include "CQuorvaneDoc.h"
-#include "CSingleDocTemplate.h"
-#include "EditorFixture.h"
-#include "GuiTestSupport.h"
-#include "Resource.h"
+#include "app/CQuorvaneApp.h"
+#include "document/CQuorvaneDoc.h"
+#include "platform/window/CEditView.h"
+#include "platform/window/CFindReplaceDialog.h"
+#include "platform/window/CSingleDocTemplate.h"
+#include "tests/window/EditorFixture.h"
+#include "tests/window/GuiTestSupport.h"
+#include "ui/CMainFrame.h"
+#include "ui/Resource.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,5 +95,4 @@ protected:
         EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(';').toStdString();
         ASSERT_EQ(Doc()->GetPathName(), path);
     }
-
 };

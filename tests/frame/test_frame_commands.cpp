@@ -2,9 +2,9 @@
 // route, every shortcut key, the toolbar with its images and prompts, the
 // View toggles and the status bar.
 
-#include "FrameFixture.h"
+#include "tests/frame/FrameFixture.h"
 
-#include "CFindReplaceDialog.h"
+#include "platform/window/CFindReplaceDialog.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The recent-file list in the File menu, opening from it without the file
 // dialog, a failed entry kept, and Open of the document that is open.
 
-#include "FrameFixture.h"
+#include "tests/frame/FrameFixture.h"
 
 #include <QDir>
 #include <QFile>

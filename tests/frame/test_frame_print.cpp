@@ -3,7 +3,7 @@
 // cancelled from its progress box, the preview of the same pages, and one
 // printer for the whole run.
 
-#include "FrameFixture.h"
+#include "tests/frame/FrameFixture.h"
 
 #include <QFile>
 #include <QPageSetupDialog>

@@ -3,9 +3,9 @@
 // screen, the lock-key panes follow the keyboard's real state, and the
 // window is kept as PNG files for review (QV_SCREENSHOT_DIR).
 
-#include "FrameFixture.h"
+#include "tests/frame/FrameFixture.h"
 
-#include "LockKeys.h"
+#include "platform/window/LockKeys.h"
 
 #include <QGuiApplication>
 #include <QImage>

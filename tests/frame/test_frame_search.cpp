@@ -2,9 +2,9 @@
 // text from the selection, options carried over, the beep when nothing is
 // found, one dialog at a time, and Replace All against the capacity.
 
-#include "FrameFixture.h"
+#include "tests/frame/FrameFixture.h"
 
-#include "MessageBeep.h"
+#include "platform/window/MessageBeep.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

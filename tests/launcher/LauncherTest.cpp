@@ -41,7 +41,7 @@ printf '%s|cwd=%s|self=%s|leader=%s\n' "$line" "$(pwd -P)" "$0" "$leader" >> "$Q
 
 struct LauncherRun {
     int exitCode = -1;
-    std::string out;  // stdout and stderr together
+    std::string out; // stdout and stderr together
     int editorsStarted = 0;
 };
 
@@ -68,12 +68,14 @@ protected:
     void PutEditor(const fs::path& dir, bool executable = true) const {
         const fs::path p = dir / "quorvane";
         std::ofstream(p) << kFakeEditor;
-        fs::permissions(p, executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+        fs::permissions(p, executable ? fs::perms::owner_all
+                                      : fs::perms::owner_read | fs::perms::owner_write);
     }
 
     // Runs the launcher copy in m_cwd with `args` and PATH set to `path`
     // (unset when nullopt), and reaps it and every editor it started.
-    LauncherRun RunLauncher(const std::vector<std::string>& args, const std::optional<std::string>& path) const {
+    LauncherRun RunLauncher(const std::vector<std::string>& args,
+                            const std::optional<std::string>& path) const {
         std::vector<std::string> argStore{m_launcher.string()};
         argStore.insert(argStore.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -81,7 +83,8 @@ protected:
             argv.push_back(a.data());
         argv.push_back(nullptr);
 
-        std::vector<std::string> envStore{"QV_RECORD=" + m_record.string(), "HOME=" + m_root.string()};
+        std::vector<std::string> envStore{"QV_RECORD=" + m_record.string(),
+                                          "HOME=" + m_root.string()};
         if (path)
             envStore.push_back("PATH=" + *path);
         std::vector<char*> envp;
@@ -94,12 +97,14 @@ protected:
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addchdir_np(&fa, m_cwd.c_str());
         posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         posix_spawn_file_actions_adddup2(&fa, 1, 2);
 
         LauncherRun run;
         pid_t pid = 0;
-        const int rc = posix_spawn(&pid, m_launcher.c_str(), &fa, nullptr, argv.data(), envp.data());
+        const int rc =
+            posix_spawn(&pid, m_launcher.c_str(), &fa, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&fa);
         EXPECT_EQ(rc, 0);
         if (rc != 0)
@@ -132,7 +137,8 @@ protected:
     }
 
     std::string Expected(const fs::path& editorDir) const {
-        return "1|/L|cwd=" + m_cwd.string() + "|self=" + (editorDir / "quorvane").string() + "|leader=yes";
+        return "1|/L|cwd=" + m_cwd.string() + "|self=" + (editorDir / "quorvane").string() +
+               "|leader=yes";
     }
 
     fs::path m_root, m_launcherDir, m_cwd, m_pathDir, m_launcher, m_record;
@@ -140,7 +146,7 @@ protected:
 
 TEST_F(LauncherTest, StartsTheEditorBesideItselfWithOnlySlashLInItsOwnDirectory) {
     PutEditor(m_launcherDir);
-    PutEditor(m_pathDir);  // beside the launcher wins over PATH
+    PutEditor(m_pathDir); // beside the launcher wins over PATH
     const LauncherRun run = RunLauncher({"x", "/L", "two words", "-v"}, m_pathDir.string());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "");
@@ -157,8 +163,8 @@ TEST_F(LauncherTest, FindsTheEditorOnPathWhenNoneIsBesideIt) {
     const fs::path notExecutable = m_root / "n";
     fs::create_directory(notExecutable);
     PutEditor(notExecutable, false);
-    const std::string path = "/nonexistent:" + dirNamedEditor.string() + ":" + notExecutable.string() + ":" +
-                             m_pathDir.string() + "/";
+    const std::string path = "/nonexistent:" + dirNamedEditor.string() + ":" +
+                             notExecutable.string() + ":" + m_pathDir.string() + "/";
     const LauncherRun run = RunLauncher({}, path);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "");
@@ -193,9 +199,15 @@ TEST_F(LauncherTest, WithoutAnEditorItEndsSilentlyWithZero) {
 TEST_F(LauncherTest, TheCurrentDirectoryIsSearchedOnlyWhenPathNamesIt) {
     PutEditor(m_cwd);
     const std::map<std::string, bool> cases = {
-        {"/nonexistent", false},     {"/nonexistent:", false},   {":/nonexistent", false},
-        {"/nonexistent::/nonexistent2", false}, {"", false},              {":", false},
-        {".", true},                 {"/nonexistent:.", true},   {m_cwd.string(), true},
+        {"/nonexistent", false},
+        {"/nonexistent:", false},
+        {":/nonexistent", false},
+        {"/nonexistent::/nonexistent2", false},
+        {"", false},
+        {":", false},
+        {".", true},
+        {"/nonexistent:.", true},
+        {m_cwd.string(), true},
         {"../cwd", true},
     };
     for (const auto& [path, runs] : cases) {
@@ -205,9 +217,10 @@ TEST_F(LauncherTest, TheCurrentDirectoryIsSearchedOnlyWhenPathNamesIt) {
         EXPECT_EQ(run.editorsStarted, runs ? 1 : 0) << "PATH=" << path;
         EXPECT_EQ(Records().size(), runs ? 1u : 0u) << "PATH=" << path;
         if (runs && Records().size() == 1u) {
-            EXPECT_EQ(Records()[0].rfind("1|/L|cwd=" + m_cwd.string() + "|", 0), 0u) << Records()[0];
+            EXPECT_EQ(Records()[0].rfind("1|/L|cwd=" + m_cwd.string() + "|", 0), 0u)
+                << Records()[0];
         }
     }
 }
 
-}  // namespace
+} // namespace

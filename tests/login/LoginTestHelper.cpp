@@ -11,8 +11,8 @@
 //   quit                        ends without LOGOUT
 // End of input ends it too.
 
-#include "LoadPairs.h"
-#include "Login.h"
+#include "login_api/Login.h"
+#include "tests/login/LoadPairs.h"
 
 #include <cstdio>
 #include <cstdlib>

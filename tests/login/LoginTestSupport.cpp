@@ -1,8 +1,8 @@
-#include "LoginTestSupport.h"
+#include "tests/login/LoginTestSupport.h"
 
-#include "CLoginFolder.h"
+#include "login/CLoginFolder.h"
 
-#include "Login.h"
+#include "login_api/Login.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,8 +1,8 @@
 // The archive's integers, counted strings and buffering, and the memory
 // file's growth limit.
-#include "CArchive.h"
-#include "CMemFile.h"
-#include "Exceptions.h"
+#include "platform/file/CArchive.h"
+#include "platform/file/CMemFile.h"
+#include "platform/file/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@
 namespace {
 
 std::string Contents(const CMemFile& f) {
-    return std::string(reinterpret_cast<const char*>(f.Data()), static_cast<std::size_t>(f.GetLength()));
+    return std::string(reinterpret_cast<const char*>(f.Data()),
+                       static_cast<std::size_t>(f.GetLength()));
 }
 
 TEST(CArchive, IntegersAreLittleEndianAndRoundTripAcrossBufferEdges) {
@@ -25,11 +26,15 @@ TEST(CArchive, IntegersAreLittleEndianAndRoundTripAcrossBufferEdges) {
             }
             ar.Close();
         }
-        EXPECT_EQ(Contents(f).substr(0, 11), std::string("\x00\x34\x12\x00\x00\x00\x00\xD4\xC3\xB2\xA1", 11));
+        EXPECT_EQ(Contents(f).substr(0, 11),
+                  std::string("\x00\x34\x12\x00\x00\x00\x00\xD4\xC3\xB2\xA1", 11));
         f.SeekToBegin();
         CArchive ar(&f, CArchive::load, bufSize);
         for (int i = 0; i < 100; ++i) {
-            std::uint8_t a; std::uint16_t b; std::int32_t c; std::uint32_t d;
+            std::uint8_t a;
+            std::uint16_t b;
+            std::int32_t c;
+            std::uint32_t d;
             ar >> a >> b >> c >> d;
             ASSERT_EQ(a, i);
             ASSERT_EQ(b, 0x1234 + i);
@@ -42,7 +47,10 @@ TEST(CArchive, IntegersAreLittleEndianAndRoundTripAcrossBufferEdges) {
 }
 
 TEST(CArchive, CountedStringForms) {
-    struct Case { std::size_t length; std::string prefix; };
+    struct Case {
+        std::size_t length;
+        std::string prefix;
+    };
     const Case cases[] = {
         {0, std::string("\x00", 1)},
         {254, "\xFE"},
@@ -69,7 +77,9 @@ TEST(CArchive, CountedStringForms) {
 
 TEST(CArchive, StringThatEndsEarlyLeavesTargetAlone) {
     CMemFile f;
-    f.Write("\x05" "ab", 3);
+    f.Write("\x05"
+            "ab",
+            3);
     f.SeekToBegin();
     CArchive ar(&f, CArchive::load);
     CString s("kept");

@@ -1,5 +1,5 @@
 // The code page: one character per byte and back, for all 256 bytes.
-#include "CodePage.h"
+#include "platform/file/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,9 @@ TEST(CodePage, Utf8BothWays) {
 
 TEST(CodePage, CredentialsAreRefusedWholeOnAMissingCharacter) {
     char32_t bad = 0;
-    EXPECT_EQ(codepage::CredentialFromUnicode(U"Gr\u00FC\u00DFe \u20AC", &bad), std::string("Gr\xFC\xDF" "e \x80"));
+    EXPECT_EQ(codepage::CredentialFromUnicode(U"Gr\u00FC\u00DFe \u20AC", &bad),
+              std::string("Gr\xFC\xDF"
+                          "e \x80"));
     EXPECT_FALSE(codepage::CredentialFromUnicode(U"\u0141ukasz", &bad).has_value());
     EXPECT_EQ(bad, 0x0141u);
 }

@@ -1,7 +1,7 @@
 // Files on disk: only regular files open, and saving never loses the old file.
-#include "CAtomicFile.h"
-#include "CFile.h"
-#include "Exceptions.h"
+#include "platform/file/CAtomicFile.h"
+#include "platform/file/CFile.h"
+#include "platform/file/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +113,8 @@ TEST_F(Files, AbandonedOrFailedSaveLeavesOldFile) {
         WriteFileAtomically(Path("nowhere/doc.qvn"), "x");
         FAIL();
     } catch (const CFileException& e) {
-        EXPECT_NE(e.ReportText(CException::Operation::save).find("Failed to save document."), std::string::npos);
+        EXPECT_NE(e.ReportText(CException::Operation::save).find("Failed to save document."),
+                  std::string::npos);
         EXPECT_NE(e.ReportText(CException::Operation::save).find("nowhere"), std::string::npos);
     }
 }
@@ -122,7 +123,10 @@ TEST_F(Files, DiskFullIsReported) {
     // /dev/full refuses every write with ENOSPC.
     // CFile opens only regular files for reading; write through a raw fd.
     struct FullFile : CFile {
-        FullFile() { m_fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC); m_strFileName = "/dev/full"; }
+        FullFile() {
+            m_fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+            m_strFileName = "/dev/full";
+        }
     } full;
     if (!full.IsOpen())
         GTEST_SKIP() << "no /dev/full";

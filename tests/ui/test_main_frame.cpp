@@ -2,11 +2,11 @@
 // command table; commands travel view -> document -> frame -> application
 // and are enabled by their rules when the program is idle.
 
-#include "EditorFixture.h"
+#include "tests/window/EditorFixture.h"
 
-#include "CMainFrame.h"
-#include "CToolBar.h"
-#include "Resource.h"
+#include "platform/window/CToolBar.h"
+#include "ui/CMainFrame.h"
+#include "ui/Resource.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,12 +2,12 @@
 // A running editor for the GUI tests: the real application object with
 // its template, frame, view and document, and helpers to drive them.
 
-#include "CEditView.h"
-#include "CFrameWnd.h"
-#include "CQuorvaneApp.h"
-#include "CQuorvaneDoc.h"
-#include "CSingleDocTemplate.h"
-#include "GuiTestSupport.h"
+#include "app/CQuorvaneApp.h"
+#include "document/CQuorvaneDoc.h"
+#include "platform/window/CEditView.h"
+#include "platform/window/CFrameWnd.h"
+#include "platform/window/CSingleDocTemplate.h"
+#include "tests/window/GuiTestSupport.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,9 +1,9 @@
-#include "GuiTestSupport.h"
+#include "tests/window/GuiTestSupport.h"
 
-#include "AfxRes.h"
-#include "CDialog.h"
-#include "QvResources.h"
-#include "Resource.h"
+#include "platform/window/AfxRes.h"
+#include "platform/window/CDialog.h"
+#include "resources/QvResources.h"
+#include "ui/Resource.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // The single-document template when its frame cannot be made: the message,
 // and nothing left behind.
 
-#include "AfxMessageBox.h"
-#include "CDocument.h"
-#include "CEditView.h"
-#include "CFrameWnd.h"
-#include "CSingleDocTemplate.h"
-#include "CWinApp.h"
-#include "GuiTestSupport.h"
+#include "platform/window/AfxMessageBox.h"
+#include "platform/window/CDocument.h"
+#include "platform/window/CEditView.h"
+#include "platform/window/CFrameWnd.h"
+#include "platform/window/CSingleDocTemplate.h"
+#include "platform/window/CWinApp.h"
+#include "tests/window/GuiTestSupport.h"
 
 #include <QCoreApplication>
 

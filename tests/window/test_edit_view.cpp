@@ -2,13 +2,13 @@
 // survives load and save, the capacity counts bytes with a line break as 2,
 // and text from outside is converted as it enters.
 
-#include "CArchive.h"
-#include "CEditView.h"
-#include "CMemFile.h"
-#include "DocumentFile.h"
-#include "EditText.h"
-#include "Exceptions.h"
-#include "GuiTestSupport.h"
+#include "cipher/DocumentFile.h"
+#include "platform/file/CArchive.h"
+#include "platform/file/CMemFile.h"
+#include "platform/file/Exceptions.h"
+#include "platform/window/CEditView.h"
+#include "platform/window/EditText.h"
+#include "tests/window/GuiTestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 // The file dialogs: their captions, and file types that match as their names
 // say on Linux ("*" for All Files, the document extension in any case).
 
-#include "AfxRes.h"
-#include "CFileDialog.h"
-#include "GuiTestSupport.h"
+#include "platform/window/AfxRes.h"
+#include "platform/window/CFileDialog.h"
+#include "tests/window/GuiTestSupport.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // The settings file: the recent-file list written under exactly the names
 // the program uses, read back, and left alone when nothing changed.
 
-#include "CProfile.h"
-#include "CRecentFileList.h"
-#include "CWinApp.h"
-#include "GuiTestSupport.h"
+#include "platform/window/CProfile.h"
+#include "platform/window/CRecentFileList.h"
+#include "platform/window/CWinApp.h"
+#include "tests/window/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
