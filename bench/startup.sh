@@ -4,11 +4,12 @@
 #
 #   bench/startup.sh [-n ROUNDS] [-s SETTLE_MS] [-t TIMEOUT_S] [-v] [BUILD_DIR]
 #
-# BUILD_DIR is a configured and built tree (default /work/main/build) holding
-# quorvane, qvn, and bench/gui's bare_qt_window and first_map. Every program
-# is timed by first_map, from exec until its first top-level window is mapped
-# and viewable; after SETTLE_MS (default 1000) it is killed, and its peak
-# resident memory is what wait4() reports. The programs take turns, round
+# BUILD_DIR is a configured and built tree (default: build/ at the top of the
+# repository this script is in) holding quorvane, qvn, and bench/gui's
+# bare_qt_window and first_map. Every program is timed by first_map, from
+# exec until its first top-level window is mapped and viewable; after
+# SETTLE_MS (default 1000) it is killed, and its peak resident memory is what
+# wait4() reports. The programs take turns, round
 # after round (a first round warms the caches and is not counted; each round
 # starts one program later), and the table shows medians and the ratios to the
 # bare Qt window. With -v every run's time, memory and window title go to
@@ -40,7 +41,8 @@ done
 shift $((OPTIND - 1))
 [[ $# -le 1 ]] || usage
 [[ $rounds =~ ^[1-9][0-9]*$ && $settle_ms =~ ^[0-9]+$ && $timeout_s =~ ^[1-9][0-9]*$ ]] || usage
-build=$(cd "${1:-/work/main/build}" && pwd) || { echo "$0: no build folder ${1:-/work/main/build}" >&2; exit 2; }
+build_arg=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
+build=$(cd "$build_arg" && pwd) || { echo "$0: no build folder $build_arg" >&2; exit 2; }
 
 die() { echo "$0: $*" >&2; exit 1; }
 
