@@ -4,31 +4,6 @@
 #include "platform/file/CMemFile.h"
 #include "platform/file/Exceptions.h"
 
-#include <new>
-
-void StoreTextPayload(CArchive& ar, std::string_view text) {
-    if (text.size() > kMaxTextLength)
-        AfxThrowArchiveException(CArchiveException::badIndex);
-    auto length = static_cast<std::uint32_t>(text.size());
-    ar << length;
-    ar.Write(text.data(), length);
-}
-
-std::string LoadTextPayload(CArchive& ar) {
-    std::uint32_t length = 0;
-    ar >> length;
-    if (length > kMaxTextLength)
-        AfxThrowArchiveException(CArchiveException::badIndex);
-    std::string text;
-    try {
-        text.resize(length);
-    } catch (const std::bad_alloc&) {
-        AfxThrowMemoryException();
-    }
-    ar.ReadExact(text.data(), length);
-    return text;
-}
-
 void WriteDocumentFile(CArchive& ar, const CString& user, const CString& password,
                        ITextPayload& view) {
     ar << user;

@@ -1,7 +1,7 @@
 #pragma once
 // A document text held as plain bytes, for programs without an edit view.
 
-#include "cipher/DocumentFile.h"
+#include "platform/file/TextPayload.h"
 
 #include <string>
 

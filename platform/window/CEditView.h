@@ -24,7 +24,7 @@
 // has the focus, and the field's own bindings for commands the frame does not
 // carry (redo, select all) do nothing; only its editing keys remain its own.
 
-#include "cipher/DocumentFile.h"
+#include "platform/file/TextPayload.h"
 #include "platform/window/CView.h"
 
 #include <QPlainTextEdit>

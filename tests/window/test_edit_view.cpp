@@ -2,10 +2,10 @@
 // survives load and save, the capacity counts bytes with a line break as 2,
 // and text from outside is converted as it enters.
 
-#include "cipher/DocumentFile.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CMemFile.h"
 #include "platform/file/Exceptions.h"
+#include "platform/file/TextPayload.h"
 #include "platform/window/CEditView.h"
 #include "platform/window/EditText.h"
 #include "tests/window/GuiTestSupport.h"
