@@ -1,5 +1,6 @@
 #include "platform/file/CodePage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -113,19 +114,29 @@ std::optional<std::string> BytesFromUtf8(std::string_view utf8, char32_t* bad) {
     return out;
 }
 
-std::optional<std::string> CredentialFromUnicode(std::u32string_view text, char32_t* bad) {
+std::string BytesFromUnicodeLossy(std::u32string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char32_t c : text) {
         auto b = FromUnicode(c);
-        if (!b) {
-            if (bad)
-                *bad = c;
-            return std::nullopt;
-        }
-        out += static_cast<char>(*b);
+        out += b ? static_cast<char>(*b) : '?';
     }
     return out;
+}
+
+std::optional<std::string> BytesFromUnicode(std::u32string_view text, char32_t* bad) {
+    auto lacking = std::find_if(text.begin(), text.end(),
+                                [](char32_t c) { return !FromUnicode(c).has_value(); });
+    if (lacking != text.end()) {
+        if (bad)
+            *bad = *lacking;
+        return std::nullopt;
+    }
+    return BytesFromUnicodeLossy(text);
+}
+
+std::optional<std::string> CredentialFromUnicode(std::u32string_view text, char32_t* bad) {
+    return BytesFromUnicode(text, bad);
 }
 
 std::string CharacterName(char32_t c) {

@@ -27,9 +27,19 @@ std::string Utf8FromBytes(std::string_view bytes);
 // into *bad when given.
 std::optional<std::string> BytesFromUtf8(std::string_view utf8, char32_t* bad = nullptr);
 
-// Converts one typed user name or password, character by character. A user
-// name or password must be held exactly, so a character the code page lacks
-// refuses the whole text (nothing is returned, *bad names the character).
+// Characters to bytes, each character its byte; a character the code page
+// lacks becomes '?'. For text that enters from outside and is kept as what
+// it shows (typed, pasted, dropped into the editor or a dialog field).
+std::string BytesFromUnicodeLossy(std::u32string_view text);
+
+// Characters to bytes exactly: on a character the code page lacks, returns
+// nothing and puts the character into *bad when given. For text that must be
+// matched byte for byte (a search text).
+std::optional<std::string> BytesFromUnicode(std::u32string_view text, char32_t* bad = nullptr);
+
+// Converts one typed user name or password. A user name or password must be
+// held exactly, so a character the code page lacks refuses the whole text
+// (nothing is returned, *bad names the character), as BytesFromUnicode.
 std::optional<std::string> CredentialFromUnicode(std::u32string_view text, char32_t* bad = nullptr);
 
 // "U+20AC" style name of a character, for messages.

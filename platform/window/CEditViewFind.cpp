@@ -3,11 +3,11 @@
 
 #include "platform/window/CEditView.h"
 
-#include "platform/file/CodePage.h"
 #include "platform/window/CFindReplaceDialog.h"
 #include "platform/window/CFrameWnd.h"
 #include "platform/window/EditText.h"
 #include "platform/window/MessageBeep.h"
+#include "platform/window/QtCodePage.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -19,14 +19,10 @@ namespace {
 // The text of a dialog field as the view shows it. Nothing when the field
 // holds a character the code page lacks: no text can contain it.
 std::optional<QString> DisplayFromField(const QString& text) {
-    std::string bytes;
-    for (char32_t c : text.toUcs4()) {
-        auto b = codepage::FromUnicode(c);
-        if (!b)
-            return std::nullopt;
-        bytes += static_cast<char>(*b);
-    }
-    return edittext::DisplayFromBytes(bytes);
+    std::optional<std::string> bytes = codepage::FromQString(text);
+    if (!bytes)
+        return std::nullopt;
+    return edittext::DisplayFromBytes(*bytes);
 }
 
 // Bytes that shown text stands for: one per character, two per line break.

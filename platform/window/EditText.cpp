@@ -1,6 +1,7 @@
 #include "platform/window/EditText.h"
 
 #include "platform/file/CodePage.h"
+#include "platform/window/QtCodePage.h"
 
 #include <QList>
 
@@ -21,17 +22,18 @@ QChar DisplayChar(unsigned char b) {
     return QChar(static_cast<char16_t>(codepage::ToUnicode(b)));
 }
 
-char ByteFromChar(char32_t c) {
-    if (c >= kControlPictures && c < kControlPictures + 0x20)
-        return static_cast<char>(c - kControlPictures);
-    if (c == kDeletePicture)
-        return 0x7F;
-    auto b = codepage::FromUnicode(c);
-    return b ? static_cast<char>(*b) : '?';
-}
-
 bool IsBreak(char32_t c) {
     return c == 0x2029 || c == 0x2028;
+}
+
+// The character a shown one stands for: a control picture its control
+// character; every other character itself.
+char32_t CharFromDisplay(char32_t c) {
+    if (c >= kControlPictures && c < kControlPictures + 0x20)
+        return c - kControlPictures;
+    if (c == kDeletePicture)
+        return 0x7F;
+    return c;
 }
 
 } // namespace
@@ -52,50 +54,45 @@ QString DisplayFromBytes(std::string_view bytes) {
 }
 
 std::string BytesFromDisplay(QStringView text) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()));
+    std::u32string chars;
+    chars.reserve(static_cast<std::size_t>(text.size()));
     for (char32_t c : text.toUcs4()) {
         if (IsBreak(c))
-            out += "\r\n";
+            chars += U"\r\n";
         else
-            out += ByteFromChar(c);
+            chars += CharFromDisplay(c);
     }
-    return out;
+    return codepage::BytesFromUnicodeLossy(chars);
 }
 
 std::string BytesFromOutside(QStringView text) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()));
+    std::u32string chars;
+    chars.reserve(static_cast<std::size_t>(text.size()));
     auto ucs4 = text.toUcs4();
     for (qsizetype i = 0; i < ucs4.size(); ++i) {
         char32_t c = ucs4[i];
         if (c == '\r') {
             if (i + 1 < ucs4.size() && ucs4[i + 1] == '\n')
                 ++i;
-            out += "\r\n";
+            chars += U"\r\n";
         } else if (c == '\n' || IsBreak(c)) {
-            out += "\r\n";
+            chars += U"\r\n";
         } else {
-            auto b = codepage::FromUnicode(c);
-            out += b ? static_cast<char>(*b) : '?';
+            chars += c;
         }
     }
-    return out;
+    return codepage::BytesFromUnicodeLossy(chars);
 }
 
 QString PlainTextFromBytes(std::string_view bytes) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(bytes.size()));
+    std::string plain;
+    plain.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        auto b = static_cast<unsigned char>(bytes[i]);
-        if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            out.append(QLatin1Char('\n'));
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
             ++i;
-        } else {
-            out.append(QChar(static_cast<char16_t>(codepage::ToUnicode(b))));
-        }
+        plain += bytes[i];
     }
-    return out;
+    return codepage::ToQString(plain);
 }
 
 } // namespace edittext

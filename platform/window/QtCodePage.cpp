@@ -14,21 +14,22 @@ QString ToQString(std::string_view bytes) {
     return out;
 }
 
-std::string FromQStringLossy(const QString& text) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()));
-    for (char32_t c : text.toUcs4()) {
-        auto b = FromUnicode(c);
-        out += b ? static_cast<char>(*b) : '?';
-    }
-    return out;
+std::u32string Ucs4FromQString(QStringView text) {
+    // toUcs4() gives a list of uint in Qt 6.4; copy it into char32_t.
+    const auto ucs4 = text.toUcs4();
+    return std::u32string(ucs4.begin(), ucs4.end());
+}
+
+std::string FromQStringLossy(QStringView text) {
+    return BytesFromUnicodeLossy(Ucs4FromQString(text));
+}
+
+std::optional<std::string> FromQString(QStringView text, char32_t* bad) {
+    return BytesFromUnicode(Ucs4FromQString(text), bad);
 }
 
 std::optional<std::string> CredentialFromQString(const QString& text, char32_t* bad) {
-    // toUcs4() gives a list of uint in Qt 6.4; copy it into char32_t.
-    const auto ucs4 = text.toUcs4();
-    std::u32string chars(ucs4.begin(), ucs4.end());
-    return CredentialFromUnicode(chars, bad);
+    return CredentialFromUnicode(Ucs4FromQString(text), bad);
 }
 
 } // namespace codepage

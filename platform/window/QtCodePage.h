@@ -1,21 +1,28 @@
 #pragma once
 // Bytes of the program's code page to Qt text and back, over codepage::.
 
-#include "platform/file/CString.h"
-
-#include <QList>
 #include <QString>
+#include <QStringView>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace codepage {
 
 // Each byte to its one character (no control pictures).
 QString ToQString(std::string_view bytes);
 
+// Qt text as the characters codepage:: converts: UTF-16 pairs joined, a lone
+// surrogate U+FFFD (which the code page lacks).
+std::u32string Ucs4FromQString(QStringView text);
+
 // Text from outside (typed, pasted, dropped) to bytes: a character the code
-// page lacks becomes '?'.
-std::string FromQStringLossy(const QString& text);
+// page lacks becomes '?' (codepage::BytesFromUnicodeLossy).
+std::string FromQStringLossy(QStringView text);
+
+// Text to bytes exactly; nothing when a character is not in the code page
+// (then *bad names it).
+std::optional<std::string> FromQString(QStringView text, char32_t* bad = nullptr);
 
 // A typed user name or password to bytes; nothing when a character is not in
 // the code page (then *bad names it).

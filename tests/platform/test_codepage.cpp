@@ -56,4 +56,36 @@ TEST(CodePage, CredentialsAreRefusedWholeOnAMissingCharacter) {
     EXPECT_EQ(bad, 0x0141u);
 }
 
+// The one conversion from characters to bytes, both ways it treats a
+// character the code page lacks: '?' in its place, or the whole text refused
+// naming the first such character.
+TEST(CodePage, CharactersToBytesLossyOrExact) {
+    struct Case {
+        const char* why;
+        std::u32string text;
+        std::string lossy;
+        char32_t firstLacking; // 0: every character has its byte
+    };
+    const Case cases[] = {
+        {"empty", U"", "", 0},
+        {"ASCII, NUL and Latin-1 are their own bytes", std::u32string(U"a\0\u00FF", 3),
+         std::string("a\0\xFF", 3), 0},
+        {"the 0x80 row maps back", U"\u20AC\u0081\u0178", "\x80\x81\x9F", 0},
+        {"one lacking character in the middle", U"a\u0416b", "a?b", 0x0416},
+        {"the first of several is named", U"\U0001F600\u0100", "??", 0x1F600},
+        {"a literal '?' stays '?'", U"?\u0100", "??", 0x0100},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(codepage::BytesFromUnicodeLossy(c.text), c.lossy) << c.why;
+        char32_t bad = 0;
+        auto exact = codepage::BytesFromUnicode(c.text, &bad);
+        if (c.firstLacking) {
+            EXPECT_FALSE(exact.has_value()) << c.why;
+            EXPECT_EQ(bad, c.firstLacking) << c.why;
+        } else {
+            EXPECT_EQ(exact, c.lossy) << c.why;
+        }
+    }
+}
+
 } // namespace
