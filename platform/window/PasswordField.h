@@ -1,0 +1,9 @@
+#pragma once
+// A dialog field whose content is a secret.
+
+class QLineEdit;
+
+// Makes `edit` a password field: masked, with no way to copy or cut its text
+// out (neither by key nor from its context menu), and kept away from
+// input-method prediction.
+void MakePasswordField(QLineEdit* edit);
