@@ -1,5 +1,7 @@
 #include "platform/file/CodePage.h"
 
+#include "platform/file/CString.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -93,25 +95,26 @@ std::string Utf8FromBytes(std::string_view bytes) {
 }
 
 std::optional<std::string> BytesFromUtf8(std::string_view utf8, char32_t* bad) {
-    std::string out;
-    out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
+    // Decoded up to the first malformed sequence; a character the code page
+    // lacks before it is named first, as it comes first in the text.
+    std::u32string chars;
+    chars.reserve(utf8.size());
+    bool bMalformed = false;
+    for (std::size_t i = 0; i < utf8.size() && !bMalformed;) {
         char32_t c = DecodeUtf8(utf8, i);
-        if (c == kBad) {
-            if (bad)
-                *bad = 0xFFFD;
-            return std::nullopt;
-        }
-        auto b = FromUnicode(c);
-        if (!b) {
-            if (bad)
-                *bad = c;
-            return std::nullopt;
-        }
-        out += static_cast<char>(*b);
+        if (c == kBad)
+            bMalformed = true;
+        else
+            chars += c;
     }
-    return out;
+    std::optional<std::string> bytes = BytesFromUnicode(chars, bad);
+    SecureZero(chars.data(), chars.size() * sizeof(char32_t)); // it may hold a password
+    if (bytes && bMalformed) {
+        if (bad)
+            *bad = 0xFFFD;
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 std::string BytesFromUnicodeLossy(std::u32string_view text) {

@@ -47,6 +47,15 @@ TEST(CodePage, Utf8BothWays) {
     EXPECT_FALSE(codepage::BytesFromUtf8("\xC0\x80", &bad).has_value()); // overlong NUL
 }
 
+TEST(CodePage, Utf8RefusalNamesWhatComesFirst) {
+    char32_t bad = 0;
+    EXPECT_FALSE(codepage::BytesFromUtf8("\xC4\x80 \xC3", &bad).has_value());
+    EXPECT_EQ(bad, 0x0100u) << "the lacking character stands before the cut sequence";
+    EXPECT_FALSE(codepage::BytesFromUtf8("\xC3 \xC4\x80", &bad).has_value());
+    EXPECT_EQ(bad, 0xFFFDu) << "the bad sequence stands before the lacking character";
+    EXPECT_EQ(codepage::BytesFromUtf8("\xE2\x82\xAC\xC3\xBF"), std::string("\x80\xFF"));
+}
+
 TEST(CodePage, CredentialsAreRefusedWholeOnAMissingCharacter) {
     char32_t bad = 0;
     EXPECT_EQ(codepage::CredentialFromUnicode(U"Gr\u00FC\u00DFe \u20AC", &bad),
