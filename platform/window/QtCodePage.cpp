@@ -5,6 +5,17 @@
 #include <QList>
 
 namespace codepage {
+namespace {
+
+// Qt text as the characters codepage:: converts: UTF-16 pairs joined, a lone
+// surrogate U+FFFD (which the code page lacks). toUcs4() gives a list of
+// uint in Qt 6.4; it is copied into char32_t.
+std::u32string Ucs4FromQString(QStringView text) {
+    const auto ucs4 = text.toUcs4();
+    return std::u32string(ucs4.begin(), ucs4.end());
+}
+
+} // namespace
 
 QString ToQString(std::string_view bytes) {
     QString out;
@@ -12,12 +23,6 @@ QString ToQString(std::string_view bytes) {
     for (char ch : bytes)
         out.append(QChar(static_cast<char16_t>(ToUnicode(static_cast<unsigned char>(ch)))));
     return out;
-}
-
-std::u32string Ucs4FromQString(QStringView text) {
-    // toUcs4() gives a list of uint in Qt 6.4; copy it into char32_t.
-    const auto ucs4 = text.toUcs4();
-    return std::u32string(ucs4.begin(), ucs4.end());
 }
 
 std::string FromQStringLossy(QStringView text) {

@@ -12,10 +12,6 @@ namespace codepage {
 // Each byte to its one character (no control pictures).
 QString ToQString(std::string_view bytes);
 
-// Qt text as the characters codepage:: converts: UTF-16 pairs joined, a lone
-// surrogate U+FFFD (which the code page lacks).
-std::u32string Ucs4FromQString(QStringView text);
-
 // Text from outside (typed, pasted, dropped) to bytes: a character the code
 // page lacks becomes '?' (codepage::BytesFromUnicodeLossy).
 std::string FromQStringLossy(QStringView text);
