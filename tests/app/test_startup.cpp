@@ -9,7 +9,12 @@
 #include "platform/window/CEditView.h"
 #include "platform/window/CFrameWnd.h"
 #include "platform/window/CSingleDocTemplate.h"
-#include "tests/window/GuiTestSupport.h"
+#include "tests/support/DocumentBytes.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/GuiTestEnvironment.h"
+#include "tests/support/ModalBackstop.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/Typing.h"
 #include "ui/Resource.h"
 
 #include <QTest>
@@ -24,23 +29,13 @@
 
 QV_GUI_TEST_ENVIRONMENT;
 
-using guitest::ModalScript;
-using guitest::ReadFile;
-using guitest::WriteFile;
+using qvtest::ModalScript;
+using qvtest::PlainFile;
+using qvtest::ReadFileBytes;
+using qvtest::WriteFileBytes;
 using Mode = CQuorvaneApp::StartMode;
 
 namespace {
-
-std::string PlainFile(const std::string& text) {
-    std::string f(5, '\0');
-    auto put = [&f](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            f += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    put(static_cast<std::uint32_t>(text.size() + 4));
-    put(static_cast<std::uint32_t>(text.size()));
-    return f + text;
-}
 
 QString Box(const QString& text) {
     return QStringLiteral("QUORVANE Windows Application|") + text;
@@ -49,7 +44,7 @@ QString Box(const QString& text) {
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = guitest::MakeTempDir();
+        m_dir = qvtest::MakeTempDir();
         m_profile = m_dir + "/QUORVANE.INI";
     }
     // Runs the program as main() does, with `cmdLine`; `whileRunning` is
@@ -81,7 +76,7 @@ protected:
         return rc;
     }
 
-    guitest::ModalBackstop m_backstop;
+    qvtest::ModalBackstop m_backstop;
     std::string m_dir;
     std::string m_profile;
     bool m_bHadMainWindow = false;
@@ -97,8 +92,8 @@ TEST_F(Startup, CommandLineTable) {
     std::string lisa = m_dir + "/lisa";
     ASSERT_EQ(::mkdir(lisa.c_str(), 0700), 0);
     std::string notes = lisa + "/notes.qvn";
-    WriteFile(notes, PlainFile("n"));
-    WriteFile(m_dir + "/a.qvn", PlainFile("a"));
+    WriteFileBytes(notes, PlainFile("", "n"));
+    WriteFileBytes(m_dir + "/a.qvn", PlainFile("", "a"));
 
     struct Case {
         std::string line;
@@ -149,14 +144,14 @@ TEST_F(Startup, EmptyCommandLineMakesAnUntitledDocument) {
     EXPECT_TRUE(m_bHadMainWindow);
     EXPECT_EQ(m_title, QStringLiteral("QUORVANE Windows Application - Untitled"));
     EXPECT_TRUE(script.Seen().isEmpty());
-    EXPECT_EQ(ReadFile(m_profile), "<missing>"); // nothing to remember
+    EXPECT_EQ(ReadFileBytes(m_profile), "<missing>"); // nothing to remember
 }
 
 TEST_F(Startup, AFileOnTheCommandLineOpensAndIsRemembered) {
     std::string lisa = m_dir + "/lisa";
     ASSERT_EQ(::mkdir(lisa.c_str(), 0700), 0);
     std::string path = lisa + "/notes.qvn";
-    WriteFile(path, PlainFile("line\r\nnext"));
+    WriteFileBytes(path, PlainFile("", "line\r\nnext"));
     ModalScript script;
     EXPECT_EQ(RunProgram(path), 0);
     EXPECT_TRUE(script.Seen().isEmpty()) << script.Seen().join(", ").toStdString();
@@ -164,8 +159,8 @@ TEST_F(Startup, AFileOnTheCommandLineOpensAndIsRemembered) {
     EXPECT_EQ(m_title, QStringLiteral("QUORVANE Windows Application - NOTES.QVN"));
     EXPECT_EQ(m_text, "line\r\nnext");
     // The full path, in its real letter case, is the first recent file.
-    EXPECT_NE(ReadFile(m_profile).find("[Recent File List]\nFile1=" + path), std::string::npos)
-        << ReadFile(m_profile);
+    EXPECT_NE(ReadFileBytes(m_profile).find("[Recent File List]\nFile1=" + path), std::string::npos)
+        << ReadFileBytes(m_profile);
 
     // A relative path is made full.
     QString cwd = QDir::currentPath();
@@ -177,8 +172,8 @@ TEST_F(Startup, AFileOnTheCommandLineOpensAndIsRemembered) {
 
 TEST_F(Startup, AFailedFirstOpenEndsTheProgram) {
     std::string empty = m_dir + "/empty.qvn";
-    WriteFile(empty, "");
-    WriteFile(m_dir + "/a.qvn", PlainFile("a"));
+    WriteFileBytes(empty, "");
+    WriteFileBytes(m_dir + "/a.qvn", PlainFile("", "a"));
     std::string two = m_dir + "/a.qvn " + m_dir + "/a.qvn";
     struct Case {
         std::string line;
@@ -203,14 +198,14 @@ TEST_F(Startup, AFailedFirstOpenEndsTheProgram) {
 
 TEST_F(Startup, LoginModeOpensNoWindowAndLeavesTheRecentFilesAlone) {
     const std::string settings = "[Recent File List]\nFile1=/x/y.qvn\n";
-    WriteFile(m_profile, settings);
+    WriteFileBytes(m_profile, settings);
     ModalScript script;
     script.Then(ModalScript::Cancel()); // the default-password dialog
     EXPECT_EQ(RunProgram("/L"), 0);
     EXPECT_EQ(script.Seen(), QStringList{"Default decryprion pasword"});
     EXPECT_FALSE(m_bHadMainWindow);
     EXPECT_FALSE(m_bHadTemplate);
-    EXPECT_EQ(ReadFile(m_profile), settings);
+    EXPECT_EQ(ReadFileBytes(m_profile), settings);
 }
 
 TEST_F(Startup, TypeSetPasswordSaveQuitStartAgainAndOpen) {
@@ -225,7 +220,7 @@ TEST_F(Startup, TypeSetPasswordSaveQuitStartAgainAndOpen) {
                              auto* pDoc =
                                  dynamic_cast<CQuorvaneDoc*>(app.GetDocTemplate()->GetDocument());
                              CEditView* pView = pDoc->GetEditView();
-                             guitest::TypeText(pView, typed);
+                             qvtest::TypeText(pView, typed);
                              QTest::keyClick(pView, Qt::Key_Return);
                              QTest::keyClicks(pView, QStringLiteral("bye"));
                              ModalScript script;
@@ -238,7 +233,7 @@ TEST_F(Startup, TypeSetPasswordSaveQuitStartAgainAndOpen) {
                                  << script.Unexpected().join(", ").toStdString();
                          }),
               0);
-    EXPECT_FALSE(ReadFile(path).empty());
+    EXPECT_FALSE(ReadFileBytes(path).empty());
 
     // Started again with the file: asked for the password once.
     {

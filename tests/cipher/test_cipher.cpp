@@ -3,6 +3,7 @@
 #include "cipher/Cipher.h"
 #include "platform/file/CMemFile.h"
 #include "platform/file/CString.h"
+#include "tests/support/DocumentBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,7 @@
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> v) {
-    std::string s;
-    for (int b : v)
-        s += static_cast<char>(b);
-    return s;
-}
+using qvtest::Bytes;
 
 struct ChecksumCase {
     const char* why;
@@ -73,17 +69,12 @@ void Fill(CMemFile& f, const std::string& bytes) {
     f.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
-std::string Contents(const CMemFile& f) {
-    return std::string(reinterpret_cast<const char*>(f.Data()),
-                       static_cast<std::size_t>(f.GetLength()));
-}
-
 TEST(CipherFile, OneCharacterKeyShiftsByKeyPositionAndK) {
     // 03 00 00 00 'a' 'b' 'c' under "A": each byte + 0x41 + position + 0x35.
     CMemFile f;
     Fill(f, Bytes({0x03, 0, 0, 0, 'a', 'b', 'c'}));
     CipherFile(true, f, CString("A"));
-    EXPECT_EQ(Contents(f), Bytes({0x79, 0x77, 0x78, 0x79, 0xDB, 0xDD, 0xDF}));
+    EXPECT_EQ(qvtest::MemFileBytes(f), Bytes({0x79, 0x77, 0x78, 0x79, 0xDB, 0xDD, 0xDF}));
     EXPECT_EQ(f.GetLength(), 7u);
 }
 
@@ -91,7 +82,7 @@ TEST(CipherFile, EmptyPasswordOrEmptyFileChangesNothing) {
     CMemFile f;
     Fill(f, "plain text");
     CipherFile(true, f, CString(""));
-    EXPECT_EQ(Contents(f), "plain text");
+    EXPECT_EQ(qvtest::MemFileBytes(f), "plain text");
 
     CMemFile empty;
     CipherFile(true, empty, CString("secret"));
@@ -109,9 +100,10 @@ TEST(CipherFile, RoundTripsEveryLengthAndKey) {
             CMemFile f;
             Fill(f, plain);
             CipherFile(true, f, CString(key));
-            EXPECT_NE(Contents(f), plain);
+            EXPECT_NE(qvtest::MemFileBytes(f), plain);
             CipherFile(false, f, CString(key));
-            EXPECT_EQ(Contents(f), plain) << "key size " << key.size() << " length " << len;
+            EXPECT_EQ(qvtest::MemFileBytes(f), plain)
+                << "key size " << key.size() << " length " << len;
         }
     }
 }
@@ -123,7 +115,7 @@ TEST(CipherFile, SameChecksumOtherPasswordGivesOtherBytes) {
     Fill(f, "hello");
     CipherFile(true, f, CString("aa"));
     CipherFile(false, f, CString("c`"));
-    EXPECT_NE(Contents(f), "hello");
+    EXPECT_NE(qvtest::MemFileBytes(f), "hello");
 }
 
 } // namespace

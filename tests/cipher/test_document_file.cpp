@@ -5,8 +5,10 @@
 #include "cipher/TextBuffer.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
-#include "platform/file/CMemFile.h"
 #include "platform/file/Exceptions.h"
+#include "tests/support/CFailingFile.h"
+#include "tests/support/DocumentBytes.h"
+#include "tests/support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,31 +16,9 @@
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> v) {
-    std::string s;
-    for (int b : v)
-        s += static_cast<char>(b);
-    return s;
-}
-
-std::string Le32(std::uint32_t v) {
-    return Bytes({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)});
-}
-
-std::string Contents(const CMemFile& f) {
-    return std::string(reinterpret_cast<const char*>(f.Data()),
-                       static_cast<std::size_t>(f.GetLength()));
-}
-
-// Writes a document to memory the way the document does to a file.
-std::string Write(const CString& user, const CString& password, const std::string& text) {
-    CMemFile out;
-    CTextBuffer view(text);
-    CArchive ar(&out, CArchive::store);
-    WriteDocumentFile(ar, user, password, view);
-    ar.Close();
-    return Contents(out);
-}
+using qvtest::Bytes;
+using qvtest::Le32;
+using qvtest::MakeDocument; // in memory, as the document writes a file
 
 struct ReadResult {
     CString user;
@@ -77,7 +57,7 @@ TEST(DocumentFile, KnownFiles) {
                 0xB5, 0xB6, 0xB7, 0xB8})},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Write(c.user, c.password, c.text), c.file) << c.why;
+        EXPECT_EQ(MakeDocument(c.user, c.password, c.text), c.file) << c.why;
         ReadResult r = Read(c.file, c.password, "old");
         EXPECT_EQ(r.user, CString(c.user)) << c.why;
         EXPECT_EQ(r.checksum, PasswordChecksum(CString(c.password))) << c.why;
@@ -87,8 +67,8 @@ TEST(DocumentFile, KnownFiles) {
 
 TEST(DocumentFile, UserNameLengthForms) {
     std::string name254(254, 'n'), name255(255, 'n');
-    std::string f254 = Write(name254, "", "");
-    std::string f255 = Write(name255, "", "");
+    std::string f254 = MakeDocument(name254, "", "");
+    std::string f255 = MakeDocument(name255, "", "");
     EXPECT_EQ(f254.substr(0, 1), Bytes({0xFE}));
     EXPECT_EQ(f254.size(), 1 + 254 + 12u);
     EXPECT_EQ(f255.substr(0, 3), Bytes({0xFF, 0xFF, 0x00}));
@@ -104,7 +84,7 @@ TEST(DocumentFile, UserNameLengthForms) {
 TEST(DocumentFile, PlainTextStandsAtUserLengthPlus13) {
     std::string user(40, 'x');
     std::string text = "The text\r\nin plain";
-    std::string f = Write(user, "", text);
+    std::string f = MakeDocument(user, "", text);
     EXPECT_EQ(f.substr(user.size() + 13), text);
 }
 
@@ -112,7 +92,7 @@ TEST(DocumentFile, MaxTextRoundTripsAndIgnoresTrailingBytes) {
     std::string text;
     for (std::uint32_t i = 0; i < kMaxTextLength; ++i)
         text += static_cast<char>(i * 7);
-    std::string f = Write("user", "twenty-char-password", text);
+    std::string f = MakeDocument("user", "twenty-char-password", text);
     EXPECT_EQ(f.size(), 5 + 4 + 4 + 4 + kMaxTextLength);
     EXPECT_EQ(Read(f, "twenty-char-password").text, text);
     EXPECT_EQ(Read(f + "trailing garbage", "twenty-char-password").text, text);
@@ -201,8 +181,75 @@ TEST(DocumentFile, BrokenFilesFailAsTheyShould) {
     }
 }
 
+// The fixture files: real files saved with a password, each broken in one
+// field, read with that password as the editor reads them.
+TEST(DocumentFile, BrokenFixtureFilesFailWhereTheyAreBroken) {
+    const std::string dir = QV_TEST_DATA_DIR "/";
+    const ReadResult intact = Read(qvtest::ReadFileBytes(dir + "alice-pw-hello.qvn"), "pw");
+    EXPECT_EQ(intact.user, CString("alice"));
+    EXPECT_EQ(intact.checksum, PasswordChecksum("pw"));
+    EXPECT_EQ(intact.text, "Hello\r\nworld\r\n");
+
+    struct Case {
+        const char* file;
+        CArchiveException::Cause cause;
+        const char* userAfter; // the user name the header read leaves
+    };
+    const Case cases[] = {
+        {"body-cut-short.qvn", CArchiveException::endOfFile, "alice"},
+        {"body-length-past-end.qvn", CArchiveException::endOfFile, "alice"},
+        {"text-length-past-body.qvn", CArchiveException::endOfFile, "alice"},
+        {"user-name-length-past-end.qvn", CArchiveException::endOfFile, ""},
+        {"text-length-over-limit.qvn", CArchiveException::badIndex, "alice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string bytes = qvtest::ReadFileBytes(dir + c.file);
+        ASSERT_NE(bytes, "<missing>");
+        CByteFile in(bytes);
+        CArchive ar(&in, CArchive::load);
+        CString user("previous");
+        CTextBuffer view("old text");
+        try {
+            ReadDocumentHeader(ar, user);
+            ReadDocumentBody(ar, "pw", view);
+            ADD_FAILURE() << "no exception";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, c.cause);
+            EXPECT_EQ(e.ReportText(CException::Operation::open), "Unexpected file format.");
+        }
+        EXPECT_EQ(user, CString(c.userAfter));
+        EXPECT_EQ(view.m_text, "old text") << "a failed read must keep the old text";
+    }
+}
+
+// A file that fails after N bytes, for every N short of the whole file: the
+// writer passes the failure on as it came (never swallowed, never another
+// exception), and what reached the file is the start of the whole file.
+TEST(DocumentFile, WriteFailureAtEveryByteReachesTheCaller) {
+    const std::string whole = MakeDocument("alice", "pw", "Hello\r\nworld\r\n");
+    for (std::uint64_t n = 0; n <= whole.size(); ++n) {
+        SCOPED_TRACE(n);
+        CFailingFile file(n);
+        CTextBuffer view("Hello\r\nworld\r\n");
+        bool bThrown = false;
+        try {
+            CArchive ar(&file, CArchive::store, 16); // small, so the file sees several writes
+            WriteDocumentFile(ar, "alice", "pw", view);
+            ar.Close();
+        } catch (const CFileException& e) {
+            bThrown = true;
+            EXPECT_EQ(e.m_cause, CFileException::diskFull);
+            EXPECT_EQ(e.ReportText(CException::Operation::save), "Destination disk drive is full.");
+        }
+        EXPECT_EQ(bThrown, n < whole.size());
+        EXPECT_EQ(file.Failed(), bThrown);
+        EXPECT_EQ(file.Kept(), whole.substr(0, n));
+    }
+}
+
 TEST(DocumentFile, HeaderReadsNothingOfTheBody) {
-    CByteFile in(Write("alice", "pw", "body"));
+    CByteFile in(MakeDocument("alice", "pw", "body"));
     CArchive ar(&in, CArchive::load, 1); // a tiny buffer, so reads show at the file
     CString user;
     EXPECT_EQ(ReadDocumentHeader(ar, user), PasswordChecksum("pw"));
@@ -214,12 +261,12 @@ TEST(DocumentFile, HeaderReadsNothingOfTheBody) {
 }
 
 TEST(DocumentFile, WriterRefusesTextOverTheLimit) {
-    EXPECT_THROW(Write("", "", std::string(kMaxTextLength + 1, 'x')), CArchiveException);
+    EXPECT_THROW(MakeDocument("", "", std::string(kMaxTextLength + 1, 'x')), CArchiveException);
 }
 
 TEST(DocumentFile, WrongPasswordWithStoredChecksumDecipheresOtherBytes) {
     ASSERT_EQ(PasswordChecksum("aa"), PasswordChecksum("c`"));
-    std::string f = Write("", "aa", "secret text");
+    std::string f = MakeDocument("", "aa", "secret text");
     try {
         ReadResult r = Read(f, "c`");
         EXPECT_NE(r.text, "secret text");

@@ -81,8 +81,6 @@ struct ExecArrays {
 ExecArrays MakeExecArrays(const std::vector<std::string>& args,
                           const std::vector<std::string>& env);
 
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
 // Names in a folder (without "." and "..").
 std::vector<std::string> ListDir(const std::string& dir);
 

@@ -1,8 +1,10 @@
 // qvn against the editor's file format: round trips with the library's
 // writer and reader, line breaks, the code page, the text limit, every way a
 // broken file fails, passwords, passwd, refused writes and usage errors.
-#include "tests/cli/DocumentBytes.h"
+#include "platform/file/CodePage.h"
 #include "tests/cli/QvnProcess.h"
+#include "tests/support/DocumentBytes.h"
+#include "tests/support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -256,10 +258,6 @@ struct BrokenCase {
     bool infoFails; // whether info, which reads no text, sees it too
 };
 
-std::string Header() {
-    return std::string(1, '\0') + Le32(0);
-} // empty name, checksum 0
-
 class QvnBrokenFile : public QvnTest, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(QvnBrokenFile, FailsWithTheEditorsMessage) {
@@ -303,22 +301,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "ab",
                    kFormat, true},
         BrokenCase{"ends_inside_checksum", std::string("\0\0\0", 3), kFormat, true},
-        BrokenCase{"ends_inside_body_length", Header() + std::string("\x04\0", 2), kFormat, true},
-        BrokenCase{"ends_inside_body", Header() + Le32(10) + Le32(2) + "ab", kFormat, true},
-        BrokenCase{"body_shorter_than_text_length", Header() + Le32(2) + "ab", kFormat, true},
-        BrokenCase{"text_longer_than_body", Header() + Le32(4 + 2) + Le32(5) + "ab", kFormat,
+        BrokenCase{"ends_inside_body_length", PlainHeader() + std::string("\x04\0", 2), kFormat,
+                   true},
+        BrokenCase{"ends_inside_body", PlainHeader() + Le32(10) + Le32(2) + "ab", kFormat, true},
+        BrokenCase{"body_shorter_than_text_length", PlainHeader() + Le32(2) + "ab", kFormat, true},
+        BrokenCase{"text_longer_than_body", PlainHeader() + Le32(4 + 2) + Le32(5) + "ab", kFormat,
                    false},
         BrokenCase{"text_length_43009",
-                   Header() + Le32(4 + 43009) + Le32(43009) + std::string(43009, 'x'), kFormat,
+                   PlainHeader() + Le32(4 + 43009) + Le32(43009) + std::string(43009, 'x'), kFormat,
                    false},
-        BrokenCase{"text_length_upper_bits_set", Header() + Le32(4) + Le32(0x10000), kFormat,
+        BrokenCase{"text_length_upper_bits_set", PlainHeader() + Le32(4) + Le32(0x10000), kFormat,
                    false},
         BrokenCase{"name_length_0x8000",
                    std::string("\xFF\x00\x80", 3) + std::string(0x8000, 'n') + Le32(0) + Le32(4) +
                        Le32(0),
                    kFormat, true},
         BrokenCase{"body_over_63k",
-                   Header() + Le32(63 * 1024 + 1) + Le32(0) + std::string(63 * 1024 - 3, 'b'),
+                   PlainHeader() + Le32(63 * 1024 + 1) + Le32(0) + std::string(63 * 1024 - 3, 'b'),
                    kFull, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -329,9 +328,9 @@ TEST_F(QvnTest, ReadsWhatTheFormatAllowsAndIgnoresTheRest) {
         std::string text;
     } cases[] = {
         {"long_form_short_name", std::string("\xFF\x00\x00", 3) + Le32(0) + Le32(4) + Le32(0), ""},
-        {"bytes_after_body", Header() + Le32(6) + Le32(2) + "hi" + "trailing junk", "hi"},
-        {"body_beyond_text", Header() + Le32(10) + Le32(2) + "hi" + "more", "hi"},
-        {"empty_text", Header() + Le32(4) + Le32(0), ""},
+        {"bytes_after_body", PlainHeader() + Le32(6) + Le32(2) + "hi" + "trailing junk", "hi"},
+        {"body_beyond_text", PlainHeader() + Le32(10) + Le32(2) + "hi" + "more", "hi"},
+        {"empty_text", PlainHeader() + Le32(4) + Le32(0), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

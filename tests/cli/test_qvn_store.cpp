@@ -1,8 +1,9 @@
 // qvn and the login store: a real `qvn login` holds the pair in the
 // background (with a private XDG_RUNTIME_DIR), and qvn cat takes it exactly
 // when the editor would.
-#include "tests/cli/DocumentBytes.h"
 #include "tests/cli/QvnProcess.h"
+#include "tests/support/DocumentBytes.h"
+#include "tests/support/FileBytes.h"
 
 #include <gtest/gtest.h>
 

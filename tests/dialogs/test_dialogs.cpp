@@ -6,7 +6,10 @@
 #include "platform/window/CDialog.h"
 #include "platform/window/DialogTemplate.h"
 #include "platform/window/DialogUnits.h"
-#include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/BoxAnswerer.h"
+#include "tests/support/ModalBackstop.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/Typing.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CDefaultPasswordDlg.h"
 #include "ui/CEnterPasswordDlg.h"
@@ -29,7 +32,7 @@
 #include <functional>
 #include <memory>
 
-using namespace dlgtest;
+using namespace qvtest;
 
 namespace {
 
@@ -73,7 +76,7 @@ protected:
         AfxSetMainWnd(nullptr);
         EXPECT_EQ(m_backstop.Closed(), 0) << "a dialog was left open";
     }
-    ModalBackstop m_backstop;
+    ModalBackstop m_backstop{10000};
 };
 
 // ---------------------------------------------------------------------------

@@ -10,7 +10,10 @@
 #include "app/LoginMode.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/CDialog.h"
-#include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/BoxAnswerer.h"
+#include "tests/support/ModalBackstop.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/Typing.h"
 #include "ui/Resource.h"
 
 #include <QApplication>
@@ -34,7 +37,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-using namespace dlgtest;
+using namespace qvtest;
 
 namespace {
 
@@ -99,7 +102,7 @@ protected:
 
     QTemporaryDir m_runtime;
     QByteArray m_oldRuntime;
-    ModalBackstop m_backstop;
+    ModalBackstop m_backstop{10000};
 };
 
 enum class Close { Logout, Enter, Escape, CloseButton };

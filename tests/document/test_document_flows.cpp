@@ -6,7 +6,10 @@
 #include "cipher/Cipher.h"
 #include "login_api/Login.h"
 #include "platform/window/CDialog.h"
-#include "tests/window/EditorFixture.h"
+#include "tests/support/DocumentBytes.h"
+#include "tests/support/EditorFixture.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ModalScript.h"
 #include "ui/Resource.h"
 
 #include <QApplication>
@@ -21,26 +24,15 @@
 
 QV_GUI_TEST_ENVIRONMENT;
 
-using guitest::ModalScript;
-using guitest::ReadFile;
-using guitest::WriteFile;
+using qvtest::Le32;
+using qvtest::ModalScript;
+using qvtest::PlainFile;
+using qvtest::PlainHeader;
+using qvtest::ReadFileBytes;
+using qvtest::WriteFileBytes;
 using namespace std::string_literals;
 
 namespace {
-
-std::string Le32(std::uint32_t v) {
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        s[static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
-
-// A file as the editor writes it with an empty password.
-std::string PlainFile(const std::string& user, const std::string& text) {
-    return std::string(1, static_cast<char>(user.size())) + user + Le32(0) +
-           Le32(static_cast<std::uint32_t>(text.size() + 4)) +
-           Le32(static_cast<std::uint32_t>(text.size())) + text;
-}
 
 QString Upper(const std::string& path) {
     return QString::fromStdString(path).toUpper();
@@ -110,7 +102,7 @@ TEST_F(DocumentFlows, FirstDocumentSavesWithoutPasswordAndOpensAgain) {
         EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(", ").toStdString();
     }
     // Empty user name, checksum 0, the text in plain.
-    EXPECT_EQ(ReadFile(path), PlainFile("", text));
+    EXPECT_EQ(ReadFileBytes(path), PlainFile("", text));
     EXPECT_EQ(Now(), (State{"LETTER.QVN", path, text, false, "", ""}));
     EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("QUORVANE Windows Application - LETTER.QVN"));
     EXPECT_EQ(m_app->GetRecentFiles().front(), path);
@@ -157,7 +149,7 @@ TEST_F(DocumentFlows, PasswordProtectedFileOpensOnlyWithItsChecksum) {
     EXPECT_EQ(Doc()->m_strPassword.Str(), "Secret1");
     const std::string path = Path("secret.qvn");
     ASSERT_TRUE(Doc()->DoSave(path));
-    std::string file = ReadFile(path);
+    std::string file = ReadFileBytes(path);
     ASSERT_GE(file.size(), 9u);
     EXPECT_EQ(file.substr(0, 5), "\x04lisa");
     EXPECT_EQ(file.substr(5, 4),
@@ -289,7 +281,7 @@ TEST_F(DocumentFlows, FileNewKeepsTheCredentials) {
     Type(QStringLiteral("second"));
     const std::string path = Path("second.qvn");
     ASSERT_TRUE(Doc()->DoSave(path));
-    EXPECT_EQ(ReadFile(path).substr(0, 8),
+    EXPECT_EQ(ReadFileBytes(path).substr(0, 8),
               "\x03"
               "ann" +
                   Le32(static_cast<std::uint32_t>(PasswordChecksum(CString("pw")))).substr(0, 4));
@@ -304,7 +296,7 @@ TEST_F(DocumentFlows, FileNewKeepsTheCredentials) {
 
 TEST_F(DocumentFlows, SetPasswordOnAnUnchangedDocumentWritesAndAsksNothing) {
     const std::string path = Path("plain.qvn");
-    WriteFile(path, PlainFile("", "kept"));
+    WriteFileBytes(path, PlainFile("", "kept"));
     ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
     {
         ModalScript script;
@@ -317,7 +309,7 @@ TEST_F(DocumentFlows, SetPasswordOnAnUnchangedDocumentWritesAndAsksNothing) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(m_app->m_pMainWnd, nullptr);
     EXPECT_TRUE(script.Seen().isEmpty()) << script.Seen().join(", ").toStdString();
-    EXPECT_EQ(ReadFile(path), PlainFile("", "kept"));
+    EXPECT_EQ(ReadFileBytes(path), PlainFile("", "kept"));
     EXPECT_EQ(QDir(QString::fromStdString(m_dir)).entryList(QDir::Files), QStringList{"plain.qvn"});
 }
 
@@ -336,8 +328,8 @@ TEST_F(DocumentFlows, SaveQuestionOnNewOpenExitAndClose) {
             }
             const std::string path = Path("asked.qvn");
             const std::string other = Path("other.qvn");
-            WriteFile(path, PlainFile("", "one"));
-            WriteFile(other, PlainFile("", "other"));
+            WriteFileBytes(path, PlainFile("", "one"));
+            WriteFileBytes(other, PlainFile("", "other"));
             Doc()->SetModifiedFlag(false); // what the last case left is not asked about
             ASSERT_TRUE(Run(ID_FILE_NEW));
             ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
@@ -371,7 +363,8 @@ TEST_F(DocumentFlows, SaveQuestionOnNewOpenExitAndClose) {
             EXPECT_TRUE(script.Unexpected().isEmpty())
                 << script.Unexpected().join(", ").toStdString();
 
-            EXPECT_EQ(ReadFile(path), PlainFile("", answer == QMessageBox::Yes ? "onetwo" : "one"));
+            EXPECT_EQ(ReadFileBytes(path),
+                      PlainFile("", answer == QMessageBox::Yes ? "onetwo" : "one"));
             if (answer == QMessageBox::Cancel) {
                 ASSERT_NE(Frame(), nullptr);
                 EXPECT_EQ(Now(), (State{"ASKED.QVN", path, "onetwo", true, "", ""}));
@@ -394,18 +387,23 @@ TEST_F(DocumentFlows, SaveQuestionOnNewOpenExitAndClose) {
 
 TEST_F(DocumentFlows, SaveQuestionForANewDocumentSavesThroughSaveAs) {
     Type(QStringLiteral("fresh"));
-    ModalScript script;
-    script.Then(ModalScript::Box(QMessageBox::Yes)).Then(ModalScript::File(Path("fresh.qvn")));
-    ASSERT_TRUE(Run(ID_FILE_NEW));
-    EXPECT_EQ(script.Seen(), (QStringList{Box("Save Changes to Untitled?"), "File Save As"}));
-    EXPECT_EQ(ReadFile(Path("fresh.qvn")), PlainFile("", "fresh"));
+    {
+        ModalScript script;
+        script.Then(ModalScript::Box(QMessageBox::Yes)).Then(ModalScript::File(Path("fresh.qvn")));
+        ASSERT_TRUE(Run(ID_FILE_NEW));
+        EXPECT_EQ(script.Seen(), (QStringList{Box("Save Changes to Untitled?"), "File Save As"}));
+    }
+    EXPECT_EQ(ReadFileBytes(Path("fresh.qvn")), PlainFile("", "fresh"));
     EXPECT_EQ(Now(), (State{"Untitled", "", "", false, "", ""}));
 
-    // Cancelling the Save As dialog stops the command.
+    // Cancelling the Save As dialog stops the command. (One script at a
+    // time: a second one alive would answer these windows as well.)
     Type(QStringLiteral("again"));
     ModalScript cancel;
     cancel.Then(ModalScript::Box(QMessageBox::Yes)).Then(ModalScript::Cancel());
     ASSERT_TRUE(Run(ID_FILE_NEW));
+    EXPECT_EQ(cancel.Seen(), (QStringList{Box("Save Changes to Untitled?"), "File Save As"}));
+    EXPECT_TRUE(cancel.Unexpected().isEmpty()) << cancel.Unexpected().join(';').toStdString();
     EXPECT_EQ(Now(), (State{"Untitled", "", "again", true, "", ""}));
 }
 
@@ -415,7 +413,7 @@ TEST_F(DocumentFlows, FailingOpens) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string dir = Path("folder.qvn");
     ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
-    std::string longBody = std::string(1, '\0') + Le32(0) + Le32(63 * 1024 + 1) + Le32(4) + "abcd" +
+    std::string longBody = PlainHeader() + Le32(63 * 1024 + 1) + Le32(4) + "abcd" +
                            std::string(63 * 1024 + 1 - 8, 'z');
 
     struct Case {
@@ -437,8 +435,8 @@ TEST_F(DocumentFlows, FailingOpens) {
          "prev"},
         {"truncated-body", good.substr(0, good.size() - 3), "", Box("Unexpected file format."),
          true, "", ""},
-        {"body-under-4", std::string(1, '\0') + Le32(0) + Le32(2) + "ab", "",
-         Box("Unexpected file format."), true, "", ""},
+        {"body-under-4", PlainHeader() + Le32(2) + "ab", "", Box("Unexpected file format."), true,
+         "", ""},
         {"text-too-long", PlainFile("", std::string(kMaxTextLength + 1, 't')), "",
          Box("Unexpected file format."), true, "", ""},
         {"body-too-long", longBody, "", Box("Destination disk drive is full."), true, "", ""},
@@ -456,7 +454,7 @@ TEST_F(DocumentFlows, FailingOpens) {
     const std::string before = Path("before.qvn");
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(before, PlainFile("", "before"));
+        WriteFileBytes(before, PlainFile("", "before"));
         Doc()->SetModifiedFlag(false); // what the last case left is not asked about
         ASSERT_TRUE(Run(ID_FILE_NEW));
         ASSERT_NE(m_app->OpenDocumentFile(before), nullptr);
@@ -466,7 +464,7 @@ TEST_F(DocumentFlows, FailingOpens) {
         std::string path = c.path;
         if (path.empty()) {
             path = Path((std::string(c.name) + ".qvn").c_str());
-            WriteFile(path, c.content);
+            WriteFileBytes(path, c.content);
         }
         ModalScript script;
         script.Then(ModalScript::Box(QMessageBox::No)).Then(ModalScript::Box(QMessageBox::Ok));
@@ -487,7 +485,7 @@ TEST_F(DocumentFlows, FailedSaveLeavesTheOldFileWhole) {
     Type(QStringLiteral("old"));
     ASSERT_TRUE(Doc()->DoSave(path));
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    const std::string old = ReadFile(path);
+    const std::string old = ReadFileBytes(path);
     Type(QStringLiteral(" and a much longer new text"));
 
     // The disk fills up: writes beyond 16 bytes fail (EFBIG), even for root.
@@ -505,7 +503,7 @@ TEST_F(DocumentFlows, FailedSaveLeavesTheOldFileWhole) {
         std::signal(SIGXFSZ, oldHandler);
         EXPECT_EQ(script.Seen(), QStringList{Box("Destination disk drive is full.")});
     }
-    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(ReadFileBytes(path), old);
     EXPECT_EQ(Now(), (State{"KEEP.QVN", path, "old and a much longer new text", true, "", ""}));
     EXPECT_EQ(QDir(QString::fromStdString(m_dir)).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"keep.qvn"})); // no temporary file left behind
@@ -523,7 +521,7 @@ TEST_F(DocumentFlows, FailedSaveLeavesTheOldFileWhole) {
 
     // Once the disk has room again, the save goes through and keeps the mode.
     ASSERT_TRUE(Run(ID_FILE_SAVE));
-    EXPECT_EQ(ReadFile(path), PlainFile("", "old and a much longer new text"));
+    EXPECT_EQ(ReadFileBytes(path), PlainFile("", "old and a much longer new text"));
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);

@@ -8,8 +8,8 @@
 #include "platform/window/CEditView.h"
 #include "platform/window/CFindReplaceDialog.h"
 #include "platform/window/CSingleDocTemplate.h"
-#include "tests/window/EditorFixture.h"
-#include "tests/window/GuiTestSupport.h"
+#include "tests/support/EditorFixture.h"
+#include "tests/support/ModalScript.h"
 #include "ui/CMainFrame.h"
 #include "ui/Resource.h"
 
@@ -89,8 +89,8 @@ protected:
     QString Message() const { return Frame()->m_wndStatusBar.GetMessageText(); }
     // Saves the text under `path` through Save As, with no password.
     void SaveAs(const std::string& path) {
-        guitest::ModalScript script;
-        script.Then(guitest::ModalScript::File(path));
+        qvtest::ModalScript script;
+        script.Then(qvtest::ModalScript::File(path));
         ASSERT_TRUE(Run(ID_FILE_SAVE_AS));
         EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(';').toStdString();
         ASSERT_EQ(Doc()->GetPathName(), path);

@@ -5,6 +5,7 @@
 #include "tests/frame/FrameFixture.h"
 
 #include "platform/window/CFindReplaceDialog.h"
+#include "platform/window/CToolBar.h"
 
 #include <QImage>
 #include <QLabel>
@@ -104,6 +105,17 @@ TEST_F(FrameCommands, MenusInOrderWithUnderlinesAndShortcuts) {
     };
     for (const auto& [nID, pszPrompt] : prompts)
         EXPECT_EQ(Action(nID)->statusTip(), QString::fromLatin1(pszPrompt)) << nID;
+    // Every row of the table gives its action its prompt.
+    for (const CommandEntry& entry : CMainFrame::MainCommandTable().commands) {
+        if (QAction* pAction = Action(entry.nID)) {
+            EXPECT_EQ(pAction->statusTip(), QString::fromLatin1(entry.pszPrompt)) << entry.nID;
+        }
+    }
+    // The keys are the actions' own, both of Undo's among them.
+    EXPECT_EQ(Action(ID_EDIT_UNDO)->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z),
+                                   QKeySequence(Qt::ALT | Qt::Key_Backspace)}));
+    EXPECT_EQ(Action(ID_EDIT_REPEAT)->shortcut(), QKeySequence(Qt::Key_F3));
 }
 
 TEST_F(FrameCommands, EnableTableFollowsTheTextSelectionClipboardAndSearch) {
@@ -139,6 +151,109 @@ TEST_F(FrameCommands, EnableTableFollowsTheTextSelectionClipboardAndSearch) {
     EXPECT_EQ(EnabledNow(), With(kAlways, {ID_EDIT_UNDO, ID_EDIT_PASTE})) << "emptied";
     // A disabled command does not run, from anywhere.
     EXPECT_FALSE(Run(ID_EDIT_SELECT_ALL));
+}
+
+// Cut, Paste and Select All as the menu runs them, with the states asked
+// for at once rather than when idle.
+TEST_F(FrameCommands, EditCommandsByTheRouteChangeTheTextAndFollowTheirRules) {
+    auto enabled = [this](int nID) {
+        Frame()->UpdateCmdUI();
+        return Enabled(nID);
+    };
+    Type(QStringLiteral("abc"));
+    EXPECT_TRUE(enabled(ID_EDIT_SELECT_ALL));
+    EXPECT_TRUE(enabled(ID_EDIT_UNDO));
+    EXPECT_FALSE(enabled(ID_EDIT_CUT));
+    QTest::keyClick(View(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_TRUE(enabled(ID_EDIT_CUT));
+    EXPECT_TRUE(enabled(ID_EDIT_COPY));
+    ASSERT_TRUE(Run(ID_EDIT_CUT));
+    EXPECT_TRUE(enabled(ID_EDIT_PASTE));
+    EXPECT_EQ(Text(), "ab");
+    ASSERT_TRUE(Run(ID_EDIT_PASTE));
+    ASSERT_TRUE(Run(ID_EDIT_PASTE));
+    EXPECT_EQ(Text(), "abcc");
+    ASSERT_TRUE(Run(ID_EDIT_SELECT_ALL));
+    EXPECT_EQ(Selected(), "abcc");
+    // A disabled command does not run, however it is asked for.
+    QTest::keyClick(View(), Qt::Key_End);
+    EXPECT_FALSE(Run(ID_EDIT_CUT));
+    EXPECT_EQ(Text(), "abcc");
+}
+
+TEST_F(FrameCommands, CommandsReachEveryStopOfTheRoute) {
+    using qvtest::ModalScript;
+    // Application: About.
+    {
+        ModalScript script;
+        script.Then(ModalScript::Cancel());
+        ASSERT_TRUE(Run(ID_APP_ABOUT));
+        EXPECT_EQ(script.Seen(), QStringList{"About QUORVANE"});
+    }
+    // Document: Set Password, by the toolbar's key button.
+    {
+        auto* pToolBar = qobject_cast<CToolBar*>(Frame()->GetControlBar(AFX_IDW_TOOLBAR));
+        ASSERT_NE(pToolBar, nullptr);
+        ModalScript script;
+        script.Then(ModalScript::Password("k", "keyuser", "k"));
+        QTest::mouseClick(pToolBar->widgetForAction(Action(ID_SET_PASSWORD)), Qt::LeftButton);
+        EXPECT_EQ(script.Seen(), QStringList{"Enter password"});
+        EXPECT_EQ(Doc()->m_strUser.Str(), "keyuser");
+    }
+    // Keys to the frame: Ctrl+O reaches File Open, Ctrl+N File New with its
+    // question. (The offscreen platform does not hand activation back after
+    // a modal.)
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    {
+        ModalScript script;
+        script.Then(ModalScript::Cancel());
+        QTest::keyClick(Frame(), Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(script.Seen(), QStringList{"File Open"});
+    }
+    Type(QStringLiteral("x"));
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    {
+        ModalScript script;
+        script.Then(ModalScript::Box(QMessageBox::Cancel));
+        QTest::keyClick(Frame(), Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(script.Seen(), QStringList{Box("Save Changes to Untitled?")});
+        EXPECT_EQ(Text(), "x");
+    }
+}
+
+TEST_F(FrameCommands, EveryChangeSetsTheModifiedFlag) {
+    const std::string path = Path("changes.qvn");
+    Type(QStringLiteral("abc"));
+    ASSERT_TRUE(Doc()->DoSave(path));
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"typing", [&] { Type(QStringLiteral("d")); }},
+        {"backspace", [&] { QTest::keyClick(View(), Qt::Key_Backspace); }},
+        {"cut",
+         [&] {
+             QTest::keyClick(View(), Qt::Key_Left, Qt::ShiftModifier);
+             Run(ID_EDIT_CUT);
+         }},
+        {"paste", [&] { Run(ID_EDIT_PASTE); }},
+        {"undo", [&] { Run(ID_EDIT_UNDO); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Run(ID_FILE_SAVE));
+        ASSERT_FALSE(Doc()->IsModified());
+        c.change();
+        EXPECT_TRUE(Doc()->IsModified());
+    }
+    // Moving the cursor or selecting changes nothing.
+    ASSERT_TRUE(Run(ID_FILE_SAVE));
+    QTest::keyClick(View(), Qt::Key_Home);
+    Run(ID_EDIT_SELECT_ALL);
+    Run(ID_EDIT_COPY);
+    EXPECT_FALSE(Doc()->IsModified());
 }
 
 // Every key of the Keys column reaches its command from the edit field;
@@ -230,8 +345,8 @@ TEST_F(FrameCommands, EveryShortcutReachesItsCommandAndNoOtherKeyIsACommand) {
         Activate();
         if (row.setup)
             row.setup();
-        guitest::ModalScript script;
-        script.Then(guitest::ModalScript::Cancel());
+        qvtest::ModalScript script;
+        script.Then(qvtest::ModalScript::Cancel());
         QTest::keyClick(View(), row.key, row.mods);
         Idle();
         row.check(script.Seen());
@@ -297,6 +412,7 @@ TEST_F(FrameCommands, ToolbarHasTwelveEntriesWithTheirImages) {
             EXPECT_NE(one, other) << "two buttons share an image";
         seen.push_back(one);
         EXPECT_EQ(Frame()->m_wndToolBar.widgetForAction(pAction)->size(), QSize(24, 22));
+        EXPECT_FALSE(Frame()->m_wndToolBar.widgetForAction(pAction)->accessibleName().isEmpty());
     }
     EXPECT_EQ(seen.size(), 9u);
 }
@@ -310,7 +426,7 @@ TEST_F(FrameCommands, ToolbarButtonPromptWhileHeldAndReleaseOutsideRunsNothing) 
     QApplication::clipboard()->setText(QStringLiteral("zz"));
     Idle();
     EXPECT_EQ(Message(), "Ready");
-    guitest::ModalScript script;
+    qvtest::ModalScript script;
     for (QAction* pAction : Frame()->m_wndToolBar.actions()) {
         if (pAction->isSeparator())
             continue;
@@ -334,7 +450,7 @@ TEST_F(FrameCommands, ToolbarButtonPromptWhileHeldAndReleaseOutsideRunsNothing) 
     EXPECT_FALSE(Doc()->IsModified());
 
     // The key button pressed and released on it runs Set Password.
-    script.Then(guitest::ModalScript::Cancel());
+    script.Then(qvtest::ModalScript::Cancel());
     QTest::mouseClick(Frame()->m_wndToolBar.widgetForAction(Action(ID_SET_PASSWORD)),
                       Qt::LeftButton);
     Idle();
@@ -369,6 +485,8 @@ TEST_F(FrameCommands, ViewTogglesShowAndHideTheBarsWithCheckMarks) {
     };
     EXPECT_EQ(toolBar.property("qv_window_id").toInt(), AFX_IDW_TOOLBAR);
     EXPECT_EQ(statusBar.property("qv_window_id").toInt(), AFX_IDW_STATUS_BAR);
+    EXPECT_EQ(Frame()->GetControlBar(AFX_IDW_TOOLBAR), &toolBar);
+    EXPECT_EQ(Frame()->GetControlBar(AFX_IDW_STATUS_BAR), &statusBar);
     const int nFull = viewHeight();
     EXPECT_TRUE(checked(ID_VIEW_TOOLBAR));
     EXPECT_TRUE(checked(ID_VIEW_STATUS_BAR));
@@ -392,11 +510,27 @@ TEST_F(FrameCommands, ViewTogglesShowAndHideTheBarsWithCheckMarks) {
     EXPECT_TRUE(checked(ID_VIEW_TOOLBAR));
     EXPECT_TRUE(checked(ID_VIEW_STATUS_BAR));
     EXPECT_EQ(viewHeight(), nFull);
+
+    // Through the command route, as a key or the toolbar would run them.
+    EXPECT_TRUE(Enabled(ID_VIEW_TOOLBAR));
+    ASSERT_TRUE(Run(ID_VIEW_TOOLBAR));
+    ASSERT_TRUE(Run(ID_VIEW_STATUS_BAR));
+    EXPECT_TRUE(toolBar.isHidden());
+    EXPECT_TRUE(statusBar.isHidden());
+    EXPECT_FALSE(checked(ID_VIEW_TOOLBAR));
+    EXPECT_FALSE(checked(ID_VIEW_STATUS_BAR));
+    ASSERT_TRUE(Run(ID_VIEW_TOOLBAR));
+    EXPECT_FALSE(toolBar.isHidden());
+    EXPECT_TRUE(checked(ID_VIEW_TOOLBAR));
 }
 
 TEST_F(FrameCommands, StatusBarPanesAndLockIndicatorsWithoutX11) {
     CStatusBar& statusBar = Frame()->m_wndStatusBar;
     EXPECT_EQ(Message(), "Ready");
+    QStringList labels;
+    for (QLabel* pLabel : statusBar.findChildren<QLabel*>())
+        labels << pLabel->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Ready"))) << labels.join(';').toStdString();
     // Offscreen there is no X11 display: the lock-key panes are not guessed.
     for (int nID : {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
         QLabel* pPane = statusBar.GetPane(nID);

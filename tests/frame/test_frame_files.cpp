@@ -2,6 +2,8 @@
 // dialog, a failed entry kept, and Open of the document that is open.
 
 #include "tests/frame/FrameFixture.h"
+#include "tests/support/DocumentBytes.h"
+#include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +46,9 @@ protected:
     QString m_oldCwd;
 };
 
+// The working folder left where it is: files show by their full paths.
+class FrameRecentPaths : public FrameFixture {};
+
 } // namespace
 
 TEST_F(FrameFiles, RecentFilesMostRecentFirstOpenWithoutDialogAndFailedEntryKept) {
@@ -66,7 +71,7 @@ TEST_F(FrameFiles, RecentFilesMostRecentFirstOpenWithoutDialogAndFailedEntryKept
 
     // Chosen from the menu: opened at once, no file dialog, and moved first.
     {
-        guitest::ModalScript script;
+        qvtest::ModalScript script;
         QAction* pEntry = RecentAction("&3 c.qvn");
         ASSERT_NE(pEntry, nullptr);
         ASSERT_TRUE(pEntry->isEnabled());
@@ -81,8 +86,8 @@ TEST_F(FrameFiles, RecentFilesMostRecentFirstOpenWithoutDialogAndFailedEntryKept
     // An entry whose file is gone fails to open and stays where it was.
     ASSERT_TRUE(QFile::remove(QString::fromStdString(Path("b.qvn"))));
     {
-        guitest::ModalScript script;
-        script.Then(guitest::ModalScript::Box(QMessageBox::Ok));
+        qvtest::ModalScript script;
+        script.Then(qvtest::ModalScript::Box(QMessageBox::Ok));
         RecentAction("&4 b.qvn")->trigger();
         Idle();
         EXPECT_EQ(script.Seen().size(), 1) << script.Seen().join(';').toStdString();
@@ -105,20 +110,35 @@ TEST_F(FrameFiles, ReopeningTheOpenDocumentKeepsTheChangedText) {
     QTest::keyClicks(View(), " world");
     ASSERT_TRUE(Doc()->IsModified());
 
-    for (const std::string& spelling :
-         {path, Path("sub/../letter.qvn"), std::string("./letter.qvn")}) {
-        SCOPED_TRACE(spelling);
-        guitest::ModalScript script;
-        script.Then(guitest::ModalScript::File(spelling));
+    // Through the file dialog. (The dialog keeps OK off for a name through
+    // "..", and takes a relative name from the folder it shows, so those
+    // spellings go to the program itself below.)
+    {
+        qvtest::ModalScript script;
+        script.Then(qvtest::ModalScript::File(path));
         ASSERT_TRUE(Run(ID_FILE_OPEN));
         Idle();
         EXPECT_EQ(script.Seen(), QStringList{"File Open"}) << "no save question, no password";
+        EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(';').toStdString();
+        EXPECT_EQ(Text(), "hello world");
+        EXPECT_TRUE(Doc()->IsModified());
+        EXPECT_EQ(Doc()->GetPathName(), path);
+    }
+    // Opened by the program itself (the command line, a recent file): from
+    // the working folder, through "..", and through a folder that does not
+    // exist.
+    for (const std::string& spelling : {std::string("./letter.qvn"), Path("sub/../letter.qvn"),
+                                        m_dir + "/./missing/../letter.qvn"}) {
+        SCOPED_TRACE(spelling);
+        qvtest::ModalScript script;
+        EXPECT_EQ(m_app->OpenDocumentFile(spelling), Doc());
+        EXPECT_TRUE(script.Seen().isEmpty()) << script.Seen().join(", ").toStdString();
         EXPECT_EQ(Text(), "hello world");
         EXPECT_TRUE(Doc()->IsModified());
         EXPECT_EQ(Doc()->GetPathName(), path);
     }
     // From the recent-file list as well.
-    guitest::ModalScript script;
+    qvtest::ModalScript script;
     RecentItems();
     QAction* pEntry = RecentAction("&1 letter.qvn");
     ASSERT_NE(pEntry, nullptr);
@@ -127,4 +147,28 @@ TEST_F(FrameFiles, ReopeningTheOpenDocumentKeepsTheChangedText) {
     EXPECT_TRUE(script.Seen().isEmpty());
     EXPECT_EQ(Text(), "hello world");
     EXPECT_TRUE(Doc()->IsModified());
+}
+
+// A file outside the working folder shows by its full path, an "&" in it
+// doubled so that it shows and underlines nothing; the command of an entry
+// opens it without the file dialog.
+TEST_F(FrameRecentPaths, FullPathsWithTheirAmpersandsAndTheEntryCommandOpens) {
+    QMenu* pFile = Frame()->GetMenu("&File");
+    ASSERT_NE(pFile, nullptr);
+    Frame()->UpdateRecentFileMenu();
+    EXPECT_TRUE(MenuTexts("&File").contains(QStringLiteral("Recent File")));
+    for (const char* name : {"a.qvn", "b&c.qvn"}) {
+        qvtest::WriteFileBytes(Path(name), qvtest::PlainFile("", ""));
+        ASSERT_NE(m_app->OpenDocumentFile(Path(name)), nullptr);
+    }
+    Frame()->UpdateRecentFileMenu();
+    QStringList texts = MenuTexts("&File");
+    EXPECT_FALSE(texts.contains(QStringLiteral("Recent File")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("&1 ") + QString::fromStdString(Path("b&&c.qvn"))))
+        << texts.join(", ").toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("&2 ") + QString::fromStdString(Path("a.qvn"))));
+    qvtest::ModalScript script;
+    ASSERT_TRUE(Run(ID_FILE_MRU_FILE1 + 1));
+    EXPECT_TRUE(script.Seen().isEmpty());
+    EXPECT_EQ(Doc()->GetTitle(), QStringLiteral("A.QVN"));
 }

@@ -74,7 +74,7 @@ TEST_F(FramePrint, PrintsTheTextPageByPageIntoAPdfFile) {
     ASSERT_GE(nPages, 3);
 
     QPrinter* pDialogPrinter = nullptr;
-    guitest::ModalScript script;
+    qvtest::ModalScript script;
     script.Then([&](QWidget* w) {
         auto* pDlg = qobject_cast<QPrintDialog*>(w);
         ASSERT_NE(pDlg, nullptr);
@@ -149,7 +149,7 @@ TEST_F(FramePrint, PreviewShowsTheSamePagesAndSetupKeepsTheOnePrinter) {
     EXPECT_TRUE(Enabled(ID_FILE_PRINT_PREVIEW));
 
     int nPreviewPages = -1;
-    guitest::ModalScript script;
+    qvtest::ModalScript script;
     script.Then([&](QWidget* w) {
         auto* pDlg = qobject_cast<QPrintPreviewDialog*>(w);
         ASSERT_NE(pDlg, nullptr);

@@ -5,6 +5,7 @@
 #include "tests/frame/FrameFixture.h"
 
 #include "platform/window/MessageBeep.h"
+#include "tests/support/Typing.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -15,6 +16,8 @@ QV_GUI_TEST_ENVIRONMENT;
 
 namespace {
 
+using qvtest::Retype;
+
 class FrameSearch : public FrameFixture {
 protected:
     CFindReplaceDialog* Dialog() const { return CEditView::GetFindState().pDlg; }
@@ -22,11 +25,6 @@ protected:
         EXPECT_TRUE(Run(nID));
         Idle();
         return Dialog();
-    }
-    static void Retype(QLineEdit* pEdit, const QString& text) {
-        pEdit->selectAll();
-        QTest::keyClick(pEdit, Qt::Key_Delete);
-        guitest::TypeText(pEdit, text);
     }
     static void Click(QAbstractButton* pButton) { QTest::mouseClick(pButton, Qt::LeftButton); }
     // Selection start and the selected bytes.

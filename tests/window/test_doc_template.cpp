@@ -7,7 +7,8 @@
 #include "platform/window/CFrameWnd.h"
 #include "platform/window/CSingleDocTemplate.h"
 #include "platform/window/CWinApp.h"
-#include "tests/window/GuiTestSupport.h"
+#include "tests/support/GuiTestEnvironment.h"
+#include "tests/support/ModalScript.h"
 
 #include <QCoreApplication>
 
@@ -39,8 +40,8 @@ TEST(DocTemplate, AFrameThatCannotBeMadeReportsAndLeavesNothing) {
     app.AddDocTemplate(
         new CSingleDocTemplate(2, "App\nUntitled\nDoc\nDocs (*.x)\n.x", RUNTIME_CLASS(CCountedDoc),
                                RUNTIME_CLASS(CBrokenFrame), RUNTIME_CLASS(CEditView)));
-    guitest::ModalScript script;
-    script.Then(guitest::ModalScript::Box(QMessageBox::Ok));
+    qvtest::ModalScript script;
+    script.Then(qvtest::ModalScript::Box(QMessageBox::Ok));
     EXPECT_EQ(app.GetDocTemplate()->OpenDocumentFile({}), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(script.Seen(),

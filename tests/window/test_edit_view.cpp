@@ -8,7 +8,8 @@
 #include "platform/file/TextPayload.h"
 #include "platform/window/CEditView.h"
 #include "platform/window/EditText.h"
-#include "tests/window/GuiTestSupport.h"
+#include "tests/support/GuiTestEnvironment.h"
+#include "tests/support/Typing.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -181,7 +182,7 @@ TEST_F(EditViewTest, CopyAndPasteInsideTheEditorKeepEveryByte) {
 }
 
 TEST_F(EditViewTest, TypedTextIsConvertedAsItEnters) {
-    guitest::TypeText(&m_view, QString(QChar(0x20AC)) + QChar(0x0416) + QChar(0x00E9) + "\t");
+    qvtest::TypeText(&m_view, QString(QChar(0x20AC)) + QChar(0x0416) + QChar(0x00E9) + "\t");
     EXPECT_EQ(Save(m_view), "\x80?\xE9\t");
     QTest::keyClick(&m_view, Qt::Key_Return, Qt::ShiftModifier); // no soft line break
     EXPECT_EQ(Save(m_view), "\x80?\xE9\t\r\n");

@@ -3,7 +3,9 @@
 
 #include "platform/window/AfxRes.h"
 #include "platform/window/CFileDialog.h"
-#include "tests/window/GuiTestSupport.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/GuiTestEnvironment.h"
+#include "tests/support/ModalScript.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -16,7 +18,7 @@
 
 QV_GUI_TEST_ENVIRONMENT;
 
-using guitest::ModalScript;
+using qvtest::ModalScript;
 
 namespace {
 
@@ -41,9 +43,9 @@ QStringList Listed(QFileDialog* pDialog, const QString& dir) {
 } // namespace
 
 TEST(FileDialog, FileTypesMatchAsTheySay) {
-    std::string dir = guitest::MakeTempDir();
+    std::string dir = qvtest::MakeTempDir();
     for (const char* name : {"letter.qvn", "LETTER.QVN", "Mixed.Qvn", "noext", "other.txt"})
-        guitest::WriteFile(dir + "/" + name, "x");
+        qvtest::WriteFileBytes(dir + "/" + name, "x");
     const QString qdir = QString::fromStdString(dir);
 
     QStringList docs, all, types;
@@ -75,8 +77,8 @@ TEST(FileDialog, FileTypesMatchAsTheySay) {
 }
 
 TEST(FileDialog, SaveAsAddsTheExtensionAndAsksBeforeReplacing) {
-    std::string dir = guitest::MakeTempDir();
-    guitest::WriteFile(dir + "/taken.qvn", "old");
+    std::string dir = qvtest::MakeTempDir();
+    qvtest::WriteFileBytes(dir + "/taken.qvn", "old");
     {
         ModalScript script;
         script.Then(ModalScript::File(dir + "/fresh"));

@@ -4,7 +4,8 @@
 #include "platform/window/CProfile.h"
 #include "platform/window/CRecentFileList.h"
 #include "platform/window/CWinApp.h"
-#include "tests/window/GuiTestSupport.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/GuiTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@
 
 QV_GUI_TEST_ENVIRONMENT;
 
-using guitest::ReadFile;
-using guitest::WriteFile;
+using qvtest::ReadFileBytes;
+using qvtest::WriteFileBytes;
 
 TEST(Settings, PathFollowsXdgConfigHome) {
     const char* old = std::getenv("XDG_CONFIG_HOME");
@@ -31,7 +32,7 @@ TEST(Settings, PathFollowsXdgConfigHome) {
 }
 
 TEST(Settings, RecentFilesAreWrittenAndReadBack) {
-    std::string path = guitest::MakeTempDir() + "/quorvane/QUORVANE.INI";
+    std::string path = qvtest::MakeTempDir() + "/quorvane/QUORVANE.INI";
     {
         CWinApp app;
         app.m_strProfilePath = path;
@@ -46,7 +47,7 @@ TEST(Settings, RecentFilesAreWrittenAndReadBack) {
     struct stat st {};
     ASSERT_EQ(::stat(path.substr(0, path.rfind('/')).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    std::string text = ReadFile(path);
+    std::string text = ReadFileBytes(path);
     EXPECT_NE(text.find("[Recent File List]"), std::string::npos) << text;
     EXPECT_NE(text.find("File1=/b/two.qvn"), std::string::npos) << text;
     EXPECT_NE(text.find("File4=/c/three.qvn"), std::string::npos) << text;
@@ -61,11 +62,11 @@ TEST(Settings, RecentFilesAreWrittenAndReadBack) {
 }
 
 TEST(Settings, UnknownEntriesSurviveAndUnchangedListsAreNotWritten) {
-    std::string dir = guitest::MakeTempDir();
+    std::string dir = qvtest::MakeTempDir();
     std::string path = dir + "/QUORVANE.INI";
     const std::string original = "[Recent File List]\nFile1=/x/Letter Ä.QVN\nFile2=/y/b.qvn\n\n"
                                  "[Settings]\nPreviewPages=2\n\n[Other]\nKey=C:\\path\\kept\n";
-    WriteFile(path, original);
+    WriteFileBytes(path, original);
     {
         CWinApp app;
         app.m_strProfilePath = path;
@@ -74,7 +75,7 @@ TEST(Settings, UnknownEntriesSurviveAndUnchangedListsAreNotWritten) {
         EXPECT_EQ(app.m_nNumPreviewPages, 2);
         app.ExitInstance();
     }
-    EXPECT_EQ(ReadFile(path), original); // nothing changed: byte for byte as it was
+    EXPECT_EQ(ReadFileBytes(path), original); // nothing changed: byte for byte as it was
     {
         CWinApp app;
         app.m_strProfilePath = path;
@@ -82,7 +83,7 @@ TEST(Settings, UnknownEntriesSurviveAndUnchangedListsAreNotWritten) {
         app.AddToRecentFileList("/y/b.qvn");
         app.ExitInstance();
     }
-    std::string text = ReadFile(path);
+    std::string text = ReadFileBytes(path);
     EXPECT_NE(text.find("File1=/y/b.qvn"), std::string::npos) << text;
     EXPECT_NE(text.find("File2=/x/Letter Ä.QVN"), std::string::npos) << text;
     EXPECT_NE(text.find("PreviewPages=2"), std::string::npos) << text;
@@ -90,7 +91,7 @@ TEST(Settings, UnknownEntriesSurviveAndUnchangedListsAreNotWritten) {
 }
 
 TEST(Settings, DamagedOrStrangeFilesGiveAnEmptyList) {
-    std::string dir = guitest::MakeTempDir();
+    std::string dir = qvtest::MakeTempDir();
     struct Case {
         const char* name;
         std::string content;
@@ -101,7 +102,7 @@ TEST(Settings, DamagedOrStrangeFilesGiveAnEmptyList) {
     };
     for (const auto& c : cases) {
         std::string path = dir + "/" + c.name + ".ini";
-        WriteFile(path, c.content);
+        WriteFileBytes(path, c.content);
         CWinApp app;
         app.m_strProfilePath = path;
         app.LoadStdProfileSettings();
@@ -115,7 +116,7 @@ TEST(Settings, DamagedOrStrangeFilesGiveAnEmptyList) {
 }
 
 TEST(Settings, EntriesAnIniLineCannotHoldEndTheWrittenList) {
-    std::string path = guitest::MakeTempDir() + "/QUORVANE.INI";
+    std::string path = qvtest::MakeTempDir() + "/QUORVANE.INI";
     CProfile profile;
     CRecentFileList list("Recent File List", "File%d", 4);
     list.Add("/ok/last.qvn");

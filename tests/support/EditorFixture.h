@@ -7,7 +7,8 @@
 #include "platform/window/CEditView.h"
 #include "platform/window/CFrameWnd.h"
 #include "platform/window/CSingleDocTemplate.h"
-#include "tests/window/GuiTestSupport.h"
+#include "tests/support/GuiTestEnvironment.h"
+#include "tests/support/ModalBackstop.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -33,7 +34,7 @@ public:
 
 protected:
     void SetUp() override {
-        m_dir = guitest::MakeTempDir();
+        m_dir = qvtest::MakeTempDir();
         m_app = std::make_unique<CQuorvaneApp>();
         m_app->m_strProfilePath = m_dir + "/QUORVANE.INI";
         ASSERT_TRUE(m_app->InitInstance());
@@ -68,7 +69,7 @@ protected:
                 Doc()->IsModified(), Doc()->m_strUser.Str(), Doc()->m_strPassword.Str()};
     }
 
-    guitest::ModalBackstop m_backstop;
+    qvtest::ModalBackstop m_backstop;
     std::string m_dir;
     std::unique_ptr<CQuorvaneApp> m_app;
 };

@@ -1,7 +1,8 @@
 #pragma once
-// Helpers for the editor's in-process GUI tests: a Qt application for the
-// whole test program, private settings and credential-store folders, and a
-// script that answers modal windows in the order they appear.
+// Answering modal windows from a test. A modal window runs its own event
+// loop, so the answer must come from that loop: ModalScript answers the
+// modals of a whole flow in the order they appear; WhenModal answers the
+// next one only.
 
 #include <QMessageBox>
 #include <QPointer>
@@ -17,26 +18,19 @@
 class QDialog;
 class QWidget;
 
-namespace guitest {
-
-// Registers a test environment that creates the QApplication, registers the
-// art, and points XDG_CONFIG_HOME and XDG_RUNTIME_DIR at fresh private
-// folders (an empty credential store). Use through QV_GUI_TEST_ENVIRONMENT.
-bool RegisterEnvironment();
-#define QV_GUI_TEST_ENVIRONMENT                                                                    \
-    static const bool kGuiTestEnvironment = guitest::RegisterEnvironment()
-
-// A fresh private folder under the test's temporary root.
-std::string MakeTempDir();
+namespace qvtest {
 
 // What a modal window showed: "title|text" for a message box, "title" for
-// any other dialog.
+// any other window.
 QString Describe(QWidget* modal);
+
+// The dialog window (a QDialog) of a modal widget, or null.
+QDialog* AsDialog(QWidget* w);
 
 // Answers modal windows in order from the event loop: each modal that opens
 // gets the next step; a modal with no step left is recorded as unexpected
-// and closed, and so is one that a step left open, so a failed check cannot
-// hang the run.
+// and closed, and so is one that a step left open (after about three
+// seconds), so a failed check cannot hang the run.
 class ModalScript {
 public:
     using Step = std::function<void(QWidget*)>;
@@ -75,24 +69,10 @@ private:
     int m_nPollsOnCurrent = 0;
 };
 
-// Types `text` into `w` one character at a time as key presses carrying the
-// text, as a keyboard layout or compose key delivers characters beyond ASCII.
-void TypeText(QWidget* w, const QString& text);
+// Runs `action` once on the next visible modal window that `accept` takes
+// (by default: any other than the one active when this is called), from the
+// event loop. Returns the waiting timer; deleting it calls the wait off.
+// Nothing closes a window `action` leaves open: pair it with a ModalBackstop.
+QObject* WhenModal(std::function<void(QWidget*)> action, std::function<bool(QWidget*)> accept = {});
 
-// While alive, closes a modal window that has stayed open across two of its
-// ticks (a step missing from a script) and counts it as a failure.
-class ModalBackstop {
-public:
-    explicit ModalBackstop(int intervalMs = 5000);
-    ~ModalBackstop();
-
-private:
-    QTimer m_timer;
-    QPointer<QWidget> m_pLast;
-};
-
-// The bytes of a file, or "<missing>".
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
-
-} // namespace guitest
+} // namespace qvtest

@@ -1,61 +1,22 @@
-#include "tests/window/GuiTestSupport.h"
+#include "tests/support/ModalScript.h"
 
 #include "platform/window/AfxRes.h"
 #include "platform/window/CDialog.h"
-#include "resources/QvResources.h"
+#include "tests/support/Typing.h"
 #include "ui/Resource.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
-#include <gtest/gtest.h>
+#include <utility>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
-#include <vector>
-
-namespace guitest {
+namespace qvtest {
 
 namespace {
-
-std::string g_root;
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        char tmpl[] = "/tmp/qvguitest-XXXXXX";
-        const char* root = ::mkdtemp(tmpl);
-        ASSERT_NE(root, nullptr);
-        g_root = root;
-        std::string config = MakeTempDir();
-        std::string runtime = MakeTempDir();
-        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "qvguitest";
-        static char* argv[] = {name, nullptr};
-        m_pApp = new QApplication(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-        QvInitResources();
-    }
-    void TearDown() override {
-        delete m_pApp;
-        m_pApp = nullptr;
-        if (!g_root.empty())
-            std::system(("rm -rf '" + g_root + "'").c_str());
-    }
-
-private:
-    QApplication* m_pApp = nullptr;
-};
 
 void ClickButton(QWidget* dialog, int nID, const QString& fallbackText) {
     QWidget* pButton = FindDlgItem(dialog, nID);
@@ -67,36 +28,17 @@ void ClickButton(QWidget* dialog, int nID, const QString& fallbackText) {
         QTest::mouseClick(pButton, Qt::LeftButton);
 }
 
-void Retype(QWidget* dialog, int nID, const QString& text) {
+void RetypeField(QWidget* dialog, int nID, const QString& text) {
     if (text.isNull())
         return;
     auto* pEdit = qobject_cast<QLineEdit*>(FindDlgItem(dialog, nID));
     if (!pEdit)
         return;
     pEdit->setFocus();
-    pEdit->selectAll();
-    QTest::keyClick(pEdit, Qt::Key_Delete);
-    QTest::keyClicks(pEdit, text);
+    Retype(pEdit, text);
 }
 
 } // namespace
-
-bool RegisterEnvironment() {
-    static bool registered = false;
-    if (!registered) {
-        ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-        registered = true;
-    }
-    return true;
-}
-
-std::string MakeTempDir() {
-    std::string tmpl = (g_root.empty() ? std::string("/tmp") : g_root) + "/d-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    const char* dir = ::mkdtemp(buf.data());
-    return dir ? std::string(dir) : std::string();
-}
 
 QString Describe(QWidget* modal) {
     if (auto* pBox = qobject_cast<QMessageBox*>(modal))
@@ -181,9 +123,9 @@ ModalScript::Step ModalScript::Box(QMessageBox::StandardButton button) {
 ModalScript::Step ModalScript::Password(const QString& password, const QString& user,
                                         const QString& verify) {
     return [password, user, verify](QWidget* w) {
-        Retype(w, IDC_USERNAME, user);
-        Retype(w, IDC_PASSWORD, password);
-        Retype(w, IDC_VERIFY, verify);
+        RetypeField(w, IDC_USERNAME, user);
+        RetypeField(w, IDC_PASSWORD, password);
+        RetypeField(w, IDC_VERIFY, verify);
         ClickButton(w, IDOK, QStringLiteral("OK"));
     };
 }
@@ -212,49 +154,27 @@ ModalScript::Step ModalScript::File(const std::string& path) {
     };
 }
 
-ModalBackstop::ModalBackstop(int intervalMs) {
-    m_timer.setInterval(intervalMs);
-    QObject::connect(&m_timer, &QTimer::timeout, [this]() {
-        QWidget* pModal = QApplication::activeModalWidget();
-        if (pModal && pModal == m_pLast) {
-            ADD_FAILURE() << "a modal window was left open: " << Describe(pModal).toStdString();
-            if (auto* pDialog = qobject_cast<QDialog*>(pModal))
-                pDialog->reject();
-            else
-                pModal->close();
-            pModal = nullptr;
-        }
-        m_pLast = pModal;
-    });
-    m_timer.start();
+QDialog* AsDialog(QWidget* w) {
+    return qobject_cast<QDialog*>(w);
 }
 
-ModalBackstop::~ModalBackstop() {
-    m_timer.stop();
+QObject* WhenModal(std::function<void(QWidget*)> action, std::function<bool(QWidget*)> accept) {
+    QPointer<QWidget> skip = QApplication::activeModalWidget();
+    auto* poll = new QTimer;
+    poll->setInterval(2);
+    QObject::connect(poll, &QTimer::timeout,
+                     [poll, skip, action = std::move(action), accept = std::move(accept)] {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (!modal || !modal->isVisible())
+                             return;
+                         if (accept ? !accept(modal) : modal == skip.data())
+                             return;
+                         poll->stop();
+                         poll->deleteLater();
+                         action(modal);
+                     });
+    poll->start();
+    return poll;
 }
 
-void TypeText(QWidget* w, const QString& text) {
-    for (char32_t c : text.toUcs4()) {
-        QString one = QString::fromUcs4(&c, 1);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, one);
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, one);
-        QApplication::sendEvent(w, &release);
-    }
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "<missing>";
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-} // namespace guitest
+} // namespace qvtest

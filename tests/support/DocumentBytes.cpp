@@ -1,0 +1,77 @@
+#include "tests/support/DocumentBytes.h"
+
+#include "cipher/Cipher.h"
+#include "cipher/DocumentFile.h"
+#include "cipher/TextBuffer.h"
+#include "platform/file/CArchive.h"
+#include "platform/file/CByteFile.h"
+#include "platform/file/CMemFile.h"
+#include "platform/file/CodePage.h"
+#include "platform/file/Exceptions.h"
+
+namespace qvtest {
+
+std::string Bytes(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes)
+        s += static_cast<char>(b);
+    return s;
+}
+
+std::string Le32(std::uint32_t v) {
+    std::string s;
+    for (int i = 0; i < 4; ++i)
+        s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+std::string PlainHeader(const std::string& user) {
+    return std::string(1, static_cast<char>(user.size())) + user + Le32(0);
+}
+
+std::string PlainFile(const std::string& user, const std::string& text) {
+    const auto length = static_cast<std::uint32_t>(text.size());
+    return PlainHeader(user) + Le32(length + 4) + Le32(length) + text;
+}
+
+std::string MakeDocument(const std::string& user, const std::string& password,
+                         const std::string& text) {
+    CMemFile out;
+    CTextBuffer view(text);
+    CArchive ar(&out, CArchive::store);
+    WriteDocumentFile(ar, CString(user), CString(password), view);
+    ar.Close();
+    return MemFileBytes(out);
+}
+
+ReadBack ReadDocument(const std::string& bytes, const std::string& password) {
+    ReadBack r;
+    try {
+        CByteFile in(bytes);
+        CArchive ar(&in, CArchive::load);
+        CString user;
+        r.checksum = ReadDocumentHeader(ar, user);
+        r.user = user.Str();
+        CTextBuffer view;
+        ReadDocumentBody(ar, CString(password), view);
+        r.text = view.m_text;
+    } catch (const CException& e) {
+        r.failure = e.ReportText(CException::Operation::open);
+    }
+    return r;
+}
+
+std::int32_t Checksum(const std::string& password) {
+    return PasswordChecksum(CString(password));
+}
+
+std::string Cp1252(const std::string& utf8) {
+    return *codepage::BytesFromUtf8(utf8);
+}
+
+std::string MemFileBytes(const CMemFile& file) {
+    return std::string(reinterpret_cast<const char*>(file.Data()),
+                       static_cast<std::size_t>(file.GetLength()));
+}
+
+} // namespace qvtest

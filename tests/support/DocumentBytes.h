@@ -1,0 +1,55 @@
+#pragma once
+// .qvn files for tests, made two ways: by hand, field by field, for known
+// answers and broken files; and by the library's own writer and reader (the
+// same WriteDocumentFile / ReadDocumentHeader / ReadDocumentBody the editor
+// and qvn use), to hold a program's files against.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+class CMemFile;
+
+namespace qvtest {
+
+// Hand-made bytes.
+
+// The bytes 0..255 given, in order.
+std::string Bytes(std::initializer_list<int> bytes);
+// A 32-bit little-endian integer.
+std::string Le32(std::uint32_t v);
+// The head of a file saved with an empty password: the user name as a short
+// counted string (below 255 bytes, which the caller keeps to) and checksum 0.
+std::string PlainHeader(const std::string& user = {});
+// A whole file saved with an empty password: PlainHeader, then
+// M = T + 4, T and the text as it is.
+std::string PlainFile(const std::string& user, const std::string& text);
+
+// Through the library.
+
+// The file the editor writes for this user name, password and text (all
+// Windows-1252 bytes).
+std::string MakeDocument(const std::string& user, const std::string& password,
+                         const std::string& text);
+
+struct ReadBack {
+    std::string user;
+    std::int32_t checksum = 0;
+    std::string text;
+    std::string failure; // the open path's message when reading failed
+};
+
+// Reads a file the way the editor's document does, with `password`; a
+// failure comes back as its message, never as an exception.
+ReadBack ReadDocument(const std::string& bytes, const std::string& password);
+
+// The stored checksum of `password`.
+std::int32_t Checksum(const std::string& password);
+
+// Windows-1252 bytes of UTF-8 text that the code page holds.
+std::string Cp1252(const std::string& utf8);
+
+// Everything a memory file holds.
+std::string MemFileBytes(const CMemFile& file);
+
+} // namespace qvtest
