@@ -20,22 +20,6 @@ namespace {
 // A guard against a hang, not a measure of speed.
 constexpr int kGuardMillis = 60000;
 
-std::string TempRoot() {
-    static std::string root = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/qvn-test-XXXXXX";
-        std::vector<char> name(tmpl.begin(), tmpl.end());
-        name.push_back('\0');
-        if (!::mkdtemp(name.data()))
-            throw std::runtime_error("mkdtemp failed");
-        std::string dir = name.data();
-        static std::string removeCommand = "rm -rf '" + dir + "'";
-        std::atexit([] { [[maybe_unused]] int rc = std::system(removeCommand.c_str()); });
-        return dir;
-    }();
-    return root;
-}
-
 int ExitCodeOf(int status) {
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
@@ -50,13 +34,6 @@ void MakePipe(int fds[2]) {
 }
 
 } // namespace
-
-std::string MakeTempDir() {
-    static int counter = 0;
-    std::string dir = TempRoot() + "/d" + std::to_string(++counter);
-    ::mkdir(dir.c_str(), 0700);
-    return dir;
-}
 
 std::string PrivateRuntimeDir() {
     static std::string dir = [] {

@@ -3,6 +3,8 @@
 // arguments, standard input, password descriptors and environment in;
 // exit code, standard output and standard error out.
 
+#include "tests/support/TempFolder.h"
+
 #include <map>
 #include <string>
 #include <sys/types.h>
@@ -37,11 +39,8 @@ struct QvnResult {
 // login agent is ever asked).
 QvnResult RunQvn(const QvnCall& call);
 
-// A folder of the test's own, mode 0700, removed at exit.
+// A folder of the test's own under TempRoot(), mode 0700, removed at exit.
 std::string PrivateRuntimeDir();
-
-// A new empty folder under the test's temporary root.
-std::string MakeTempDir();
 
 // A qvn running in the background (qvn login): its standard input stays open
 // until CloseInput, its standard output can be read line by line.

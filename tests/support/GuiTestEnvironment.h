@@ -3,7 +3,7 @@
 // the whole program, offscreen, with the art registered and private
 // settings and credential-store folders.
 
-#include <string>
+#include "tests/support/TempFolder.h" // MakeTempDir, for the tests' own files
 
 namespace qvtest {
 
@@ -13,9 +13,5 @@ namespace qvtest {
 bool RegisterEnvironment();
 #define QV_GUI_TEST_ENVIRONMENT                                                                    \
     static const bool kGuiTestEnvironment = qvtest::RegisterEnvironment()
-
-// A fresh private folder under the test's temporary root (removed when the
-// program ends).
-std::string MakeTempDir();
 
 } // namespace qvtest
