@@ -3,7 +3,7 @@
 #include "cipher/Cipher.h"
 #include "platform/file/CMemFile.h"
 #include "platform/file/CString.h"
-#include "tests/support/DocumentBytes.h"
+#include "tests/support/ByteStrings.h"
 
 #include <gtest/gtest.h>
 

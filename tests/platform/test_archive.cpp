@@ -3,17 +3,13 @@
 #include "platform/file/CArchive.h"
 #include "platform/file/CMemFile.h"
 #include "platform/file/Exceptions.h"
+#include "tests/support/ByteStrings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string Contents(const CMemFile& f) {
-    return std::string(reinterpret_cast<const char*>(f.Data()),
-                       static_cast<std::size_t>(f.GetLength()));
-}
 
 TEST(CArchive, IntegersAreLittleEndianAndRoundTripAcrossBufferEdges) {
     for (std::uint32_t bufSize : {16u, 17u, 512u}) {
@@ -26,7 +22,7 @@ TEST(CArchive, IntegersAreLittleEndianAndRoundTripAcrossBufferEdges) {
             }
             ar.Close();
         }
-        EXPECT_EQ(Contents(f).substr(0, 11),
+        EXPECT_EQ(qvtest::MemFileBytes(f).substr(0, 11),
                   std::string("\x00\x34\x12\x00\x00\x00\x00\xD4\xC3\xB2\xA1", 11));
         f.SeekToBegin();
         CArchive ar(&f, CArchive::load, bufSize);
@@ -65,7 +61,7 @@ TEST(CArchive, CountedStringForms) {
             ar << s;
             ar.Close();
         }
-        EXPECT_EQ(Contents(f).substr(0, c.prefix.size()), c.prefix) << c.length;
+        EXPECT_EQ(qvtest::MemFileBytes(f).substr(0, c.prefix.size()), c.prefix) << c.length;
         EXPECT_EQ(f.GetLength(), c.prefix.size() + c.length);
         f.SeekToBegin();
         CArchive ar(&f, CArchive::load);
@@ -116,7 +112,7 @@ TEST(CMemFile, SeekReadAndOverwriteInPlace) {
     EXPECT_EQ(f.Read(two, 4), 2u);
     f.Seek(1, CFile::begin);
     f.Write("X", 1);
-    EXPECT_EQ(Contents(f), "aXcdef");
+    EXPECT_EQ(qvtest::MemFileBytes(f), "aXcdef");
     EXPECT_THROW(f.Seek(-10, CFile::current), CFileException);
 }
 

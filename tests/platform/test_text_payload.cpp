@@ -5,6 +5,7 @@
 #include "platform/file/CMemFile.h"
 #include "platform/file/Exceptions.h"
 #include "platform/file/TextPayload.h"
+#include "tests/support/ByteStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,14 @@
 
 namespace {
 
-std::string Le32(std::uint32_t v) {
-    std::string s;
-    for (int i = 0; i < 4; ++i)
-        s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
+using qvtest::Le32;
 
 std::string Store(std::string_view text) {
     CMemFile out;
     CArchive ar(&out, CArchive::store);
     StoreTextPayload(ar, text);
     ar.Close();
-    return std::string(reinterpret_cast<const char*>(out.Data()),
-                       static_cast<std::size_t>(out.GetLength()));
+    return qvtest::MemFileBytes(out);
 }
 
 std::string Load(const std::string& bytes) {

@@ -11,20 +11,6 @@
 
 namespace qvtest {
 
-std::string Bytes(std::initializer_list<int> bytes) {
-    std::string s;
-    for (int b : bytes)
-        s += static_cast<char>(b);
-    return s;
-}
-
-std::string Le32(std::uint32_t v) {
-    std::string s;
-    for (int i = 0; i < 4; ++i)
-        s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
-
 std::string PlainHeader(const std::string& user) {
     return std::string(1, static_cast<char>(user.size())) + user + Le32(0);
 }
@@ -67,11 +53,6 @@ std::int32_t Checksum(const std::string& password) {
 
 std::string Cp1252(const std::string& utf8) {
     return *codepage::BytesFromUtf8(utf8);
-}
-
-std::string MemFileBytes(const CMemFile& file) {
-    return std::string(reinterpret_cast<const char*>(file.Data()),
-                       static_cast<std::size_t>(file.GetLength()));
 }
 
 } // namespace qvtest

@@ -4,20 +4,15 @@
 // same WriteDocumentFile / ReadDocumentHeader / ReadDocumentBody the editor
 // and qvn use), to hold a program's files against.
 
-#include <cstdint>
-#include <initializer_list>
-#include <string>
+#include "tests/support/ByteStrings.h"
 
-class CMemFile;
+#include <cstdint>
+#include <string>
 
 namespace qvtest {
 
-// Hand-made bytes.
+// Hand-made files (Bytes and Le32 of ByteStrings.h make the rest).
 
-// The bytes 0..255 given, in order.
-std::string Bytes(std::initializer_list<int> bytes);
-// A 32-bit little-endian integer.
-std::string Le32(std::uint32_t v);
 // The head of a file saved with an empty password: the user name as a short
 // counted string (below 255 bytes, which the caller keeps to) and checksum 0.
 std::string PlainHeader(const std::string& user = {});
@@ -48,8 +43,5 @@ std::int32_t Checksum(const std::string& password);
 
 // Windows-1252 bytes of UTF-8 text that the code page holds.
 std::string Cp1252(const std::string& utf8);
-
-// Everything a memory file holds.
-std::string MemFileBytes(const CMemFile& file);
 
 } // namespace qvtest
