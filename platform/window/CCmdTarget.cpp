@@ -23,8 +23,3 @@ bool CCmdTarget::OnCmdMsg(int nID, CCmdUI* pCmdUI) {
     command(nID);
     return true;
 }
-
-bool CCmdTarget::HasCommand(int nID) const {
-    auto it = m_map.find(nID);
-    return it != m_map.end() && (it->second.command || it->second.update);
-}

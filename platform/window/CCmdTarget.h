@@ -37,9 +37,6 @@ public:
     // neither. Routing classes override it to pass the id on.
     virtual bool OnCmdMsg(int nID, CCmdUI* pCmdUI);
 
-    // Whether this object's own map carries nID.
-    bool HasCommand(int nID) const;
-
 protected:
     // Message-map entries, made in the constructor; a derived class's entry
     // replaces its base's for the same id.

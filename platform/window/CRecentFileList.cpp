@@ -19,11 +19,6 @@ void CRecentFileList::Add(const std::string& path) {
         m_arrNames.resize(m_nSize);
 }
 
-void CRecentFileList::Remove(std::size_t nIndex) {
-    if (nIndex < m_arrNames.size())
-        m_arrNames.erase(m_arrNames.begin() + static_cast<std::ptrdiff_t>(nIndex));
-}
-
 std::string CRecentFileList::EntryName(std::size_t i) const {
     char name[64];
     std::snprintf(name, sizeof name, m_strEntryFormat.c_str(), static_cast<int>(i + 1));

@@ -15,7 +15,6 @@ public:
     // Puts the full path `path` first; an equal entry moves up rather than
     // appearing twice; the oldest entry drops off a full list.
     void Add(const std::string& path);
-    void Remove(std::size_t nIndex);
 
     std::size_t GetSize() const { return m_nSize; }
     const std::vector<std::string>& GetNames() const { return m_arrNames; }

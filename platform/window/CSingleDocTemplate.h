@@ -24,7 +24,6 @@ public:
     CSingleDocTemplate(const CSingleDocTemplate&) = delete;
     CSingleDocTemplate& operator=(const CSingleDocTemplate&) = delete;
 
-    int GetResourceId() const { return m_nIDResource; }
     QString GetDocString(DocStringIndex index) const;
 
     // The one document, or nullptr before the first New or Open.
