@@ -1,24 +1,12 @@
 #include "app/LoginMode.h"
 
 #include "login_api/Login.h"
+#include "platform/file/ProcessHardening.h"
 #include "ui/CDefaultPasswordDlg.h"
 #include "ui/CLoginStatusDlg.h"
 #include "ui/Resource.h"
 
-#include <sys/prctl.h>
-#include <sys/resource.h>
-
 namespace {
-
-// The password is typed into this process and then held by it: no core
-// dump and no tracing by other processes of the user, which could read it
-// from memory. The module does the same in LOGIN; here it holds already
-// while the dialog has the password.
-void HardenProcess() {
-    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-    const rlimit none{0, 0};
-    setrlimit(RLIMIT_CORE, &none);
-}
 
 // LOGOUT once LOGIN has been called, however the logged-in state ends.
 class LogoutOnExit {
@@ -32,6 +20,9 @@ public:
 } // namespace
 
 void RunLoginMode() {
+    // The password is typed into this process and then held by it. The
+    // module hardens the process in LOGIN too; here it holds already while
+    // the dialog has the password.
     HardenProcess();
 
     CDefaultPasswordDlg dlgLogin;

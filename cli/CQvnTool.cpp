@@ -13,14 +13,13 @@
 #include "platform/file/CMemFile.h"
 #include "platform/file/CodePage.h"
 #include "platform/file/Exceptions.h"
+#include "platform/file/ProcessHardening.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,14 +113,6 @@ CResult<std::string> ReadStandardInput(std::size_t limit, bool* pbMore) {
         }
     }
     return data;
-}
-
-// The logged-in program keeps the pair: no core dump and no tracer may read
-// it out of its memory.
-void ProtectMemory() {
-    struct rlimit none {};
-    ::setrlimit(RLIMIT_CORE, &none);
-    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
 } // namespace
@@ -434,7 +425,8 @@ CStatus CQvnTool::RunPasswd() {
 }
 
 CStatus CQvnTool::RunLogin() {
-    ProtectMemory();
+    // The password is typed into this process and then held by it.
+    HardenProcess();
     auto user = UserName(m_cl.m_strUser.value_or(std::string()));
     if (!user.Ok())
         return user.Failure();

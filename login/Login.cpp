@@ -9,11 +9,10 @@
 #include "login/CLoginClient.h"
 #include "login/CLoginFolder.h"
 #include "login/CLoginServer.h"
+#include "platform/file/ProcessHardening.h"
 
 #include <atomic>
 #include <mutex>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -33,14 +32,6 @@ std::once_flag g_stateOnce;
 LoginState& State() {
     std::call_once(g_stateOnce, [] { g_pState.store(new LoginState); });
     return *g_pState.load();
-}
-
-// The program that holds the pair allows no core dump and no tracing by
-// other processes of the user, which could read the pair from its memory.
-void HardenProcess() {
-    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-    const rlimit none{0, 0};
-    setrlimit(RLIMIT_CORE, &none);
 }
 
 // Forgets the stored pair. Caller holds state.mutex.
@@ -80,6 +71,7 @@ void CHECK(char* user, char* password) {
 void LOGIN(CString& user, CString& password) {
     LoginState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
+    // The program that holds the pair: no core dump, no tracing.
     HardenProcess();
     // A new pair replaces the old one; a pair that cannot be stored leaves
     // nothing stored rather than an older pair the caller meant to replace.
