@@ -14,6 +14,10 @@ std::int32_t PasswordChecksum(CString password) {
     return sum;
 }
 
+std::function<bool(const CString& password)> PasswordChecksumTest(std::int32_t nStored) {
+    return [nStored](const CString& password) { return PasswordChecksum(password) == nStored; };
+}
+
 std::uint8_t CipherByte(bool bEncipher, std::uint8_t c, std::uint32_t position,
                         const unsigned char* key, std::int16_t keyLength) {
     std::uint32_t i = position % static_cast<std::uint32_t>(keyLength);

@@ -2,6 +2,7 @@
 // The password checksum and the position-keyed byte cipher of .qvn files.
 
 #include <cstdint>
+#include <functional>
 
 class CFile;
 class CString;
@@ -14,6 +15,11 @@ inline constexpr std::uint8_t kCipherAddend = 0x35; // K: added when enciphering
 // Weighted sum of the password's bytes read as signed 8-bit values, the
 // weight of byte i being (i mod P) + 1. The empty password gives 0.
 std::int32_t PasswordChecksum(CString password);
+
+// The password test of a .qvn file (what SettlePassword takes): a password
+// fits when its checksum equals the stored checksum `nStored`, so any
+// password of that checksum fits.
+std::function<bool(const CString& password)> PasswordChecksumTest(std::int32_t nStored);
 
 // Transforms one byte at `position` with the key of `keyLength` bytes
 // (keyLength > 0, which the caller guarantees). Enciphering adds the key

@@ -33,6 +33,17 @@ TEST(PasswordChecksum, KnownAnswers) {
         EXPECT_EQ(PasswordChecksum(CString(c.password)), c.expected) << c.why;
 }
 
+TEST(PasswordChecksum, TestOfAFileTakesEveryPasswordOfTheStoredChecksum) {
+    // 'a'*1 + 'a'*2 = 291 = 'c'*1 + '`'*2; "ab" = 97 + 196 = 293.
+    const auto test = PasswordChecksumTest(291);
+    EXPECT_TRUE(test(CString("aa")));
+    EXPECT_TRUE(test(CString("c`")));
+    EXPECT_FALSE(test(CString("ab")));
+    EXPECT_FALSE(test(CString("")));
+    EXPECT_TRUE(PasswordChecksumTest(0)(CString(""))) << "an empty password stores checksum 0";
+    EXPECT_TRUE(PasswordChecksumTest(-3)(CString(Bytes({0xFF, 0xFF})))) << "all 32 bits compare";
+}
+
 TEST(PasswordChecksum, NegativeIsStoredAsTwosComplement) {
     EXPECT_EQ(static_cast<std::uint32_t>(PasswordChecksum(CString(std::string(9, '\x80')))),
               0xFFFFED80u);

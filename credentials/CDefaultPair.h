@@ -1,0 +1,32 @@
+#pragma once
+// CDefaultPair: the default user name and password as the module LOGIN
+// serves them through CHECK, the first pair tried when a file is opened.
+// The password is wiped when the pair goes.
+
+#include "platform/file/CString.h"
+
+class CDefaultPair {
+public:
+    // The shape of the module's CHECK: fills two caller-owned buffers of
+    // kLoginBufferSize bytes (login_api/Login.h), each zero-terminated.
+    using CheckFunction = void (*)(char* user, char* password);
+
+    CDefaultPair() = default;
+    CDefaultPair(CString strUser, CString strPassword)
+        : m_strUser(std::move(strUser)), m_strPassword(std::move(strPassword)) {}
+    CDefaultPair(CDefaultPair&&) = default;
+    CDefaultPair& operator=(CDefaultPair&&) = default;
+    CDefaultPair(const CDefaultPair&) = delete;
+    CDefaultPair& operator=(const CDefaultPair&) = delete;
+    ~CDefaultPair() { m_strPassword.Wipe(); }
+
+    // Calls `pfnCheck` (the module's CHECK) once with two buffers of
+    // kLoginBufferSize bytes and takes each text up to its terminating zero,
+    // never past the buffer's last byte, whatever the call left there. The
+    // buffers are wiped before it returns. An empty store gives two empty
+    // strings.
+    static CDefaultPair FromStore(CheckFunction pfnCheck);
+
+    CString m_strUser;
+    CString m_strPassword;
+};

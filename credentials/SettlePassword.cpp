@@ -1,0 +1,21 @@
+#include "credentials/SettlePassword.h"
+
+CSettledPassword SettlePassword(const CString& strFileUser, const PasswordTest& test,
+                                const CDefaultPair* pDefaults, const PasswordAsker& ask) {
+    using Outcome = CSettledPassword::Outcome;
+    if (pDefaults && strFileUser == pDefaults->m_strUser && test(pDefaults->m_strPassword))
+        return CSettledPassword(Outcome::defaultPair, pDefaults->m_strPassword);
+
+    const CPasswordAnswer answer = ask(strFileUser);
+    switch (answer.GetKind()) {
+    case CPasswordAnswer::Kind::stopped:
+        return CSettledPassword(Outcome::stopped);
+    case CPasswordAnswer::Kind::cancelled:
+        return CSettledPassword(Outcome::refused);
+    case CPasswordAnswer::Kind::typed:
+        break;
+    }
+    if (!test(answer.GetPassword()))
+        return CSettledPassword(Outcome::refused);
+    return CSettledPassword(Outcome::typed, answer.GetPassword());
+}
