@@ -4,7 +4,7 @@
 
 std::size_t CLoginAnswer::Encode(std::string_view user, std::string_view password,
                                  unsigned char* out) {
-    if (user.size() > kMaxText || password.size() > kMaxText)
+    if (user.size() > kMaxCredentialChars || password.size() > kMaxCredentialChars)
         return 0;
     out[0] = kVersion;
     out[1] = static_cast<unsigned char>(user.size());
@@ -21,7 +21,8 @@ bool CLoginAnswer::Decode(const unsigned char* data, std::size_t size, char* use
         return false;
     const std::size_t nUser = data[1];
     const std::size_t nPassword = data[2];
-    if (nUser > kMaxText || nPassword > kMaxText || size != kHeaderSize + nUser + nPassword)
+    if (nUser > kMaxCredentialChars || nPassword > kMaxCredentialChars ||
+        size != kHeaderSize + nUser + nPassword)
         return false;
     std::memcpy(user, data + kHeaderSize, nUser);
     user[nUser] = '\0';

@@ -4,11 +4,13 @@
 // another.
 //
 //   byte 0        kVersion
-//   byte 1        n, the user name's length (0 to kMaxText)
-//   byte 2        m, the password's length (0 to kMaxText)
+//   byte 1        n, the user name's length (0 to kMaxCredentialChars)
+//   byte 2        m, the password's length (0 to kMaxCredentialChars)
 //   n + m bytes   the user name, then the password, without zeros
 //
 // The server closes the connection after it, so nothing may follow.
+
+#include "credentials/CredentialRules.h"
 
 #include <cstddef>
 #include <string_view>
@@ -16,18 +18,16 @@
 class CLoginAnswer {
 public:
     static constexpr unsigned char kVersion = 1;
-    // Longest user name or password the agent stores.
-    static constexpr std::size_t kMaxText = 20;
     static constexpr std::size_t kHeaderSize = 3;
-    static constexpr std::size_t kMaxSize = kHeaderSize + 2 * kMaxText;
+    static constexpr std::size_t kMaxSize = kHeaderSize + 2 * std::size_t{kMaxCredentialChars};
 
     // Writes the answer for the pair into `out` (kMaxSize bytes) and returns
     // its length; returns 0 and writes nothing when either text is longer
-    // than kMaxText.
+    // than kMaxCredentialChars.
     static std::size_t Encode(std::string_view user, std::string_view password, unsigned char* out);
 
     // When `data` holds exactly one whole answer, copies its texts into
-    // `user` and `password`, each zero-terminated (at most kMaxText + 1
+    // `user` and `password`, each zero-terminated (at most kMaxCredentialChars + 1
     // bytes each), and returns true. Otherwise returns false and writes
     // nothing.
     static bool Decode(const unsigned char* data, std::size_t size, char* user, char* password);

@@ -1,5 +1,6 @@
 #include "ui/CDefaultPasswordDlg.h"
 
+#include "credentials/CredentialRules.h"
 #include "platform/window/CDataExchange.h"
 #include "platform/window/DialogTemplate.h"
 #include "ui/Resource.h"
@@ -13,17 +14,12 @@ const DialogItemTemplate kItems[] = {
     {IDC_PASSWORD, DlgItemClass::Edit, "", {60, 37, 106, 13}, kEdit | ES_PASSWORD},
     {IDOK, DlgItemClass::Button, "OK", {116, 79, 50, 14}, WS_TABSTOP | BS_DEFPUSHBUTTON},
     {IDCANCEL, DlgItemClass::Button, "Cancel", {116, 99, 50, 14}, WS_TABSTOP},
-    {IDC_STATIC, DlgItemClass::Static, "Username:", {13, 14, 39, 8}, SS_LEFT},
-    {IDC_STATIC, DlgItemClass::Static, "Password:", {12, 39, 39, 8}, SS_LEFT},
-    {IDC_STATIC,
-     DlgItemClass::Static,
-     "This password will be tried every time you open a Quorvane file. Upon failure you will "
-     "be asked for alternative password.",
-     {12, 63, 86, 56},
-     SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, kLabelUsername, {13, 14, 39, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, kLabelPassword, {12, 39, 39, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, kMsgDefaultPasswordHint, {12, 63, 86, 56}, SS_LEFT},
 };
 
-const DialogTemplate kTemplate = {"Default decryprion pasword",
+const DialogTemplate kTemplate = {kMsgDefaultPasswordCaption,
                                   {32, 22, 184, 123},
                                   WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                   kItems};

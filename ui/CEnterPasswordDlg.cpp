@@ -1,5 +1,6 @@
 #include "ui/CEnterPasswordDlg.h"
 
+#include "credentials/CredentialRules.h"
 #include "platform/window/CDataExchange.h"
 #include "platform/window/DialogTemplate.h"
 #include "ui/Resource.h"
@@ -13,11 +14,11 @@ const DialogItemTemplate kItems[] = {
     {IDC_PASSWORD, DlgItemClass::Edit, "", {60, 37, 106, 13}, kEdit | ES_PASSWORD},
     {IDOK, DlgItemClass::Button, "OK", {116, 62, 50, 14}, WS_TABSTOP | BS_DEFPUSHBUTTON},
     {IDCANCEL, DlgItemClass::Button, "Cancel", {116, 83, 50, 14}, WS_TABSTOP},
-    {IDC_STATIC, DlgItemClass::Static, "Username:", {13, 14, 39, 8}, SS_LEFT},
-    {IDC_STATIC, DlgItemClass::Static, "Password:", {12, 39, 39, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, kLabelUsername, {13, 14, 39, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, kLabelPassword, {12, 39, 39, 8}, SS_LEFT},
 };
 
-const DialogTemplate kTemplate = {"Enter password",
+const DialogTemplate kTemplate = {kMsgEnterPassword,
                                   {32, 22, 184, 110},
                                   WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                   kItems};

@@ -1,5 +1,6 @@
 #include "ui/CLoginStatusDlg.h"
 
+#include "credentials/CredentialRules.h"
 #include "platform/window/CDataExchange.h"
 #include "platform/window/DialogTemplate.h"
 #include "resources/QvResources.h"
@@ -16,12 +17,8 @@ const DialogItemTemplate kItems[] = {
      {60, 37, 106, 13},
      WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY},
     {IDOK, DlgItemClass::Button, "Logout", {116, 59, 50, 14}, WS_TABSTOP | BS_DEFPUSHBUTTON},
-    {IDC_STATIC, DlgItemClass::Static, "Username:", {13, 39, 39, 8}, SS_LEFT},
-    {IDC_STATIC,
-     DlgItemClass::Static,
-     "You are currently logged in as:",
-     {13, 12, 153, 18},
-     SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, kLabelUsername, {13, 39, 39, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, kMsgLoggedInAs, {13, 12, 153, 18}, SS_LEFT},
 };
 
 const DialogTemplate kTemplate = {"Quorvane Login",

@@ -1,5 +1,6 @@
 #include "ui/CSetPasswordDlg.h"
 
+#include "credentials/CredentialRules.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/CDataExchange.h"
 #include "platform/window/DialogTemplate.h"
@@ -15,18 +16,13 @@ const DialogItemTemplate kItems[] = {
     {IDC_VERIFY, DlgItemClass::Edit, "", {60, 55, 106, 13}, kEdit | ES_PASSWORD},
     {IDOK, DlgItemClass::Button, "OK", {116, 82, 50, 14}, WS_TABSTOP | BS_DEFPUSHBUTTON},
     {IDCANCEL, DlgItemClass::Button, "Cancel", {116, 103, 50, 14}, WS_TABSTOP},
-    {IDC_STATIC, DlgItemClass::Static, "Username:", {13, 14, 39, 8}, SS_LEFT},
-    {IDC_STATIC, DlgItemClass::Static, "Password:", {12, 39, 39, 8}, SS_LEFT},
-    {IDC_STATIC, DlgItemClass::Static, "Verify:", {13, 57, 37, 8}, SS_LEFT},
-    {IDC_STATIC,
-     DlgItemClass::Static,
-     "Make sure that you remember the password! After the file is saved it can not be "
-     "decrypted without the correct password.",
-     {13, 82, 96, 47},
-     SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, kLabelUsername, {13, 14, 39, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, kLabelPassword, {12, 39, 39, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, kLabelVerify, {13, 57, 37, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, kMsgRememberPassword, {13, 82, 96, 47}, SS_LEFT},
 };
 
-const DialogTemplate kTemplate = {"Enter password",
+const DialogTemplate kTemplate = {kMsgEnterPassword,
                                   {32, 22, 184, 132},
                                   WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                   kItems};
@@ -67,8 +63,7 @@ void CSetPasswordDlg::VerifyPasswordMatch(CDataExchange* pDX) {
     strPassword.Wipe();
     strVerify.Wipe();
     if (!match) {
-        AfxMessageBox(QStringLiteral("Password does not match the verification."),
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(QString::fromLatin1(kMsgPasswordMismatch), MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
     }
 }

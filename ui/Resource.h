@@ -18,9 +18,6 @@ inline constexpr int IDC_PASSWORD = 103;
 
 inline constexpr int ID_SET_PASSWORD = 32768;
 
-// The longest user name or password the dialogs accept.
-inline constexpr int kMaxCredentialChars = 20;
-
 // Document-type string: window title, document name, type name, filter
 // name, filter extension.
 inline constexpr const char* IDR_MAINFRAME_DOCSTRING =

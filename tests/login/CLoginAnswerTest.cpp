@@ -1,5 +1,7 @@
 #include "login/CLoginAnswer.h"
 
+#include "credentials/CredentialRules.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,8 +21,8 @@ std::string Bytes(std::initializer_list<int> values, const std::string& tail = "
 // Every pair of lengths the agent stores, with every byte value but zero in
 // the texts, comes back unchanged and zero-terminated.
 TEST(CLoginAnswer, RoundTripsEveryLength) {
-    for (std::size_t nUser = 0; nUser <= CLoginAnswer::kMaxText; ++nUser) {
-        for (std::size_t nPassword = 0; nPassword <= CLoginAnswer::kMaxText; ++nPassword) {
+    for (std::size_t nUser = 0; nUser <= kMaxCredentialChars; ++nUser) {
+        for (std::size_t nPassword = 0; nPassword <= kMaxCredentialChars; ++nPassword) {
             std::string user, password;
             for (std::size_t i = 0; i < nUser; ++i)
                 user += static_cast<char>(1 + (i * 37 + nPassword) % 255);
