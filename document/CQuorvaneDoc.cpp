@@ -2,6 +2,9 @@
 
 #include "cipher/Cipher.h"
 #include "cipher/DocumentFile.h"
+#include "credentials/CDefaultPair.h"
+#include "credentials/CredentialRules.h"
+#include "credentials/SettlePassword.h"
 #include "login_api/Login.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/Exceptions.h"
@@ -10,29 +13,6 @@
 #include "ui/CEnterPasswordDlg.h"
 #include "ui/CSetPasswordDlg.h"
 #include "ui/Resource.h"
-
-#include <cstring>
-
-namespace {
-
-const char* const kMsgInvalidCredentials = "Invalid username and/or password.";
-
-// CHECK's buffers hold the default password: wiped when done.
-struct LoginBuffers {
-    char user[kLoginBufferSize] = {};
-    char password[kLoginBufferSize] = {};
-    ~LoginBuffers() {
-        SecureZero(user, sizeof user);
-        SecureZero(password, sizeof password);
-    }
-};
-
-// The bytes up to the terminating zero, never past the buffer.
-CString FromBuffer(const char* buf) {
-    return CString(buf, ::strnlen(buf, kLoginBufferSize - 1));
-}
-
-} // namespace
 
 CQuorvaneDoc::CQuorvaneDoc() {
     MapCommand(ID_SET_PASSWORD, &CQuorvaneDoc::OnSetPassword);
@@ -60,25 +40,21 @@ void CQuorvaneDoc::Serialize(CArchive& ar) {
     const std::int32_t nStored = ReadDocumentHeader(ar, m_strUser);
 
     CEnterPasswordDlg dlg;
-    dlg.m_strUser = m_strUser;
-
-    LoginBuffers defaults;
-    CHECK(defaults.user, defaults.password);
-    CString strDefaultUser = FromBuffer(defaults.user);
-    CString strDefaultPassword = FromBuffer(defaults.password);
-
-    if (m_strUser == strDefaultUser && PasswordChecksum(strDefaultPassword) == nStored) {
-        m_strPassword = strDefaultPassword;
-    } else if (dlg.DoModal() == IDOK && PasswordChecksum(dlg.m_strPassword) == nStored) {
-        m_strPassword = dlg.m_strPassword;
-    } else {
-        dlg.m_strPassword.Wipe();
-        strDefaultPassword.Wipe();
+    const CDefaultPair defaults = CDefaultPair::FromStore(CHECK);
+    const CSettledPassword settled = SettlePassword(
+        m_strUser, PasswordChecksumTest(nStored), &defaults, [&dlg](const CString& strUser) {
+            dlg.m_strUser = strUser;
+            if (dlg.DoModal() != IDOK)
+                return CPasswordAnswer::Cancelled();
+            CPasswordAnswer answer = CPasswordAnswer::Typed(dlg.m_strPassword);
+            dlg.m_strPassword.Wipe();
+            return answer;
+        });
+    if (!settled.IsSettled()) {
         AfxCredentialErrorBox(QString::fromLatin1(kMsgInvalidCredentials));
         AfxThrowArchiveException(CArchiveException::generic);
     }
-    dlg.m_strPassword.Wipe();
-    strDefaultPassword.Wipe();
+    m_strPassword = settled.GetPassword();
 
     ReadDocumentBody(ar, m_strPassword, *pView);
 }
