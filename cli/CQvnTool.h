@@ -1,16 +1,21 @@
 #pragma once
 // The commands of qvn. Each reads and writes .qvn files through the same
 // reader and writer the editor uses (WriteDocumentFile, ReadDocumentHeader,
-// ReadDocumentBody), and settles a file's password in the editor's order:
-// header first, then the password, and only then the body.
+// ReadDocumentBody), and settles a file's password by the editor's own rule
+// (SettlePassword): header first, then the password, and only then the body.
+//
+// Each command lives in a file of its own (CQvnToolInfo.cpp, ...Cat,
+// ...Write, ...Passwd, ...Login); what they share is here: the dispatch and
+// the reading and writing of FILE with their failures (CQvnTool.cpp), and
+// user names and passwords (CQvnToolPassword.cpp).
 
 #include "cli/CCommandLine.h"
 #include "cli/CSecret.h"
 #include "cli/CTerminal.h"
 #include "cli/QvnResult.h"
+#include "credentials/SettlePassword.h"
 #include "platform/file/CString.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -30,6 +35,7 @@ private:
         std::string m_strText;
     };
 
+    // The commands.
     CStatus RunInfo();
     CStatus RunCat();
     CStatus RunWrite();
@@ -39,20 +45,31 @@ private:
     // Reads FILE: header, password, body. No body byte is read before the
     // password is settled.
     CResult<CDocument> ReadDocument();
-    // --password-fd; else the store's pair when its user name is the file's
-    // and its checksum is the stored one; else the terminal, once.
-    CResult<CSecret> SettlePassword(const CString& user, std::int32_t stored);
-    // A new password from `fd`, else typed twice on the terminal.
-    CResult<CSecret> NewPassword(std::optional<int> fd, const char* option, const CString& user);
     // Writes FILE atomically; on failure the old file is left as it was.
     CStatus WriteDocument(const CString& user, const CSecret& password, const std::string& text);
 
+    // The password of FILE, whose header named `user`, settled by the
+    // editor's rule with the format's `test`: with --password-fd the line
+    // read from it (the store is not asked); else the store's pair when it
+    // fits; else the terminal, once.
+    CResult<CSecret> FilePassword(const CString& user, const PasswordTest& test);
+    // The asking of FilePassword: the descriptor's line, or the terminal's
+    // (nothing when the user cancels there).
+    CResult<std::optional<CSecret>> AskFilePassword(const CString& user);
+    // A new password from `fd`, else typed twice on the terminal.
+    CResult<CSecret> NewPassword(std::optional<int> fd, const char* option, const CString& user);
+
+    // --user as Windows-1252, at most kMaxCredentialChars characters.
     CResult<CString> UserName(const std::string& localeText) const;
+    // A typed or given password as Windows-1252, at most kMaxCredentialChars.
     CResult<CSecret> PasswordFromLocale(const CSecret& typed) const;
 
     std::string InFile(const std::string& message) const { return m_cl.m_strFile + ": " + message; }
     CFailure OpenFailure(const CException& e) const;
     CFailure SaveFailure(const CException& e) const;
+    // "a <what> is needed and there is no terminal to ask for it; give it
+    // with <option> N": the refusal of a command that has to ask and cannot.
+    static std::string NoTerminalText(const char* what, const char* option);
 
     CCommandLine m_cl;
     CTerminal m_terminal;

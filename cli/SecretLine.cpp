@@ -1,5 +1,7 @@
 #include "cli/SecretLine.h"
 
+#include "credentials/CredentialRules.h"
+
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -31,7 +33,7 @@ CResult<CSecret> ReadSecretLine(int fd, const char* what, bool* pbEnded) {
         if (c == '\n')
             break;
         if (line.Bytes().size() >= kMaxSecretLineBytes)
-            return Failure(std::string(what) + ": Please enter no more than 20 characters.");
+            return Failure(std::string(what) + ": " + kMsgCredentialTooLong);
         line.Bytes() += c;
     }
     return line;

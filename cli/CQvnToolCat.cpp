@@ -1,0 +1,21 @@
+// qvn cat FILE: the deciphered text to standard output.
+
+#include "cli/CQvnTool.h"
+
+#include "cli/LineBreaks.h"
+#include "cli/StandardStreams.h"
+#include "platform/file/CodePage.h"
+
+#include <unistd.h>
+
+CStatus CQvnTool::RunCat() {
+    auto doc = ReadDocument();
+    if (!doc.Ok())
+        return doc.Failure();
+    std::string text = std::move(doc.Value().m_strText);
+    if (m_cl.m_bLf)
+        text = CrLfToLf(text);
+    if (m_cl.m_bUtf8)
+        text = codepage::Utf8FromBytes(text);
+    return WriteAll(STDOUT_FILENO, text, "standard output");
+}

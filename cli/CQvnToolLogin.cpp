@@ -1,0 +1,65 @@
+// qvn login: holds a default pair, as login mode does, until standard
+// input ends or a logout signal comes; LOGOUT then forgets it.
+
+#include "cli/CQvnTool.h"
+
+#include "cli/CLogoutSignals.h"
+#include "cli/CSecretString.h"
+#include "cli/LocaleText.h"
+#include "cli/SecretLine.h"
+#include "cli/StandardStreams.h"
+#include "credentials/CredentialRules.h"
+#include "login_api/Login.h"
+#include "platform/file/ProcessHardening.h"
+
+#include <unistd.h>
+
+CStatus CQvnTool::RunLogin() {
+    // The password is typed into this process and then held by it.
+    HardenProcess();
+    auto user = UserName(m_cl.m_strUser.value_or(std::string()));
+    if (!user.Ok())
+        return user.Failure();
+
+    CSecret typed;
+    if (m_cl.m_nPasswordFd) {
+        auto line = ReadSecretLine(*m_cl.m_nPasswordFd, "--password-fd");
+        if (!line.Ok())
+            return line.Failure();
+        typed = std::move(line.Value());
+    } else {
+        if (!m_terminal.Open())
+            return Failure(NoTerminalText("password", "--password-fd"));
+        m_terminal.Say(std::string(kMsgDefaultPasswordCaption) + "\n" + kMsgDefaultPasswordHint +
+                       "\n" + kLabelUsername + " " +
+                       localetext::DisplayFromBytes(user.Value().View()) + "\n");
+        auto line = m_terminal.ReadPassword(std::string(kLabelPassword) + " ");
+        if (!line.Ok())
+            return line.Failure();
+        if (!line.Value())
+            return Failure("no password given; nothing is held");
+        typed = std::move(*line.Value());
+    }
+    auto password = PasswordFromLocale(typed);
+    typed.Wipe();
+    if (!password.Ok())
+        return password.Failure();
+
+    // Before LOGIN, so that the store's thread inherits the blocked signals.
+    CLogoutSignals signals;
+    {
+        CString storeUser = user.Value();
+        CSecretString storePassword(password.Value());
+        LOGIN(storeUser, storePassword.Get());
+    }
+    password.Value().Wipe();
+
+    std::string line = std::string(kMsgLoggedInAs) + " " +
+                       localetext::DisplayFromBytes(user.Value().View()) +
+                       " (end standard input or interrupt to log out)\n";
+    WriteAll(STDOUT_FILENO, line, "standard output"); // the pair is held even if nobody reads this
+
+    signals.WaitForLogout();
+    LOGOUT();
+    return std::nullopt;
+}

@@ -1,0 +1,32 @@
+// qvn passwd FILE: a new user name and password for FILE, its text
+// unchanged; the old password is settled first, as an open settles it.
+
+#include "cli/CQvnTool.h"
+
+#include "credentials/CredentialRules.h"
+
+CStatus CQvnTool::RunPasswd() {
+    std::optional<CString> newUser;
+    if (m_cl.m_strUser) {
+        auto user = UserName(*m_cl.m_strUser);
+        if (!user.Ok())
+            return user.Failure();
+        newUser = user.Value();
+    }
+    auto doc = ReadDocument();
+    if (!doc.Ok())
+        return doc.Failure();
+    if (!newUser) {
+        // A file may carry a longer name than the dialogs allow; the editor's
+        // Set Password would not take it either.
+        if (doc.Value().m_strUser.GetLength() > kMaxCredentialChars)
+            return Failure(InFile("the file's user name has more than " +
+                                  std::to_string(kMaxCredentialChars) +
+                                  " characters; give one with --user"));
+        newUser = doc.Value().m_strUser;
+    }
+    auto password = NewPassword(m_cl.m_nNewPasswordFd, "--new-password-fd", *newUser);
+    if (!password.Ok())
+        return password.Failure();
+    return WriteDocument(*newUser, password.Value(), doc.Value().m_strText);
+}

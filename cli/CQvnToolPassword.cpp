@@ -1,0 +1,125 @@
+// User names and passwords in qvn: converted from the locale as the editor
+// converts what is typed into its dialogs, held to the same limit, and a
+// file's password settled by the editor's own rule.
+
+#include "cli/CQvnTool.h"
+
+#include "cli/LocaleText.h"
+#include "cli/SecretLine.h"
+#include "credentials/CDefaultPair.h"
+#include "credentials/CredentialRules.h"
+#include "login_api/Login.h"
+#include "platform/file/CodePage.h"
+
+CResult<CString> CQvnTool::UserName(const std::string& localeText) const {
+    char32_t bad = 0;
+    auto bytes = localetext::CredentialFromLocale(localeText, &bad);
+    if (!bytes) {
+        if (bad == 0xFFFD)
+            return Failure("--user: the name is not valid text in this locale");
+        return Failure("--user: Windows-1252 has no character " + codepage::CharacterName(bad));
+    }
+    if (bytes->size() > std::size_t{kMaxCredentialChars})
+        return Failure(std::string("--user: ") + kMsgCredentialTooLong);
+    return CString(std::move(*bytes));
+}
+
+CResult<CSecret> CQvnTool::PasswordFromLocale(const CSecret& typed) const {
+    // The character itself is not named: it is part of a secret.
+    auto bytes = localetext::CredentialFromLocale(typed.Bytes());
+    if (!bytes)
+        return Failure("the password holds a character that Windows-1252 lacks");
+    CSecret password(std::move(*bytes));
+    if (password.Bytes().size() > std::size_t{kMaxCredentialChars})
+        return Failure(std::string("password: ") + kMsgCredentialTooLong);
+    return password;
+}
+
+CResult<std::optional<CSecret>> CQvnTool::AskFilePassword(const CString& user) {
+    if (m_cl.m_nPasswordFd) {
+        auto line = ReadSecretLine(*m_cl.m_nPasswordFd, "--password-fd");
+        if (!line.Ok())
+            return line.Failure();
+        auto password = PasswordFromLocale(line.Value());
+        if (!password.Ok())
+            return password.Failure();
+        return std::optional<CSecret>(std::move(password.Value()));
+    }
+    if (!m_terminal.Open())
+        return Failure(InFile(NoTerminalText("password", "--password-fd")));
+    m_terminal.Say(std::string(kMsgEnterPassword) + " for " + m_cl.m_strFile + "\n" +
+                   kLabelUsername + " " + localetext::DisplayFromBytes(user.View()) + "\n");
+    auto typed = m_terminal.ReadPassword(std::string(kLabelPassword) + " ");
+    if (!typed.Ok())
+        return typed.Failure();
+    if (!typed.Value()) // cancelled, as with the dialog's Cancel
+        return std::optional<CSecret>();
+    auto password = PasswordFromLocale(*typed.Value());
+    if (!password.Ok())
+        return password.Failure();
+    return std::optional<CSecret>(std::move(password.Value()));
+}
+
+CResult<CSecret> CQvnTool::FilePassword(const CString& user, const PasswordTest& test) {
+    // A password given with --password-fd is the user's own answer: the
+    // store is not asked then. Otherwise its pair comes first, taken exactly
+    // as the editor takes it.
+    std::optional<CDefaultPair> defaults;
+    if (!m_cl.m_nPasswordFd)
+        defaults.emplace(CDefaultPair::FromStore(CHECK));
+
+    CStatus stopped; // why the asking stopped, in qvn's own words
+    const CSettledPassword settled =
+        SettlePassword(user, test, defaults ? &*defaults : nullptr, [&](const CString& strUser) {
+            auto answer = AskFilePassword(strUser);
+            if (!answer.Ok()) {
+                stopped = answer.Failure();
+                return CPasswordAnswer::Stopped();
+            }
+            if (!answer.Value())
+                return CPasswordAnswer::Cancelled();
+            return CPasswordAnswer::Typed(CString(std::string_view(answer.Value()->Bytes())));
+        });
+    if (settled.IsSettled()) {
+        CSecret password;
+        password.Bytes() = settled.GetPassword().Str();
+        return password;
+    }
+    if (stopped)
+        return *stopped;
+    return Failure(InFile(kMsgInvalidCredentials));
+}
+
+CResult<CSecret> CQvnTool::NewPassword(std::optional<int> fd, const char* option,
+                                       const CString& user) {
+    if (fd) {
+        auto line = ReadSecretLine(*fd, option);
+        if (!line.Ok())
+            return line.Failure();
+        return PasswordFromLocale(line.Value());
+    }
+    if (!m_terminal.Open())
+        return Failure(InFile(NoTerminalText("new password", option)));
+    m_terminal.Say(std::string(kMsgRememberPassword) + "\n" + kLabelUsername + " " +
+                   localetext::DisplayFromBytes(user.View()) + "\n");
+    auto first = m_terminal.ReadPassword(std::string(kLabelPassword) + " ");
+    if (!first.Ok())
+        return first.Failure();
+    if (!first.Value())
+        return Failure(InFile("no password given; nothing was written"));
+    auto second = m_terminal.ReadPassword(std::string(kLabelVerify) + " ");
+    if (!second.Ok())
+        return second.Failure();
+    if (!second.Value())
+        return Failure(InFile("no password given; nothing was written"));
+    // The lengths are checked before the match, as the dialog checks them.
+    auto password = PasswordFromLocale(*first.Value());
+    if (!password.Ok())
+        return password.Failure();
+    auto verify = PasswordFromLocale(*second.Value());
+    if (!verify.Ok())
+        return verify.Failure();
+    if (password.Value().Bytes() != verify.Value().Bytes())
+        return Failure(kMsgPasswordMismatch);
+    return password;
+}

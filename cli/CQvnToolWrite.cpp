@@ -1,0 +1,49 @@
+// qvn write FILE: standard input becomes FILE's text, with a new user name
+// and password; the old file is replaced atomically or left as it was.
+
+#include "cli/CQvnTool.h"
+
+#include "cipher/DocumentFile.h"
+#include "cli/LineBreaks.h"
+#include "cli/StandardStreams.h"
+#include "cli/Utf8Lines.h"
+
+#include <sys/stat.h>
+
+CStatus CQvnTool::RunWrite() {
+    auto user = UserName(m_cl.m_strUser.value_or(std::string()));
+    if (!user.Ok())
+        return user.Failure();
+    struct stat st {};
+    if (::stat(m_cl.m_strFile.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return Failure(InFile("not a regular file"));
+
+    // Every Windows-1252 character takes at most 3 bytes of UTF-8, and --lf
+    // only lengthens the text, so more input than this cannot fit.
+    const std::size_t inputLimit = (m_cl.m_bUtf8 ? 3 : 1) * std::size_t{kMaxTextLength};
+    const std::string tooLong = "the text has more than the " + std::to_string(kMaxTextLength) +
+                                " bytes a document holds; nothing was written";
+    bool bMore = false;
+    auto input = ReadStandardInput(inputLimit, &bMore);
+    if (!input.Ok())
+        return input.Failure();
+    if (bMore)
+        return Failure(InFile(tooLong));
+    std::string text = std::move(input.Value());
+
+    if (m_cl.m_bUtf8) {
+        auto bytes = BytesFromUtf8Lines(text);
+        if (!bytes.Ok())
+            return Failure(InFile(bytes.Failure().m_strMessage));
+        text = std::move(bytes.Value());
+    }
+    if (m_cl.m_bLf)
+        text = LfToCrLf(text);
+    if (text.size() > kMaxTextLength)
+        return Failure(InFile(tooLong));
+
+    auto password = NewPassword(m_cl.m_nPasswordFd, "--password-fd", user.Value());
+    if (!password.Ok())
+        return password.Failure();
+    return WriteDocument(user.Value(), password.Value(), text);
+}
