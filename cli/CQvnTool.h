@@ -53,9 +53,11 @@ private:
     // read from it (the store is not asked); else the store's pair when it
     // fits; else the terminal, once.
     CResult<CSecret> FilePassword(const CString& user, const PasswordTest& test);
-    // The asking of FilePassword: the descriptor's line, or the terminal's
-    // (nothing when the user cancels there).
-    CResult<std::optional<CSecret>> AskFilePassword(const CString& user);
+    // A password from --password-fd, else typed on the terminal after
+    // `intro` (nothing when the user cancels there; `noTerminal` is the
+    // failure without one); converted by PasswordFromLocale.
+    CResult<std::optional<CSecret>> AskPassword(const std::string& intro,
+                                                const std::string& noTerminal);
     // A new password from `fd`, else typed twice on the terminal.
     CResult<CSecret> NewPassword(std::optional<int> fd, const char* option, const CString& user);
 
@@ -70,6 +72,8 @@ private:
     // "a <what> is needed and there is no terminal to ask for it; give it
     // with <option> N": the refusal of a command that has to ask and cannot.
     static std::string NoTerminalText(const char* what, const char* option);
+    // "Username: NAME" and a line break, the name shown safely for a terminal.
+    static std::string UsernameLine(const CString& user);
 
     CCommandLine m_cl;
     CTerminal m_terminal;

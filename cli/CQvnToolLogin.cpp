@@ -6,7 +6,6 @@
 #include "cli/CLogoutSignals.h"
 #include "cli/CSecretString.h"
 #include "cli/LocaleText.h"
-#include "cli/SecretLine.h"
 #include "cli/StandardStreams.h"
 #include "credentials/CredentialRules.h"
 #include "login_api/Login.h"
@@ -21,38 +20,23 @@ CStatus CQvnTool::RunLogin() {
     if (!user.Ok())
         return user.Failure();
 
-    CSecret typed;
-    if (m_cl.m_nPasswordFd) {
-        auto line = ReadSecretLine(*m_cl.m_nPasswordFd, "--password-fd");
-        if (!line.Ok())
-            return line.Failure();
-        typed = std::move(line.Value());
-    } else {
-        if (!m_terminal.Open())
-            return Failure(NoTerminalText("password", "--password-fd"));
-        m_terminal.Say(std::string(kMsgDefaultPasswordCaption) + "\n" + kMsgDefaultPasswordHint +
-                       "\n" + kLabelUsername + " " +
-                       localetext::DisplayFromBytes(user.Value().View()) + "\n");
-        auto line = m_terminal.ReadPassword(std::string(kLabelPassword) + " ");
-        if (!line.Ok())
-            return line.Failure();
-        if (!line.Value())
-            return Failure("no password given; nothing is held");
-        typed = std::move(*line.Value());
-    }
-    auto password = PasswordFromLocale(typed);
-    typed.Wipe();
-    if (!password.Ok())
-        return password.Failure();
+    auto asked = AskPassword(std::string(kMsgDefaultPasswordCaption) + "\n" +
+                                 kMsgDefaultPasswordHint + "\n" + UsernameLine(user.Value()),
+                             NoTerminalText("password", "--password-fd"));
+    if (!asked.Ok())
+        return asked.Failure();
+    if (!asked.Value())
+        return Failure("no password given; nothing is held");
+    CSecret& password = *asked.Value();
 
     // Before LOGIN, so that the store's thread inherits the blocked signals.
     CLogoutSignals signals;
     {
         CString storeUser = user.Value();
-        CSecretString storePassword(password.Value());
+        CSecretString storePassword(password);
         LOGIN(storeUser, storePassword.Get());
     }
-    password.Value().Wipe();
+    password.Wipe();
 
     std::string line = std::string(kMsgLoggedInAs) + " " +
                        localetext::DisplayFromBytes(user.Value().View()) +

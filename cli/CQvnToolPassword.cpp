@@ -35,26 +35,30 @@ CResult<CSecret> CQvnTool::PasswordFromLocale(const CSecret& typed) const {
     return password;
 }
 
-CResult<std::optional<CSecret>> CQvnTool::AskFilePassword(const CString& user) {
+std::string CQvnTool::UsernameLine(const CString& user) {
+    return std::string(kLabelUsername) + " " + localetext::DisplayFromBytes(user.View()) + "\n";
+}
+
+CResult<std::optional<CSecret>> CQvnTool::AskPassword(const std::string& intro,
+                                                      const std::string& noTerminal) {
+    CSecret typed;
     if (m_cl.m_nPasswordFd) {
         auto line = ReadSecretLine(*m_cl.m_nPasswordFd, "--password-fd");
         if (!line.Ok())
             return line.Failure();
-        auto password = PasswordFromLocale(line.Value());
-        if (!password.Ok())
-            return password.Failure();
-        return std::optional<CSecret>(std::move(password.Value()));
+        typed = std::move(line.Value());
+    } else {
+        if (!m_terminal.Open())
+            return Failure(noTerminal);
+        m_terminal.Say(intro);
+        auto line = m_terminal.ReadPassword(std::string(kLabelPassword) + " ");
+        if (!line.Ok())
+            return line.Failure();
+        if (!line.Value()) // cancelled, as with the dialog's Cancel
+            return std::optional<CSecret>();
+        typed = std::move(*line.Value());
     }
-    if (!m_terminal.Open())
-        return Failure(InFile(NoTerminalText("password", "--password-fd")));
-    m_terminal.Say(std::string(kMsgEnterPassword) + " for " + m_cl.m_strFile + "\n" +
-                   kLabelUsername + " " + localetext::DisplayFromBytes(user.View()) + "\n");
-    auto typed = m_terminal.ReadPassword(std::string(kLabelPassword) + " ");
-    if (!typed.Ok())
-        return typed.Failure();
-    if (!typed.Value()) // cancelled, as with the dialog's Cancel
-        return std::optional<CSecret>();
-    auto password = PasswordFromLocale(*typed.Value());
+    auto password = PasswordFromLocale(typed);
     if (!password.Ok())
         return password.Failure();
     return std::optional<CSecret>(std::move(password.Value()));
@@ -71,7 +75,9 @@ CResult<CSecret> CQvnTool::FilePassword(const CString& user, const PasswordTest&
     CStatus stopped; // why the asking stopped, in qvn's own words
     const CSettledPassword settled =
         SettlePassword(user, test, defaults ? &*defaults : nullptr, [&](const CString& strUser) {
-            auto answer = AskFilePassword(strUser);
+            auto answer = AskPassword(std::string(kMsgEnterPassword) + " for " + m_cl.m_strFile +
+                                          "\n" + UsernameLine(strUser),
+                                      InFile(NoTerminalText("password", "--password-fd")));
             if (!answer.Ok()) {
                 stopped = answer.Failure();
                 return CPasswordAnswer::Stopped();
@@ -100,8 +106,7 @@ CResult<CSecret> CQvnTool::NewPassword(std::optional<int> fd, const char* option
     }
     if (!m_terminal.Open())
         return Failure(InFile(NoTerminalText("new password", option)));
-    m_terminal.Say(std::string(kMsgRememberPassword) + "\n" + kLabelUsername + " " +
-                   localetext::DisplayFromBytes(user.View()) + "\n");
+    m_terminal.Say(std::string(kMsgRememberPassword) + "\n" + UsernameLine(user));
     auto first = m_terminal.ReadPassword(std::string(kLabelPassword) + " ");
     if (!first.Ok())
         return first.Failure();
