@@ -3,10 +3,10 @@
 
 #include "cli/CQvnTool.h"
 
-#include "cipher/DocumentFile.h"
 #include "cli/LineBreaks.h"
 #include "cli/StandardStreams.h"
 #include "cli/Utf8Lines.h"
+#include "platform/file/TextPayload.h"
 
 #include <sys/stat.h>
 
