@@ -45,7 +45,6 @@ public:
     // The dialog's window while DoModal runs, else nullptr.
     QDialog* GetSafeHwnd() const;
 
-
 protected:
     // Exchanges the members with the controls (DDX_Text, DDV_MaxChars ...).
     // The base exchanges nothing.
