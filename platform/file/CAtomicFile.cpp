@@ -1,16 +1,34 @@
 #include "platform/file/CAtomicFile.h"
 
 #include "platform/file/Exceptions.h"
+#include "platform/file/SaveCalls.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <fstream>
+#include <random>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
+
+constexpr int kMaxLinkHops = 40; // as the kernel's own limit
+constexpr std::size_t kNameMax = 255;
+constexpr std::size_t kSuffixLength = 6;
+constexpr int kNameTries = 100;
+// Hidden names beside the file: ".NAME.qvsave-XXXXXX" is a temporary file
+// on its way to replace NAME, ".NAME.qvold-XXXXXX" the copy of NAME's old
+// bytes during an in-place rewrite.
+constexpr const char* kTempTag = ".qvsave-";
+constexpr const char* kCopyTag = ".qvold-";
+constexpr const char* kAccessAcl = "system.posix_acl_access";
 
 std::string DirectoryOf(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -21,39 +39,166 @@ std::string DirectoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-[[noreturn]] void Fail(int err, const std::string& path) {
-    AfxThrowFileException(CFileException::CauseFromErrno(err), err, path);
+std::string BaseOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-mode_t CurrentUmask() {
-    mode_t m = ::umask(0);
-    ::umask(m);
-    return m;
+// The file `path` names with the symbolic links of its last part followed;
+// a dangling link gives the path of the file it would create. Directories
+// on the way are the kernel's to follow.
+std::string FollowLinks(const std::string& path, int* pErr) {
+    std::string p = path;
+    for (int hop = 0;; ++hop) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                return p;
+            *pErr = errno;
+            return {};
+        }
+        if (!S_ISLNK(st.st_mode))
+            return p;
+        if (hop == kMaxLinkHops) {
+            *pErr = ELOOP;
+            return {};
+        }
+        std::vector<char> buf(PATH_MAX + 1);
+        ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
+        if (n < 0) {
+            *pErr = errno;
+            return {};
+        }
+        if (n == 0 || static_cast<std::size_t>(n) == buf.size()) {
+            *pErr = n == 0 ? ENOENT : ENAMETOOLONG;
+            return {};
+        }
+        std::string link(buf.data(), static_cast<std::size_t>(n));
+        p = link[0] == '/' ? link : DirectoryOf(p) + "/" + link;
+    }
 }
+
+// ".NAME<tag>", NAME shortened so that the whole name with its suffix fits
+// the file system's limit.
+std::string HiddenPrefix(const std::string& name, const char* tag) {
+    std::size_t room = kNameMax - 1 - std::strlen(tag) - kSuffixLength;
+    return "." + name.substr(0, room) + tag;
+}
+
+std::string RandomSuffix() {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 rng(std::random_device{}());
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
+    std::string s;
+    for (std::size_t i = 0; i < kSuffixLength; ++i)
+        s += kChars[pick(rng)];
+    return s;
+}
+
+// Names in the directory `dirFd` that start with `prefix` and end with a
+// suffix of RandomSuffix's length.
+std::vector<std::string> NamesWithPrefix(int dirFd, const std::string& prefix) {
+    std::vector<std::string> names;
+    int fd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return names;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
+    }
+    ::rewinddir(dir);
+    while (dirent* e = ::readdir(dir)) {
+        std::string name = e->d_name;
+        if (name.size() == prefix.size() + kSuffixLength &&
+            name.compare(0, prefix.size(), prefix) == 0)
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// The umask, read where the kernel shows it: setting it to read it back
+// would change it for a moment under every other thread.
+mode_t ProcessUmask() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    return 077; // unknown: the new file stays private
+}
+
+class CFdGuard {
+public:
+    explicit CFdGuard(int fd = -1) : m_fd(fd) {}
+    ~CFdGuard() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CFdGuard(const CFdGuard&) = delete;
+    CFdGuard& operator=(const CFdGuard&) = delete;
+    int Get() const { return m_fd; }
+    int Release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
 
 } // namespace
+
+// A file being written for the save: unnamed while `name` is empty. It holds
+// a lock for as long as it lives (through `lockFd`, a second descriptor of
+// the same open file that outlives the checked close of `fd`), so that the
+// next save can tell a temporary file left by a killed save from one that
+// another save is still using.
+struct CAtomicFile::Temporary {
+    int fd = -1;
+    int lockFd = -1;
+    std::string name;
+    bool named = false; // created with a name (no unnamed files here)
+};
 
 CAtomicFile::~CAtomicFile() {
     Abort();
 }
 
+void CAtomicFile::Fail(int err) const {
+    AfxThrowFileException(CFileException::CauseFromErrno(err), err, m_target);
+}
+
 void CAtomicFile::Open(const std::string& targetPath) {
     Abort();
-    struct stat st {};
-    if (::stat(targetPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        AfxThrowFileException(CFileException::notRegularFile, 0, targetPath);
-
-    std::string tmpl = DirectoryOf(targetPath) + "/.qvsave-XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        Fail(errno, targetPath);
-    m_fd = fd;
-    m_tempPath = name.data();
     m_target = targetPath;
     m_strFileName = targetPath;
-    m_written.clear();
+    int err = 0;
+    m_resolved = FollowLinks(targetPath, &err);
+    if (err != 0)
+        Fail(err);
+    m_name = BaseOf(m_resolved);
+    if (m_name.empty() || m_name == "." || m_name == "..")
+        AfxThrowFileException(CFileException::notRegularFile, 0, m_target);
+    int dirFd = ::open(DirectoryOf(m_resolved).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        Fail(errno);
+    m_dirFd = dirFd;
+    struct stat st {};
+    if (::fstatat(m_dirFd, m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(st.st_mode))
+            AfxThrowFileException(CFileException::notRegularFile, 0, m_target);
+        CheckWritable(st);
+    } else if (errno != ENOENT) {
+        Fail(errno);
+    }
+}
+
+void CAtomicFile::CheckWritable(const struct stat& st) const {
+    // No write bit at all is a read-only file, refused even to root, who
+    // passes every access check.
+    if ((st.st_mode & 0222) == 0)
+        AfxThrowFileException(CFileException::accessDenied, EACCES, m_target);
+    if (::faccessat(m_dirFd, m_name.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        Fail(errno);
 }
 
 std::uint32_t CAtomicFile::Read(void*, std::uint32_t) {
@@ -61,7 +206,8 @@ std::uint32_t CAtomicFile::Read(void*, std::uint32_t) {
 }
 
 void CAtomicFile::Write(const void* buf, std::uint32_t n) {
-    CFile::Write(buf, n);
+    if (m_dirFd < 0)
+        AfxThrowFileException(CFileException::invalidFile, 0, m_target);
     m_written.append(static_cast<const char*>(buf), n);
 }
 
@@ -72,68 +218,321 @@ std::uint64_t CAtomicFile::Seek(std::int64_t off, SeekPosition from) {
 }
 
 void CAtomicFile::Commit() {
-    if (m_fd < 0)
+    if (m_dirFd < 0)
         AfxThrowFileException(CFileException::invalidFile, 0, m_target);
-    if (::fsync(m_fd) != 0)
-        Fail(errno, m_target);
-
-    // Read the temporary file back: it must hold exactly what was written.
-    std::string back;
-    back.resize(m_written.size() + 1);
-    std::size_t got = 0;
-    if (::lseek(m_fd, 0, SEEK_SET) < 0)
-        Fail(errno, m_target);
-    for (;;) {
-        ssize_t r = ::pread(m_fd, back.data() + got, back.size() - got, static_cast<off_t>(got));
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail(errno, m_target);
-        }
-        if (r == 0)
-            break;
-        got += static_cast<std::size_t>(r);
-        if (got == back.size())
-            break;
-    }
-    if (got != m_written.size() || std::memcmp(back.data(), m_written.data(), got) != 0)
-        AfxThrowFileException(CFileException::hardIO, EIO, m_target);
-
-    // An existing file keeps its permission bits; a new one gets the usual
-    // mode under the umask (mkstemp made the temporary file 0600).
+    RemoveStaleTemporaries();
     struct stat st {};
-    mode_t mode =
-        ::stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-    if (::fchmod(m_fd, mode) != 0)
-        Fail(errno, m_target);
-    ::close(m_fd);
-    m_fd = -1;
-
-    if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0) {
-        int err = errno;
-        ::unlink(m_tempPath.c_str());
-        m_tempPath.clear();
-        Fail(err, m_target);
+    if (::fstatat(m_dirFd, m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            Fail(errno);
+        Replace(nullptr);
+    } else {
+        if (!S_ISREG(st.st_mode))
+            AfxThrowFileException(CFileException::notRegularFile, 0, m_target);
+        CheckWritable(st);
+        if (Replace(&st) == Outcome::cannotKeepOwner)
+            RewriteInPlace(st);
     }
-    m_tempPath.clear();
-    int dfd = ::open(DirectoryOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    Abort();
+}
+
+void CAtomicFile::Abort() {
+    if (m_dirFd >= 0) {
+        ::close(m_dirFd);
+        m_dirFd = -1;
     }
     m_written.clear();
 }
 
-void CAtomicFile::Abort() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
+void CAtomicFile::CreateTemporary(Temporary& t, mode_t mode, const char* tag) {
+    int fd =
+        savecalls::OpenAt(SaveCall::createTemp, m_dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+        // No unnamed files on this file system (or kernel): a named one,
+        // private until it is complete.
+        t.named = true;
+        for (int i = 0; i < kNameTries && fd < 0; ++i) {
+            std::string name = HiddenPrefix(m_name, tag) + RandomSuffix();
+            fd = savecalls::OpenAt(SaveCall::createTemp, m_dirFd, name.c_str(),
+                                   O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd >= 0)
+                t.name = name;
+            else if (errno != EEXIST)
+                break;
+        }
     }
-    if (!m_tempPath.empty()) {
-        ::unlink(m_tempPath.c_str());
-        m_tempPath.clear();
+    if (fd < 0)
+        Fail(errno);
+    t.fd = fd;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+        t.lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+void CAtomicFile::DropTemporary(Temporary& t) {
+    if (t.fd >= 0)
+        ::close(t.fd);
+    if (!t.name.empty())
+        ::unlinkat(m_dirFd, t.name.c_str(), 0);
+    if (t.lockFd >= 0)
+        ::close(t.lockFd);
+    t = Temporary{};
+}
+
+void CAtomicFile::WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t r = savecalls::PWrite(fd, bytes.data() + done, bytes.size() - done,
+                                      static_cast<off_t>(done));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(errno);
+        }
+        if (r == 0)
+            Fail(EIO);
+        done += static_cast<std::size_t>(r);
     }
-    m_written.clear();
+}
+
+void CAtomicFile::ReadBack(int fd, const std::string& bytes) {
+    // One byte more than expected, to see a file that is too long.
+    std::string back(bytes.size() + 1, '\0');
+    std::size_t got = 0;
+    while (got < back.size()) {
+        ssize_t r =
+            savecalls::PRead(fd, back.data() + got, back.size() - got, static_cast<off_t>(got));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(errno);
+        }
+        if (r == 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    if (got != bytes.size() || std::memcmp(back.data(), bytes.data(), got) != 0)
+        Fail(EIO);
+}
+
+CAtomicFile::Outcome CAtomicFile::Replace(const struct stat* pOld) {
+    Temporary t;
+    try {
+        // A new file is made with the usual mode, which the kernel puts
+        // under the umask or the directory's default ACL; a replacement
+        // stays private until it has the old file's owner and mode.
+        CreateTemporary(t, pOld ? 0600 : 0666, kTempTag);
+        WriteAll(t.fd, m_written);
+        if (pOld) {
+            CFdGuard old(
+                savecalls::OpenAt(SaveCall::openTarget, m_dirFd, m_name.c_str(),
+                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0));
+            if (old.Get() < 0)
+                Fail(errno);
+            struct stat was {};
+            struct stat mine {};
+            if (::fstat(old.Get(), &was) != 0 || ::fstat(t.fd, &mine) != 0)
+                Fail(errno);
+            // Root keeps the owner always; anyone else can give a file only
+            // to themselves and their own groups.
+            if (::geteuid() == 0 || mine.st_uid != was.st_uid || mine.st_gid != was.st_gid) {
+                if (savecalls::FChown(t.fd, was.st_uid, was.st_gid) != 0) {
+                    if (errno != EPERM)
+                        Fail(errno);
+                    DropTemporary(t);
+                    return Outcome::cannotKeepOwner;
+                }
+            }
+            // An ACL the directory's default gave the temporary file is not
+            // the old file's.
+            if (::fgetxattr(old.Get(), kAccessAcl, nullptr, 0) < 0 && errno == ENODATA &&
+                ::fremovexattr(t.fd, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP)
+                Fail(errno);
+            if (savecalls::CopyAttributes(m_resolved.c_str(), old.Get(), "temporary file", t.fd) !=
+                0) {
+                if (errno != EPERM)
+                    Fail(errno);
+                // An attribute only the owner (or root) may set: the file
+                // keeps it when it is rewritten in place.
+                DropTemporary(t);
+                return Outcome::cannotKeepOwner;
+            }
+            if (savecalls::FChmod(t.fd, was.st_mode & 07777) != 0)
+                Fail(errno);
+        } else if (t.named) {
+            if (savecalls::FChmod(t.fd, 0666 & ~ProcessUmask()) != 0)
+                Fail(errno);
+        }
+        if (savecalls::FSync(t.fd) != 0)
+            Fail(errno);
+        ReadBack(t.fd, m_written);
+        struct stat now {};
+        if (::fstat(t.fd, &now) != 0)
+            Fail(errno);
+        m_saved = CFileStamp::FromStat(now);
+
+        if (!t.named) {
+            for (int i = 0; i < kNameTries && t.name.empty(); ++i) {
+                std::string name = HiddenPrefix(m_name, kTempTag) + RandomSuffix();
+                if (savecalls::LinkUnnamed(t.fd, m_dirFd, name.c_str()) == 0)
+                    t.name = name;
+                else if (errno != EEXIST)
+                    Fail(errno);
+            }
+            if (t.name.empty())
+                Fail(EEXIST);
+        }
+        if (savecalls::Close(std::exchange(t.fd, -1)) != 0)
+            Fail(errno);
+        if (savecalls::RenameAt(m_dirFd, t.name.c_str(), m_name.c_str()) != 0)
+            Fail(errno);
+        t.name.clear();
+        DropTemporary(t);
+        if (savecalls::SyncDirectory(m_dirFd) != 0)
+            Fail(errno);
+    } catch (...) {
+        DropTemporary(t);
+        throw;
+    }
+    return Outcome::done;
+}
+
+namespace {
+
+// Puts `bytes` back as the whole content of `fd` and checks them; true when
+// they are there. Plain system calls: this runs after a save step failed.
+bool PutBack(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t r =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        done += static_cast<std::size_t>(r);
+    }
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
+        return false;
+    std::string back(bytes.size() + 1, '\0');
+    std::size_t got = 0;
+    while (got < back.size()) {
+        ssize_t r = ::pread(fd, back.data() + got, back.size() - got, static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return false;
+        if (r == 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    return got == bytes.size() && std::memcmp(back.data(), bytes.data(), got) == 0;
+}
+
+} // namespace
+
+void CAtomicFile::RewriteInPlace(const struct stat& old) {
+    CFdGuard file(savecalls::OpenAt(SaveCall::openTarget, m_dirFd, m_name.c_str(),
+                                    O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0));
+    if (file.Get() < 0)
+        Fail(errno);
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0)
+        Fail(errno);
+    if (!S_ISREG(st.st_mode) || st.st_dev != old.st_dev || st.st_ino != old.st_ino)
+        Fail(EAGAIN); // replaced while we looked: nothing written
+
+    // The old bytes, then their copy, whole and verified and with its name
+    // made durable, before the file is touched.
+    std::string oldBytes;
+    {
+        char buf[65536];
+        for (;;) {
+            ssize_t r =
+                savecalls::PRead(file.Get(), buf, sizeof buf, static_cast<off_t>(oldBytes.size()));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0)
+                Fail(errno);
+            if (r == 0)
+                break;
+            oldBytes.append(buf, static_cast<std::size_t>(r));
+        }
+    }
+    Temporary copy;
+    try {
+        CreateTemporary(copy, 0600, kCopyTag);
+        WriteAll(copy.fd, oldBytes);
+        if (savecalls::FSync(copy.fd) != 0)
+            Fail(errno);
+        ReadBack(copy.fd, oldBytes);
+        for (int i = 0; i < kNameTries && copy.name.empty(); ++i) {
+            std::string name = HiddenPrefix(m_name, kCopyTag) + RandomSuffix();
+            if (savecalls::LinkUnnamed(copy.fd, m_dirFd, name.c_str()) == 0)
+                copy.name = name;
+            else if (errno != EEXIST)
+                Fail(errno);
+        }
+        if (copy.name.empty())
+            Fail(EEXIST);
+        if (savecalls::Close(std::exchange(copy.fd, -1)) != 0)
+            Fail(errno);
+        if (savecalls::SyncDirectory(m_dirFd) != 0)
+            Fail(errno);
+    } catch (...) {
+        DropTemporary(copy);
+        throw;
+    }
+    std::string copyName = std::exchange(copy.name, {});
+    DropTemporary(copy);
+
+    try {
+        WriteAll(file.Get(), m_written);
+        if (savecalls::FTruncate(file.Get(), static_cast<off_t>(m_written.size())) != 0)
+            Fail(errno);
+        if (savecalls::FSync(file.Get()) != 0)
+            Fail(errno);
+        ReadBack(file.Get(), m_written);
+        if (::fstat(file.Get(), &st) != 0)
+            Fail(errno);
+        m_saved = CFileStamp::FromStat(st);
+        if (savecalls::Close(file.Release()) != 0)
+            Fail(errno);
+    } catch (...) {
+        // The old bytes go back; the copy goes only once they are there.
+        CFdGuard again(file.Get() >= 0 ? file.Release()
+                                       : ::openat(m_dirFd, m_name.c_str(),
+                                                  O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+        if (again.Get() >= 0 && PutBack(again.Get(), oldBytes)) {
+            ::unlinkat(m_dirFd, copyName.c_str(), 0);
+            ::fsync(m_dirFd);
+        }
+        throw;
+    }
+    if (savecalls::UnlinkAt(m_dirFd, copyName.c_str()) != 0)
+        Fail(errno);
+    if (savecalls::SyncDirectory(m_dirFd) != 0)
+        Fail(errno);
+}
+
+void CAtomicFile::RemoveStaleTemporaries() {
+    // Only files of our own whose lock is free: a save that is still running
+    // holds its temporary file's lock until the rename is done.
+    for (const std::string& name : NamesWithPrefix(m_dirFd, HiddenPrefix(m_name, kTempTag))) {
+        CFdGuard fd(
+            ::openat(m_dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        if (::fcntl(fd.Get(), F_OFD_SETLK, &lock) == 0)
+            ::unlinkat(m_dirFd, name.c_str(), 0);
+    }
 }
 
 void WriteFileAtomically(const std::string& path, const std::string& bytes) {
@@ -147,4 +546,23 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
         off += chunk;
     }
     f.Commit();
+}
+
+std::string SaveCopyNote(const std::string& path) {
+    int err = 0;
+    std::string resolved = FollowLinks(path, &err);
+    if (err != 0)
+        return {};
+    std::string dir = DirectoryOf(resolved);
+    CFdGuard dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.Get() < 0)
+        return {};
+    std::vector<std::string> copies =
+        NamesWithPrefix(dirFd.Get(), HiddenPrefix(BaseOf(resolved), kCopyTag));
+    std::sort(copies.begin(), copies.end());
+    std::string note;
+    for (const std::string& name : copies)
+        note += "\nA save that did not finish kept the file's earlier content in " +
+                (dir == "/" ? "" : dir) + "/" + name + ".";
+    return note;
 }

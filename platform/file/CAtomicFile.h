@@ -1,23 +1,46 @@
 #pragma once
-// CAtomicFile: writes a file so that the old one is never lost.
-// Open() creates a temporary file in the target's directory; Write() goes
-// there. Commit() flushes and fsyncs it, reads it back and checks that it
-// holds exactly the bytes written, gives it the old file's permission bits
-// (or the usual mode under the umask for a new file), renames it over the
-// target and fsyncs the directory. Without Commit(), or when any step fails,
-// the temporary file is removed and the target is left as it was.
+// CAtomicFile: saves a file so that the old one is never lost and the file
+// stays what it was, only with new contents.
+//
+// Open() finds the file the path names: a symbolic link is followed (a
+// dangling one names the file to create), so the link stays and its target
+// is saved, in the target's own directory. A file one may not write (no
+// write permission bit at all, as a read-only file, or no write access) is
+// refused there, before anything is written. Write() collects the bytes.
+// Commit() makes them the file's:
+// - Normally by replacement: an unnamed temporary file in the file's
+//   directory (O_TMPFILE; a named 0600 one only where the file system has no
+//   unnamed files) gets the bytes, the old file's owner, group, extended
+//   attributes, ACLs and mode, is fsynced and read back, then linked in and
+//   renamed over the file, and the directory is fsynced. A new file gets the
+//   usual mode under the umask.
+// - Where the replacement could not keep the owner or group (someone other
+//   than the owner saving it, through a group or an ACL), by rewriting the
+//   file in place: a verified copy of the old bytes is kept beside it under
+//   a hidden name of its own (mode 0600) while the file is overwritten,
+//   truncated, fsynced and read back; then the copy is removed. When the
+//   rewrite fails the old bytes are written back. When the program dies in
+//   between, the copy stays, and SaveCopyNote() names it.
+// Every failing step is a failed save (CFileException naming the path);
+// after a failure before the rename the file is as it was and nothing is
+// left beside it. A kill leaves nothing but, for a moment between the link
+// and the rename, a whole new file under a hidden name; the next save of
+// the same file removes it.
 
 #include "platform/file/CFile.h"
+#include "platform/file/CFileStamp.h"
 
 #include <string>
+#include <sys/stat.h>
 
 class CAtomicFile : public CFile {
 public:
     CAtomicFile() = default;
     ~CAtomicFile() override;
 
-    // Throws CFileException naming the path when the directory cannot take a
-    // file or the target exists and is not a regular file.
+    // Throws CFileException naming the path when the directory cannot be
+    // opened, the file exists and is not a regular file, or may not be
+    // written (cause accessDenied).
     void Open(const std::string& targetPath);
 
     std::uint32_t Read(void*, std::uint32_t) override;
@@ -26,20 +49,45 @@ public:
     std::uint64_t GetLength() const override { return m_written.size(); }
     std::uint64_t GetPosition() const override { return m_written.size(); }
 
-    // Makes the new content the target's. Throws CFileException on failure,
-    // after which the target is untouched.
+    // Makes the new content the file's. Throws CFileException on failure;
+    // a failure up to the rename leaves the file untouched.
     void Commit();
-    // Drops the temporary file; the target is untouched.
+    // Drops what was written; the file is untouched.
     void Abort();
     void Close() override { Abort(); }
 
     const std::string& TargetPath() const { return m_target; }
+    // The file saved: the target with its symbolic links followed.
+    const std::string& ResolvedPath() const { return m_resolved; }
+    // The saved file as Commit() left it.
+    const CFileStamp& SavedStamp() const { return m_saved; }
 
 private:
-    std::string m_target;
-    std::string m_tempPath;
-    std::string m_written; // everything written, for the read-back check
+    struct Temporary;
+    enum class Outcome { done, cannotKeepOwner };
+
+    void CheckWritable(const struct stat& st) const;
+    Outcome Replace(const struct stat* pOld);
+    void RewriteInPlace(const struct stat& old);
+    void CreateTemporary(Temporary& t, mode_t mode, const char* kind);
+    void DropTemporary(Temporary& t);
+    void WriteAll(int fd, const std::string& bytes);
+    void ReadBack(int fd, const std::string& bytes);
+    void RemoveStaleTemporaries();
+    [[noreturn]] void Fail(int err) const;
+
+    std::string m_target;   // as given, for messages
+    std::string m_resolved; // links followed
+    std::string m_name;     // the file's name in its directory
+    int m_dirFd = -1;
+    std::string m_written; // everything written
+    CFileStamp m_saved;
 };
 
 // Writes `bytes` to `path` through CAtomicFile.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+// When an in-place rewrite of `path` died part-way and left its copy of the
+// old bytes, a sentence naming that copy (starting with a line break), for
+// the message of a failed open; otherwise empty.
+std::string SaveCopyNote(const std::string& path);
