@@ -64,10 +64,13 @@ int CQvnTool::Run() {
 }
 
 CFailure CQvnTool::OpenFailure(const CException& e) const {
+    // A copy of the old bytes that an unfinished save left is named, so the
+    // user knows where the earlier content is.
+    std::string note = SaveCopyNote(m_cl.m_strFile);
     if (auto* fe = dynamic_cast<const CFileException*>(&e);
         fe && fe->m_cause != CFileException::diskFull)
-        return Failure(InFile(FileReason(*fe)));
-    return Failure(InFile(e.ReportText(CException::Operation::open)));
+        return Failure(InFile(FileReason(*fe)) + note);
+    return Failure(InFile(e.ReportText(CException::Operation::open)) + note);
 }
 
 CFailure CQvnTool::SaveFailure(const CException& e) const {

@@ -46,6 +46,8 @@ inline constexpr const char* AFX_IDS_APP_TITLE_TEXT = "QUORVANE Windows Applicat
 inline constexpr const char* AFX_IDS_IDLEMESSAGE_TEXT = "Ready";
 inline constexpr const char* AFX_IDS_UNTITLED_TEXT = "Untitled";
 inline constexpr const char* AFX_IDP_ASK_TO_SAVE_TEXT = "Save Changes to %1?";
+inline constexpr const char* AFX_IDP_FILE_CHANGED_TEXT =
+    "%1\nThis file has been changed by another program. Replace it?";
 inline constexpr const char* AFX_IDP_PARSE_STRING_SIZE_TEXT =
     "Please enter no more than %1 characters.";
 inline constexpr const char* AFX_IDP_FAILED_TO_CREATE_DOC_TEXT = "Failed to create empty document.";

@@ -63,6 +63,7 @@ bool CDocument::OnCmdMsg(int nID, CCmdUI* pCmdUI) {
 bool CDocument::OnNewDocument() {
     DeleteContents();
     m_strPathName.clear();
+    m_fileStamp.reset();
     SetModifiedFlag(false);
     return true;
 }
@@ -76,6 +77,7 @@ bool CDocument::OnOpenDocument(const std::string& path) {
         ReportSaveLoadException(path, &e, false);
         return false;
     }
+    std::optional<CFileStamp> stamp = CFileStamp::OfPath(path);
 
     DeleteContents();
     // Marked modified while it loads: when loading fails from here on, the
@@ -96,11 +98,22 @@ bool CDocument::OnOpenDocument(const std::string& path) {
         ReportSaveLoadException(path, nullptr, false);
         return false;
     }
+    m_fileStamp = stamp;
     SetModifiedFlag(false);
     return true;
 }
 
 bool CDocument::OnSaveDocument(const std::string& path) {
+    if (!m_strPathName.empty() && AfxFullPath(path) == m_strPathName && m_fileStamp) {
+        // A file that is gone is no one's work: it is simply made again.
+        std::optional<CFileStamp> now = CFileStamp::OfPath(path);
+        if (now && *now != *m_fileStamp) {
+            QString prompt =
+                QString(AFX_IDP_FILE_CHANGED_TEXT).arg(AfxPathToDisplay(m_strPathName).toUpper());
+            if (AfxMessageBox(prompt, MB_YESNO | MB_ICONQUESTION) != IDYES)
+                return false;
+        }
+    }
     CAtomicFile file;
     try {
         file.Open(path);
@@ -110,6 +123,7 @@ bool CDocument::OnSaveDocument(const std::string& path) {
             ar.Close();
         }
         file.Commit();
+        m_savedStamp = file.SavedStamp();
     } catch (const CException& e) {
         file.Abort();
         ReportSaveLoadException(path, &e, true);
@@ -178,8 +192,10 @@ bool CDocument::DoSave(const std::string& path, bool bReplace) {
     }
     if (!OnSaveDocument(newName))
         return false;
-    if (bReplace)
+    if (bReplace) {
         SetPathName(newName);
+        m_fileStamp = m_savedStamp;
+    }
     return true;
 }
 
@@ -195,12 +211,15 @@ void CDocument::OnFileSaveAs() {
     DoSave({});
 }
 
-void CDocument::ReportSaveLoadException(const std::string&, const CException* e, bool bSaving) {
+void CDocument::ReportSaveLoadException(const std::string& path, const CException* e,
+                                        bool bSaving) {
     std::string text;
     if (e)
         text = e->ReportText(bSaving ? CException::Operation::save : CException::Operation::open);
     else
         text = bSaving ? kMsgFailedToSave : kMsgFailedToOpen;
+    if (!bSaving)
+        text += SaveCopyNote(path);
     AfxMessageBox(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())),
                   MB_OK | MB_ICONEXCLAMATION);
 }

@@ -5,12 +5,17 @@
 // Opening reads the file through CFile::OpenForRead (regular files only) and
 // a loading archive; saving writes through CAtomicFile, so a failed save
 // leaves the old file byte for byte as it was and the document modified.
+// Before it replaces its own file, the document checks that the file is
+// still the one it opened or last saved, and asks when another program
+// changed or replaced it.
 // Failures inside Serialize arrive as the platform's exceptions and are shown
 // with CException::ReportText.
 
+#include "platform/file/CFileStamp.h"
 #include "platform/window/CCmdTarget.h"
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,8 +59,11 @@ public:
     // the document changes; a failure while reading is reported, and the
     // document is left modified so that its template knows it was touched.
     virtual bool OnOpenDocument(const std::string& path);
-    // Writes the document to `path` atomically. On failure: reported, the old
-    // file untouched, the document still modified.
+    // Writes the document to `path` atomically. When `path` is the
+    // document's own file and another program changed or replaced that file
+    // since it was opened or last saved, asks first; No abandons the save
+    // (nothing written, returns false). On failure: reported, the old file
+    // untouched, the document still modified.
     virtual bool OnSaveDocument(const std::string& path);
     // Closes the document's frames and deletes the document.
     virtual void OnCloseDocument();
@@ -77,7 +85,8 @@ public:
     // none.
     bool DoFileSave();
 
-    // Shows the message for a failed open or save (`e` may be null).
+    // Shows the message for a failed open or save (`e` may be null). A failed
+    // open names the copy of the old bytes that an unfinished save left.
     virtual void ReportSaveLoadException(const std::string& path, const CException* e,
                                          bool bSaving);
 
@@ -93,6 +102,10 @@ private:
     std::string m_strPathName;
     QString m_strTitle;
     bool m_bModified = false;
+    // The document's file as it was opened or last saved, and the file the
+    // last save wrote.
+    std::optional<CFileStamp> m_fileStamp;
+    std::optional<CFileStamp> m_savedStamp;
     CSingleDocTemplate* m_pDocTemplate = nullptr;
     std::vector<CView*> m_viewList;
 };

@@ -20,7 +20,8 @@ public:
     void Load(const std::string& path);
 
     // Writes the profile to `path` (creating its directory with mode 0700
-    // when missing) through a temporary file renamed over the old one.
+    // when missing) as a document is saved (CAtomicFile): a linked settings
+    // file stays a link, the file keeps its owner, mode and attributes.
     // Returns false when the file could not be written; the old file is then
     // left as it was.
     bool Save(const std::string& path) const;
