@@ -1,0 +1,643 @@
+// Saving keeps the file what it was: real files, and real processes of other
+// users (this test runs as root, as CI does, and gives its children other
+// ids as setpriv would). Every failing system call of a save in turn, and
+// saves killed at random moments.
+#include "platform/file/CAtomicFile.h"
+#include "platform/file/Exceptions.h"
+#include "platform/file/SaveCalls.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <iostream>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t kAlice = 40001;
+constexpr uid_t kBob = 40002;
+constexpr gid_t kTeam = 50000;
+constexpr gid_t kOutsiders = 50001;
+
+std::string Slurp(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in)
+        return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const std::string& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The umask as the kernel shows it (reading it with umask() would change it).
+mode_t CurrentUmask() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    return 022;
+}
+
+struct stat StatOf(const std::string& p) {
+    struct stat st {};
+    ::lstat(p.c_str(), &st);
+    return st;
+}
+
+// The report a failed save shows, or "" when the save went through.
+std::string Save(const std::string& path, const std::string& bytes) {
+    try {
+        WriteFileAtomically(path, bytes);
+    } catch (const CException& e) {
+        return e.ReportText(CException::Operation::save);
+    }
+    return {};
+}
+
+// The output of a command, for getfacl.
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[512];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+// Runs `fn` in a child process with the given ids (no other groups than
+// `groups`), as `setpriv --reuid --regid --groups` would; returns its exit
+// code, 128 + signal when it was killed.
+struct Ids {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+};
+
+void BecomeIds(const Ids& ids) {
+    if (::setgroups(ids.groups.size(), ids.groups.data()) != 0 ||
+        ::setresgid(ids.gid, ids.gid, ids.gid) != 0 || ::setresuid(ids.uid, ids.uid, ids.uid) != 0)
+        ::_exit(120);
+}
+
+int RunAs(const Ids& ids, const std::function<int()>& fn) {
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        BecomeIds(ids);
+        ::_exit(fn());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+const Ids kAsAlice{kAlice, kAlice, {kTeam}};
+const Ids kAsBob{kBob, kBob, {kTeam}};
+const Ids kAsOutsider{kBob, kBob, {kOutsiders}};
+
+class AtomicSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/qv-save-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+        ::chmod(m_dir.c_str(), 0755); // other users' children reach their folders
+    }
+    void TearDown() override {
+        SetSaveFaultHook(nullptr);
+        fs::remove_all(m_dir);
+    }
+    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+    // A folder of the group team, 0770, as a shared project folder.
+    std::string SharedDir(const char* name) const {
+        std::string d = Path(name);
+        ::mkdir(d.c_str(), 0770);
+        EXPECT_EQ(::chown(d.c_str(), 0, kTeam), 0);
+        ::chmod(d.c_str(), 0770);
+        return d;
+    }
+    // alice's file in `dir`: group team, 0660.
+    static void AlicesFile(const std::string& path, const std::string& bytes) {
+        Put(path, bytes);
+        ASSERT_EQ(::chown(path.c_str(), kAlice, kTeam), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0660), 0);
+    }
+    bool TmpfileWorks() const {
+        int fd = ::open(m_dir.c_str(), O_TMPFILE | O_RDWR, 0600);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        return true;
+    }
+
+    std::string m_dir;
+};
+
+TEST_F(AtomicSave, LinksStayAndTheFileTheyNameIsSaved) {
+    fs::create_directories(Path("sync/deep"));
+    fs::create_directories(Path("home"));
+    struct Case {
+        const char* why;
+        std::string link;                                       // the path saved
+        std::vector<std::pair<std::string, std::string>> links; // link -> what it holds
+        std::string target;                                     // the file that must get the bytes
+        bool targetExists;
+    } cases[] = {
+        {"a relative link into a folder",
+         Path("notes.qvn"),
+         {{Path("notes.qvn"), "sync/notes.qvn"}},
+         Path("sync/notes.qvn"),
+         true},
+        {"an absolute link, as a dotfile link for the settings file",
+         Path("home/QUORVANE.INI"),
+         {{Path("home/QUORVANE.INI"), Path("sync/deep/QUORVANE.INI")}},
+         Path("sync/deep/QUORVANE.INI"),
+         true},
+        {"a link to a link, the second relative to its own folder",
+         Path("home/chain.qvn"),
+         {{Path("home/chain.qvn"), "../sync/hop.qvn"}, {Path("sync/hop.qvn"), "deep/end.qvn"}},
+         Path("sync/deep/end.qvn"),
+         true},
+        {"a dangling link creates the file it names",
+         Path("home/new.qvn"),
+         {{Path("home/new.qvn"), "../sync/new.qvn"}},
+         Path("sync/new.qvn"),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.targetExists) {
+            Put(c.target, "old");
+            ASSERT_EQ(::chmod(c.target.c_str(), 0640), 0);
+        }
+        for (const auto& [link, to] : c.links)
+            ASSERT_EQ(::symlink(to.c_str(), link.c_str()), 0);
+        std::vector<std::string> linkDir = Names(fs::path(c.link).parent_path());
+
+        EXPECT_EQ(Save(c.link, "new bytes"), "");
+        for (const auto& [link, to] : c.links) {
+            EXPECT_TRUE(S_ISLNK(StatOf(link).st_mode)) << link;
+            EXPECT_EQ(fs::read_symlink(link).string(), to);
+        }
+        EXPECT_EQ(Slurp(c.target), "new bytes");
+        EXPECT_EQ(StatOf(c.target).st_mode & 07777,
+                  c.targetExists ? 0640u : (0666u & ~CurrentUmask()));
+        // Nothing beside the link or beside its file.
+        EXPECT_EQ(Names(fs::path(c.link).parent_path()), linkDir);
+        for (const auto& name : Names(fs::path(c.target).parent_path()))
+            EXPECT_NE(name[0], '.') << name;
+    }
+
+    // A loop of links is refused and nothing is written.
+    ASSERT_EQ(::symlink("loop-b", Path("loop-a").c_str()), 0);
+    ASSERT_EQ(::symlink("loop-a", Path("loop-b").c_str()), 0);
+    EXPECT_NE(Save(Path("loop-a"), "x").find("Too many levels of symbolic links"),
+              std::string::npos);
+}
+
+TEST_F(AtomicSave, RootKeepsAnotherUsersOwnerGroupAndMode) {
+    ASSERT_EQ(::geteuid(), 0u) << "this test runs as root, as CI does";
+    struct Case {
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;
+    } cases[] = {{kAlice, kTeam, 0640}, {kBob, kOutsiders, 0600}, {kAlice, kTeam, 02770}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        std::string p = Path("theirs.qvn");
+        Put(p, "theirs");
+        ASSERT_EQ(::chown(p.c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(p.c_str(), c.mode), 0);
+        ino_t before = StatOf(p).st_ino;
+        EXPECT_EQ(Save(p, "root's text"), "");
+        struct stat st = StatOf(p);
+        EXPECT_EQ(Slurp(p), "root's text");
+        EXPECT_EQ(st.st_uid, c.uid);
+        EXPECT_EQ(st.st_gid, c.gid);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_NE(st.st_ino, before) << "replaced, not rewritten";
+        EXPECT_EQ(Names(m_dir), std::vector<std::string>{"theirs.qvn"});
+    }
+}
+
+TEST_F(AtomicSave, GroupMemberSavesAnotherUsersFileInPlace) {
+    std::string dir = SharedDir("team");
+    std::string p = dir + "/a.qvn";
+    AlicesFile(p, "alice's text, rather longer than what bob writes");
+    ino_t inode = StatOf(p).st_ino;
+
+    EXPECT_EQ(RunAs(kAsBob, [&] { return Save(p, "bob's text").empty() ? 0 : 1; }), 0);
+    struct stat st = StatOf(p);
+    EXPECT_EQ(Slurp(p), "bob's text");
+    EXPECT_EQ(st.st_uid, kAlice);
+    EXPECT_EQ(st.st_gid, kTeam);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(st.st_ino, inode) << "rewritten in place";
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.qvn"}) << "the copy is removed";
+
+    // alice can still save her file, and it is still hers.
+    EXPECT_EQ(RunAs(kAsAlice, [&] { return Save(p, "alice again").empty() ? 0 : 1; }), 0);
+    st = StatOf(p);
+    EXPECT_EQ(Slurp(p), "alice again");
+    EXPECT_EQ(st.st_uid, kAlice);
+    EXPECT_EQ(st.st_gid, kTeam);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.qvn"});
+}
+
+TEST_F(AtomicSave, AclsAndExtendedAttributesAreKept) {
+    std::string p = Path("acl.qvn");
+    Put(p, "old");
+    ASSERT_EQ(::chmod(p.c_str(), 0640), 0);
+    if (::setxattr(p.c_str(), "user.tag", "blue", 4, 0) != 0)
+        GTEST_SKIP() << "the test folder's file system has no extended attributes: " << m_dir;
+    if (std::system(("setfacl -m u:40002:rw,g:50001:r '" + p + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "the test folder's file system has no ACLs (or setfacl is missing): "
+                     << m_dir;
+    const std::string acl = Output("getfacl -cp '" + p + "'");
+    ASSERT_NE(acl.find("user:40002:rw-"), std::string::npos) << acl;
+    const mode_t mode = StatOf(p).st_mode & 07777; // the group bits show the ACL's mask
+
+    auto check = [&](const char* who) {
+        SCOPED_TRACE(who);
+        EXPECT_EQ(Output("getfacl -cp '" + p + "'"), acl);
+        EXPECT_EQ(StatOf(p).st_mode & 07777, mode);
+        char value[16] = {};
+        EXPECT_EQ(::getxattr(p.c_str(), "user.tag", value, sizeof value), 4);
+        EXPECT_STREQ(value, "blue");
+        EXPECT_EQ(Names(m_dir), std::vector<std::string>{"acl.qvn"});
+    };
+    EXPECT_EQ(Save(p, "root's"), "");
+    EXPECT_EQ(Slurp(p), "root's");
+    check("root replaces the file");
+
+    // bob may write through the ACL alone: the file is alice's, so bob's save
+    // rewrites it in place, and the ACL and the attribute stay with it.
+    ASSERT_EQ(::chown(p.c_str(), kAlice, kTeam), 0);
+    ASSERT_EQ(::chmod(m_dir.c_str(), 0777), 0);
+    EXPECT_EQ(RunAs(kAsOutsider, [&] { return Save(p, "bob's").empty() ? 0 : 1; }), 0);
+    EXPECT_EQ(Slurp(p), "bob's");
+    check("bob rewrites in place");
+
+    // A folder with a default ACL: a file without an ACL of its own gets none
+    // from it when it is saved.
+    fs::create_directory(Path("inherit"));
+    ASSERT_EQ(std::system(("setfacl -d -m u:40002:rwx '" + Path("inherit") + "'").c_str()), 0);
+    std::string plain = Path("inherit/plain.qvn");
+    Put(plain, "old");
+    ASSERT_EQ(::removexattr(plain.c_str(), "system.posix_acl_access"), 0);
+    ASSERT_EQ(::chmod(plain.c_str(), 0644), 0);
+    EXPECT_EQ(Save(plain, "new"), "");
+    EXPECT_EQ(::getxattr(plain.c_str(), "system.posix_acl_access", nullptr, 0), -1);
+    EXPECT_EQ(StatOf(plain).st_mode & 07777, 0644u);
+}
+
+TEST_F(AtomicSave, AFileOneMayNotWriteIsRefusedAndNothingWritten) {
+    std::string dir = SharedDir("ro");
+    ::chmod(dir.c_str(), 0777);
+    struct Case {
+        const char* why;
+        Ids who;
+        uid_t owner;
+        mode_t mode;
+    } cases[] = {
+        {"root's own read-only file", {0, 0, {}}, 0, 0444},
+        {"alice's own read-only file", kAsAlice, kAlice, 0444},
+        {"alice's file, which bob may only read", kAsOutsider, kAlice, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string p = dir + "/locked.qvn";
+        Put(p, "the old text");
+        ASSERT_EQ(::chown(p.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(p.c_str(), c.mode), 0);
+        ino_t inode = StatOf(p).st_ino;
+        const std::string expected = "Failed to save document.\n" + p + ": Permission denied.";
+        int rc = RunAs(c.who, [&] {
+            try {
+                WriteFileAtomically(p, "new");
+            } catch (const CFileException& e) {
+                return e.m_cause == CFileException::accessDenied &&
+                               e.ReportText(CException::Operation::save) == expected
+                           ? 0
+                           : 2;
+            }
+            return 1;
+        });
+        EXPECT_EQ(rc, 0) << "1: saved; 2: another failure";
+        EXPECT_EQ(Slurp(p), "the old text");
+        EXPECT_EQ(StatOf(p).st_ino, inode);
+        EXPECT_EQ(StatOf(p).st_mode & 07777, c.mode);
+        EXPECT_EQ(Names(dir), std::vector<std::string>{"locked.qvn"});
+    }
+}
+
+// ---- every failing step -------------------------------------------------
+
+// The hook's state: the calls seen, the one to fail, and whether the file
+// system is made to refuse unnamed files (so the named fallback runs).
+std::vector<SaveCall> g_calls;
+int g_failAt = -1;
+bool g_noUnnamedFiles = false;
+bool g_nextCreateIsNamed = false;
+
+int RecordingHook(SaveCall call) {
+    if (g_noUnnamedFiles && call == SaveCall::createTemp) {
+        g_nextCreateIsNamed = !g_nextCreateIsNamed;
+        if (g_nextCreateIsNamed)
+            return EOPNOTSUPP; // the O_TMPFILE open
+    }
+    int index = static_cast<int>(g_calls.size());
+    g_calls.push_back(call);
+    return index == g_failAt ? EIO : 0;
+}
+
+void ArmHook(bool noUnnamedFiles, int failAt) {
+    g_calls.clear();
+    g_failAt = failAt;
+    g_noUnnamedFiles = noUnnamedFiles;
+    g_nextCreateIsNamed = false;
+    SetSaveFaultHook(&RecordingHook);
+}
+
+// The index of the call after which the new bytes are the file's: the
+// rename of a replacement, or the close of a file rewritten in place (the
+// last close of the save).
+int CommitPoint(const std::vector<SaveCall>& calls, bool inPlace) {
+    SaveCall mark = inPlace ? SaveCall::close : SaveCall::rename;
+    for (int i = static_cast<int>(calls.size()) - 1; i >= 0; --i)
+        if (calls[static_cast<std::size_t>(i)] == mark)
+            return i;
+    return -1;
+}
+
+TEST_F(AtomicSave, EachFailingStepLeavesTheOldFileWholeAndNothingBeside) {
+    std::string dir = SharedDir("steps");
+    std::string p = dir + "/doc.qvn";
+    const std::string oldBytes = "the old bytes, which must survive every failure";
+    const std::string newBytes = "new";
+    struct Scenario {
+        const char* why;
+        bool exists;
+        bool noUnnamedFiles;
+        bool asBob; // alice's file saved by bob: rewritten in place
+    } scenarios[] = {
+        {"root replaces an existing file", true, false, false},
+        {"a new file", false, false, false},
+        {"no unnamed files: a named temporary", true, true, false},
+        {"bob rewrites alice's file in place", true, false, true},
+        {"bob rewrites in place, no unnamed files", true, true, true},
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.why);
+        auto reset = [&] {
+            fs::remove(p);
+            for (const auto& n : Names(dir))
+                fs::remove(dir + "/" + n);
+            if (s.exists)
+                AlicesFile(p, oldBytes);
+        };
+        // Runs one save with the call `failAt` failing (-1: none); returns
+        // 0 when it failed as a save failure naming the path, 1 when it went
+        // through, 2 for anything else. `calls` gets the calls made.
+        auto attempt = [&](int failAt, std::vector<SaveCall>* pCalls) {
+            int pipeFds[2];
+            EXPECT_EQ(::pipe(pipeFds), 0);
+            int rc = RunAs(s.asBob ? kAsBob : Ids{0, 0, {}}, [&] {
+                ::close(pipeFds[0]);
+                ArmHook(s.noUnnamedFiles, failAt);
+                int result = 1;
+                try {
+                    WriteFileAtomically(p, newBytes);
+                } catch (const CFileException& e) {
+                    result = e.m_strFileName == p ? 0 : 2;
+                }
+                SetSaveFaultHook(nullptr);
+                std::string seen;
+                for (SaveCall c : g_calls)
+                    seen += static_cast<char>(c);
+                if (::write(pipeFds[1], seen.data(), seen.size()) !=
+                    static_cast<ssize_t>(seen.size()))
+                    return 3;
+                return result;
+            });
+            ::close(pipeFds[1]);
+            char buf[256];
+            pCalls->clear();
+            for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
+                for (ssize_t i = 0; i < n; ++i)
+                    pCalls->push_back(static_cast<SaveCall>(buf[i]));
+            ::close(pipeFds[0]);
+            return rc;
+        };
+
+        reset();
+        std::vector<SaveCall> clean;
+        ASSERT_EQ(attempt(-1, &clean), 1);
+        ASSERT_EQ(Slurp(p), newBytes);
+        const int commit = CommitPoint(clean, s.asBob);
+        ASSERT_GE(commit, 0);
+        if (s.asBob) {
+            EXPECT_NE(std::find(clean.begin(), clean.end(), SaveCall::remove), clean.end());
+        }
+
+        for (int i = 0; i < static_cast<int>(clean.size()); ++i) {
+            const SaveCall call = clean[static_cast<std::size_t>(i)];
+            SCOPED_TRACE("failing call " + std::to_string(i) + " (kind " +
+                         std::to_string(static_cast<int>(call)) + ")");
+            reset();
+            std::vector<SaveCall> calls;
+            EXPECT_EQ(attempt(i, &calls), 0) << "the failure is the save's failure";
+            if (i <= commit) {
+                EXPECT_EQ(Slurp(p), s.exists ? oldBytes : "<missing>");
+                EXPECT_EQ(Names(dir), s.exists ? std::vector<std::string>{"doc.qvn"}
+                                               : std::vector<std::string>{});
+            } else {
+                // After the new bytes are in (the directory's fsync, the
+                // removal of the copy), the save is still reported failed.
+                EXPECT_EQ(Slurp(p), newBytes);
+                std::vector<std::string> names = Names(dir);
+                if (call == SaveCall::remove) {
+                    ASSERT_EQ(names.size(), 2u);
+                    EXPECT_EQ(Slurp(dir + "/" + names[0]), oldBytes) << names[0];
+                    EXPECT_NE(SaveCopyNote(p).find(dir + "/" + names[0]), std::string::npos);
+                } else {
+                    EXPECT_EQ(names, std::vector<std::string>{"doc.qvn"});
+                }
+            }
+            if (s.exists) {
+                struct stat st = StatOf(p);
+                EXPECT_EQ(st.st_uid, kAlice);
+                EXPECT_EQ(st.st_gid, kTeam);
+                EXPECT_EQ(st.st_mode & 07777, 0660u);
+            }
+        }
+    }
+}
+
+TEST_F(AtomicSave, NewFileModeFollowsTheUmaskWhichStaysAsItWas) {
+    for (bool noUnnamedFiles : {false, true}) {
+        SCOPED_TRACE(noUnnamedFiles ? "named temporary" : "unnamed temporary");
+        std::string p = Path(noUnnamedFiles ? "named" : "unnamed");
+        mode_t old = ::umask(027);
+        ArmHook(noUnnamedFiles, -1);
+        EXPECT_EQ(Save(p, "x"), "");
+        SetSaveFaultHook(nullptr);
+        EXPECT_EQ(::umask(old), 027u) << "the save never changes the umask";
+        EXPECT_EQ(StatOf(p).st_mode & 07777, 0640u);
+    }
+}
+
+// ---- killed saves ---------------------------------------------------------
+
+// Kills a process that saves `a` and `b` in turn, after a delay drawn from a
+// fixed seed (so the run is the same every time and bounded: kills x the
+// longest delay), and lets `check` look at the folder after each kill.
+void KillLoop(int kills, unsigned seed, const Ids& who, const std::function<void()>& saver,
+              const std::function<void(int)>& check) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> delayMicros(0, 6000);
+    for (int k = 0; k < kills; ++k) {
+        std::fflush(nullptr);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            if (who.uid != 0)
+                BecomeIds(who);
+            saver();
+            ::_exit(0);
+        }
+        ::usleep(static_cast<useconds_t>(delayMicros(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        check(k);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+std::string Version(char c) {
+    return std::string(40000, c); // long enough to be caught half-written
+}
+
+TEST_F(AtomicSave, KilledSavesLeaveTheOldOrTheNewFileAndNothingElse) {
+    const bool tmpfile = TmpfileWorks();
+    if (!tmpfile)
+        std::cout << "the test folder's file system has no O_TMPFILE: only the named "
+                     "temporary file is tested\n";
+    for (bool noUnnamedFiles : {false, true}) {
+        if (!noUnnamedFiles && !tmpfile)
+            continue;
+        SCOPED_TRACE(noUnnamedFiles ? "named temporary" : "unnamed temporary");
+        std::string dir = Path(noUnnamedFiles ? "named" : "unnamed");
+        fs::create_directory(dir);
+        std::string p = dir + "/doc.qvn";
+        const std::string a = Version('a'), b = Version('b');
+        Put(p, a);
+        int leftovers = 0;
+        KillLoop(
+            noUnnamedFiles ? 100 : 300, 20261224, Ids{0, 0, {}},
+            [&] {
+                if (noUnnamedFiles)
+                    ArmHook(true, -1);
+                for (unsigned i = 0;; ++i)
+                    Save(p, i % 2 ? a : b);
+            },
+            [&](int k) {
+                std::string now = Slurp(p);
+                ASSERT_TRUE(now == a || now == b) << "kill " << k << ": " << now.size() << " bytes";
+                for (const auto& name : Names(dir)) {
+                    if (name == "doc.qvn")
+                        continue;
+                    // Only a temporary file caught between its link and its
+                    // rename, and whole: the next save removes it.
+                    ASSERT_EQ(name.rfind(".doc.qvn.qvsave-", 0), 0u) << name;
+                    if (!noUnnamedFiles) {
+                        std::string t = Slurp(dir + "/" + name);
+                        EXPECT_TRUE(t == a || t == b) << name;
+                    }
+                    ++leftovers;
+                }
+            });
+        std::cout << leftovers << " temporary files seen right after a kill\n";
+        EXPECT_EQ(Save(p, a), "");
+        EXPECT_EQ(Names(dir), std::vector<std::string>{"doc.qvn"}) << "the next save tidies up";
+        EXPECT_EQ(Slurp(p), a);
+    }
+}
+
+TEST_F(AtomicSave, KilledInPlaceRewriteLeavesItsCopyOfTheOldBytes) {
+    std::string dir = SharedDir("inplace");
+    std::string p = dir + "/a.qvn";
+    const std::string a = Version('a'), b = Version('b');
+    AlicesFile(p, a);
+    int kept = 0;
+    KillLoop(
+        150, 1224, kAsBob,
+        [&] {
+            for (unsigned i = 0;; ++i)
+                Save(p, i % 2 ? a : b);
+        },
+        [&](int k) {
+            SCOPED_TRACE("kill " + std::to_string(k));
+            std::string now = Slurp(p);
+            std::vector<std::string> copies;
+            for (const auto& name : Names(dir))
+                if (name != "a.qvn") {
+                    ASSERT_EQ(name.rfind(".a.qvn.qvold-", 0), 0u) << name;
+                    copies.push_back(dir + "/" + name);
+                }
+            ASSERT_LE(copies.size(), 1u);
+            if (copies.empty()) {
+                ASSERT_TRUE(now == a || now == b) << now.size() << " bytes";
+                return;
+            }
+            // Caught part-way: the copy holds the old bytes whole, the file
+            // the old or the new ones or a mix, and an open names the copy.
+            ++kept;
+            std::string copy = Slurp(copies[0]);
+            ASSERT_TRUE(copy == a || copy == b);
+            struct stat st = StatOf(copies[0]);
+            EXPECT_EQ(st.st_mode & 07777, 0600u);
+            EXPECT_EQ(st.st_uid, kBob);
+            EXPECT_NE(SaveCopyNote(p).find(copies[0]), std::string::npos);
+            // The user puts the old bytes back; the next round starts whole.
+            AlicesFile(p, copy);
+            fs::remove(copies[0]);
+            ASSERT_EQ(StatOf(p).st_uid, kAlice);
+        });
+    std::cout << kept << " kills caught the rewrite part-way and left the copy\n";
+    struct stat st = StatOf(p);
+    EXPECT_EQ(st.st_uid, kAlice);
+    EXPECT_EQ(st.st_gid, kTeam);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+}
+
+} // namespace
