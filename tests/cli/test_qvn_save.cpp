@@ -1,0 +1,264 @@
+// qvn write keeps the file what it was, run as the users who save: root
+// (as CI runs) and other users through setpriv, on real files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+#ifndef QVN_PATH
+#error "QVN_PATH must name the qvn binary under test"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+
+struct QvnRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// The user a command runs as: root itself, or setpriv's ids.
+using As = std::vector<std::string>;
+const As kRoot{};
+const As kAlice{kSetpriv, "--reuid=40001", "--regid=40001", "--groups=50000"};
+const As kBob{kSetpriv, "--reuid=40002", "--regid=40002", "--groups=50000"};
+
+// Starts qvn as `as` with `input` on standard input and an empty password on
+// descriptor 3; standard output and error go to files so that a kill cannot
+// leave a pipe half read.
+pid_t Start(const As& as, const std::vector<std::string>& args, const std::string& input,
+            const std::string& outDir) {
+    std::vector<std::string> argv = as;
+    argv.push_back(QVN_PATH);
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.insert(argv.end(), {"--password-fd", "3"});
+    std::vector<char*> cargv;
+    for (auto& a : argv)
+        cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    std::string in = outDir + "/in", out = outDir + "/out", err = outDir + "/err",
+                pw = outDir + "/pw";
+    std::ofstream(in, std::ios::binary | std::ios::trunc) << input;
+    std::ofstream(pw, std::ios::binary | std::ios::trunc) << "\n";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int fdIn = ::open(in.c_str(), O_RDONLY);
+        int fdOut = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int fdErr = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int fdPw = ::open(pw.c_str(), O_RDONLY);
+        ::dup2(fdIn, 0);
+        ::dup2(fdOut, 1);
+        ::dup2(fdErr, 2);
+        ::dup2(fdPw, 3);
+        ::setenv("XDG_RUNTIME_DIR", (outDir + "/no-runtime").c_str(), 1);
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+        ::execv(cargv[0], cargv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string Slurp(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in)
+        return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct stat StatOf(const std::string& p) {
+    struct stat st {};
+    ::lstat(p.c_str(), &st);
+    return st;
+}
+
+class QvnSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/qvn-save-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        m_root = tmpl;
+        ::chmod(m_root.c_str(), 0755);
+        m_io = m_root + "/io";
+        ::mkdir(m_io.c_str(), 0755);
+        m_dir = m_root + "/work";
+        ::mkdir(m_dir.c_str(), 0777);
+        ::chmod(m_dir.c_str(), 0777);
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    QvnRun Qvn(const As& as, const std::vector<std::string>& args, const std::string& input = {}) {
+        QvnRun r;
+        r.exitCode = Wait(Start(as, args, input, m_io));
+        r.out = Slurp(m_io + "/out");
+        r.err = Slurp(m_io + "/err");
+        return r;
+    }
+    QvnRun Write(const As& as, const std::string& file, const std::string& text) {
+        return Qvn(as, {"write", "--user", "u", file}, text);
+    }
+    std::string Cat(const std::string& file) { return Qvn(kRoot, {"cat", file}).out; }
+    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+    // A folder of the group 50000 ("team"), 0770.
+    std::string Shared(const char* name) {
+        std::string d = Path(name);
+        ::mkdir(d.c_str(), 0770);
+        EXPECT_EQ(::chown(d.c_str(), 0, 50000), 0);
+        ::chmod(d.c_str(), 0770);
+        return d;
+    }
+
+    std::string m_root, m_io, m_dir;
+};
+
+TEST_F(QvnSave, ALinkStaysAndTheFileItNamesGetsTheText) {
+    fs::create_directory(Path("sync"));
+    ASSERT_EQ(Write(kRoot, Path("sync/notes.qvn"), "old").exitCode, 0);
+    ASSERT_EQ(::symlink("sync/notes.qvn", Path("notes.qvn").c_str()), 0);
+    QvnRun r = Write(kRoot, Path("notes.qvn"), "new");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(S_ISLNK(StatOf(Path("notes.qvn")).st_mode));
+    EXPECT_EQ(fs::read_symlink(Path("notes.qvn")), "sync/notes.qvn");
+    EXPECT_EQ(Cat(Path("sync/notes.qvn")), "new");
+    EXPECT_EQ(Names(m_dir), (std::vector<std::string>{"notes.qvn", "sync"}));
+    EXPECT_EQ(Names(Path("sync")), std::vector<std::string>{"notes.qvn"});
+}
+
+TEST_F(QvnSave, OwnerGroupAndModeStayWhoeverSaves) {
+    // Root saves another user's file.
+    std::string theirs = Path("theirs.qvn");
+    ASSERT_EQ(Write(kRoot, theirs, "theirs").exitCode, 0);
+    ASSERT_EQ(::chown(theirs.c_str(), 40001, 50000), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0640), 0);
+    QvnRun r = Write(kRoot, theirs, "root's");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    struct stat st = StatOf(theirs);
+    EXPECT_EQ(st.st_uid, 40001u);
+    EXPECT_EQ(st.st_gid, 50000u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Cat(theirs), "root's");
+
+    // A group member saves alice's file in the team's shared folder: it stays
+    // alice's, and alice can still read and save it.
+    std::string dir = Shared("team");
+    std::string shared = dir + "/a.qvn";
+    ASSERT_EQ(Write(kAlice, shared, "alice's").exitCode, 0);
+    ASSERT_EQ(::chown(shared.c_str(), 40001, 50000), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0660), 0);
+    r = Write(kBob, shared, "bob's");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    st = StatOf(shared);
+    EXPECT_EQ(st.st_uid, 40001u);
+    EXPECT_EQ(st.st_gid, 50000u);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.qvn"});
+    QvnRun asAlice = Qvn(kAlice, {"cat", shared});
+    EXPECT_EQ(asAlice.exitCode, 0) << asAlice.err;
+    EXPECT_EQ(asAlice.out, "bob's");
+    EXPECT_EQ(Write(kAlice, shared, "alice again").exitCode, 0);
+    EXPECT_EQ(StatOf(shared).st_uid, 40001u);
+    EXPECT_EQ(Cat(shared), "alice again");
+}
+
+TEST_F(QvnSave, AclAndAttributeStayExactly) {
+    std::string p = Path("acl.qvn");
+    ASSERT_EQ(Write(kRoot, p, "old").exitCode, 0);
+    if (::setxattr(p.c_str(), "user.tag", "blue", 4, 0) != 0)
+        GTEST_SKIP() << "no extended attributes on the test folder's file system: " << m_dir;
+    if (std::system(("setfacl -m u:40002:rw '" + p + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no ACLs on the test folder's file system (or no setfacl): " << m_dir;
+    auto acl = [&] {
+        std::string cmd = "getfacl -cp '" + p + "' > '" + m_io + "/acl'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        return Slurp(m_io + "/acl");
+    };
+    const std::string before = acl();
+    const mode_t mode = StatOf(p).st_mode & 07777;
+    QvnRun r = Write(kRoot, p, "new");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(acl(), before);
+    EXPECT_EQ(StatOf(p).st_mode & 07777, mode) << "the mask is not copied into the group bits";
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(p.c_str(), "user.tag", value, sizeof value), 4);
+    EXPECT_STREQ(value, "blue");
+    EXPECT_EQ(Cat(p), "new");
+}
+
+TEST_F(QvnSave, AReadOnlyFileIsRefusedAndLeftWhole) {
+    std::string p = Path("mine.qvn");
+    ASSERT_EQ(Write(kAlice, p, "alice's old text").exitCode, 0);
+    ASSERT_EQ(::chmod(p.c_str(), 0444), 0);
+    const std::string old = Slurp(p);
+    QvnRun r = Write(kAlice, p, "new");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "qvn: " + p + ": Permission denied; nothing was written\n");
+    EXPECT_EQ(Slurp(p), old);
+    EXPECT_EQ(Names(m_dir), std::vector<std::string>{"mine.qvn"});
+}
+
+TEST_F(QvnSave, AFailedOpenNamesTheCopyAnUnfinishedRewriteLeft) {
+    std::string p = Path("half.qvn");
+    std::ofstream(p, std::ios::binary) << "\x05"; // cut short by a kill
+    std::string copy = Path(".half.qvn.qvold-Ab12Cd");
+    std::ofstream(copy, std::ios::binary) << "the old bytes";
+    QvnRun r = Qvn(kRoot, {"cat", p});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(copy), std::string::npos) << r.err;
+}
+
+TEST_F(QvnSave, KilledWritesLeaveTheOldOrTheNewFile) {
+    std::string p = Path("doc.qvn");
+    const std::string a(30000, 'a'), b(30000, 'b');
+    ASSERT_EQ(Write(kRoot, p, a).exitCode, 0);
+    const std::string fileA = Slurp(p);
+    ASSERT_EQ(Write(kRoot, p, b).exitCode, 0);
+    const std::string fileB = Slurp(p);
+    // A fixed seed: the same delays every run, at most 100 x 20 ms.
+    std::mt19937 rng(1224);
+    std::uniform_int_distribution<int> delayMicros(0, 20000);
+    for (int k = 0; k < 100; ++k) {
+        pid_t pid = Start(kRoot, {"write", "--user", "u", p}, k % 2 ? b : a, m_io);
+        ::usleep(static_cast<useconds_t>(delayMicros(rng)));
+        ::kill(pid, SIGKILL);
+        Wait(pid);
+        std::string now = Slurp(p);
+        ASSERT_TRUE(now == fileA || now == fileB) << "kill " << k;
+        for (const auto& name : Names(m_dir)) {
+            if (name != "doc.qvn") {
+                ASSERT_EQ(name.rfind(".doc.qvn.qvsave-", 0), 0u) << name;
+            }
+        }
+    }
+    EXPECT_EQ(Write(kRoot, p, "last").exitCode, 0);
+    EXPECT_EQ(Names(m_dir), std::vector<std::string>{"doc.qvn"});
+}
+
+} // namespace
