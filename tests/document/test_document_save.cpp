@@ -1,0 +1,171 @@
+// Saving from the running editor: a linked document stays a link and its
+// file gets the text, and a file another program changed since it was
+// opened or last saved is replaced only when the user says so.
+
+#include "platform/window/AfxRes.h"
+#include "tests/window/EditorFixture.h"
+
+#include <QDir>
+#include <QMessageBox>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+QV_GUI_TEST_ENVIRONMENT;
+
+using guitest::ModalScript;
+using guitest::ReadFile;
+using guitest::WriteFile;
+
+namespace {
+
+std::string Le32(std::uint32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        s[static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+// A file as the editor writes it with an empty password and no user name.
+std::string PlainFile(const std::string& text) {
+    return std::string(1, '\0') + Le32(0) + Le32(static_cast<std::uint32_t>(text.size() + 4)) +
+           Le32(static_cast<std::uint32_t>(text.size())) + text;
+}
+
+QStringList Entries(const std::string& dir) {
+    return QDir(QString::fromStdString(dir))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The changed-file question: checks the question icon and the Yes and No
+// buttons, records the text, clicks `answer`.
+ModalScript::Step ChangedQuestion(QMessageBox::StandardButton answer, QString* pText) {
+    return [answer, pText](QWidget* w) {
+        auto* pBox = qobject_cast<QMessageBox*>(w);
+        if (!pBox)
+            return;
+        if (pBox->icon() == QMessageBox::Question &&
+            pBox->standardButtons() == (QMessageBox::Yes | QMessageBox::No))
+            *pText = pBox->text();
+        ModalScript::Box(answer)(w);
+    };
+}
+
+using DocumentSave = EditorFixture;
+
+TEST_F(DocumentSave, ALinkedDocumentIsSavedThroughItsLink) {
+    const std::string sync = Path("sync");
+    std::filesystem::create_directory(sync);
+    const std::string target = sync + "/notes.qvn";
+    const std::string link = Path("notes.qvn");
+    WriteFile(target, PlainFile("old text"));
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("sync/notes.qvn", link.c_str()), 0);
+
+    ASSERT_NE(m_app->OpenDocumentFile(link), nullptr);
+    ASSERT_EQ(Text(), "old text");
+    QTest::keyClick(View(), Qt::Key_End, Qt::ControlModifier);
+    Type(QStringLiteral(" and more"));
+    ModalScript script; // nothing may ask
+    QTest::keyClick(Frame(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(", ").toStdString();
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    EXPECT_EQ(std::filesystem::read_symlink(link), "sync/notes.qvn");
+    EXPECT_EQ(ReadFile(target), PlainFile("old text and more"));
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(Now(), (State{"NOTES.QVN", link, "old text and more", false, "", ""}));
+    EXPECT_EQ(Entries(sync), QStringList{"notes.qvn"});
+    EXPECT_TRUE(Entries(m_dir).contains("notes.qvn"));
+    for (const QString& name : Entries(m_dir))
+        EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
+}
+
+TEST_F(DocumentSave, AFileChangedByAnotherProgramIsReplacedOnlyOnYes) {
+    struct Case {
+        const char* why;
+        bool replaced; // by rename (a new inode); else rewritten in place
+    } cases[] = {{"another program replaced the file", true},
+                 {"another program rewrote the file in place", false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string path = Path(("doc" + std::to_string(++n) + ".qvn").c_str());
+        ASSERT_TRUE(Run(ID_FILE_NEW));
+        Type(QStringLiteral("mine"));
+        ASSERT_TRUE(Doc()->DoSave(path));
+
+        // The other program's version, a different size from ours.
+        const std::string theirs = PlainFile("the other program's text");
+        if (c.replaced) {
+            WriteFile(path + ".new", theirs);
+            ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+        } else {
+            WriteFile(path, theirs);
+        }
+        Type(QStringLiteral(" edited"));
+        const QString question = QString::fromStdString(path).toUpper() +
+                                 "\nThis file has been changed by another program. Replace it?";
+
+        // No: nothing written, the document still modified.
+        {
+            QString shown;
+            ModalScript script;
+            script.Then(ChangedQuestion(QMessageBox::No, &shown));
+            Run(ID_FILE_SAVE);
+            EXPECT_TRUE(script.Done());
+            EXPECT_TRUE(script.Unexpected().isEmpty())
+                << script.Unexpected().join(", ").toStdString();
+            EXPECT_EQ(shown, question);
+        }
+        EXPECT_EQ(ReadFile(path), theirs);
+        EXPECT_TRUE(Doc()->IsModified());
+        EXPECT_EQ(Entries(m_dir).filter(".qv").size(), n) << "nothing beside the files";
+
+        // Yes: replaced; and the next save, of a file that is again the one
+        // this editor saved, asks nothing.
+        {
+            QString shown;
+            ModalScript script;
+            script.Then(ChangedQuestion(QMessageBox::Yes, &shown));
+            Run(ID_FILE_SAVE);
+            EXPECT_TRUE(script.Done());
+            EXPECT_EQ(shown, question);
+        }
+        EXPECT_EQ(ReadFile(path), PlainFile("mine edited"));
+        EXPECT_FALSE(Doc()->IsModified());
+        Type(QStringLiteral("!"));
+        {
+            ModalScript script;
+            Run(ID_FILE_SAVE);
+            EXPECT_TRUE(script.Unexpected().isEmpty())
+                << script.Unexpected().join(", ").toStdString();
+        }
+        EXPECT_EQ(ReadFile(path), PlainFile("mine edited!"));
+    }
+
+    // The same holds for a file that was opened rather than saved, and the
+    // save question's Yes stops at No: the editor stays open and modified.
+    const std::string opened = Path("opened.qvn");
+    WriteFile(opened, PlainFile("on disk"));
+    ASSERT_NE(m_app->OpenDocumentFile(opened), nullptr);
+    Type(QStringLiteral("x"));
+    WriteFile(opened, PlainFile("changed on disk"));
+    QString shown;
+    ModalScript script;
+    script.Then(ModalScript::Box(QMessageBox::Yes)).Then(ChangedQuestion(QMessageBox::No, &shown));
+    EXPECT_FALSE(Doc()->SaveModified());
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(shown, QString::fromStdString(opened).toUpper() +
+                         "\nThis file has been changed by another program. Replace it?");
+    EXPECT_EQ(ReadFile(opened), PlainFile("changed on disk"));
+    EXPECT_TRUE(Doc()->IsModified());
+}
+
+} // namespace
