@@ -168,4 +168,20 @@ TEST_F(DocumentSave, AFileChangedByAnotherProgramIsReplacedOnlyOnYes) {
     EXPECT_TRUE(Doc()->IsModified());
 }
 
+TEST_F(DocumentSave, AFailedOpenNamesTheCopyAnUnfinishedSaveLeft) {
+    // A rewrite in place killed part-way: the file cut short, the copy of
+    // its old bytes beside it.
+    const std::string path = Path("half.qvn");
+    const std::string copy = Path(".half.qvn.qvold-Xy12Ab");
+    WriteFile(path, std::string(1, '\x05'));
+    WriteFile(copy, PlainFile("the old text"));
+    ModalScript script;
+    script.Then(ModalScript::Box(QMessageBox::Ok));
+    EXPECT_EQ(m_app->OpenDocumentFile(path), nullptr);
+    EXPECT_EQ(script.Seen(), QStringList{"QUORVANE Windows Application|Unexpected file format.\n"
+                                         "A save that did not finish kept the file's earlier "
+                                         "content in " +
+                                         QString::fromStdString(copy) + "."});
+}
+
 } // namespace
