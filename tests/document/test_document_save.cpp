@@ -3,12 +3,14 @@
 // opened or last saved is replaced only when the user says so.
 
 #include "platform/window/AfxRes.h"
-#include "tests/window/EditorFixture.h"
+#include "tests/support/DocumentBytes.h"
+#include "tests/support/EditorFixture.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ModalScript.h"
 
 #include <QDir>
 #include <QMessageBox>
 
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
@@ -16,23 +18,15 @@
 
 QV_GUI_TEST_ENVIRONMENT;
 
-using guitest::ModalScript;
-using guitest::ReadFile;
-using guitest::WriteFile;
+using qvtest::ModalScript;
+using qvtest::ReadFileBytes;
+using qvtest::WriteFileBytes;
 
 namespace {
 
-std::string Le32(std::uint32_t v) {
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        s[static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
-
 // A file as the editor writes it with an empty password and no user name.
 std::string PlainFile(const std::string& text) {
-    return std::string(1, '\0') + Le32(0) + Le32(static_cast<std::uint32_t>(text.size() + 4)) +
-           Le32(static_cast<std::uint32_t>(text.size())) + text;
+    return qvtest::PlainFile("", text);
 }
 
 QStringList Entries(const std::string& dir) {
@@ -61,7 +55,7 @@ TEST_F(DocumentSave, ALinkedDocumentIsSavedThroughItsLink) {
     std::filesystem::create_directory(sync);
     const std::string target = sync + "/notes.qvn";
     const std::string link = Path("notes.qvn");
-    WriteFile(target, PlainFile("old text"));
+    WriteFileBytes(target, PlainFile("old text"));
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
     ASSERT_EQ(::symlink("sync/notes.qvn", link.c_str()), 0);
 
@@ -77,7 +71,7 @@ TEST_F(DocumentSave, ALinkedDocumentIsSavedThroughItsLink) {
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
     EXPECT_EQ(std::filesystem::read_symlink(link), "sync/notes.qvn");
-    EXPECT_EQ(ReadFile(target), PlainFile("old text and more"));
+    EXPECT_EQ(ReadFileBytes(target), PlainFile("old text and more"));
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(Now(), (State{"NOTES.QVN", link, "old text and more", false, "", ""}));
@@ -104,10 +98,10 @@ TEST_F(DocumentSave, AFileChangedByAnotherProgramIsReplacedOnlyOnYes) {
         // The other program's version, a different size from ours.
         const std::string theirs = PlainFile("the other program's text");
         if (c.replaced) {
-            WriteFile(path + ".new", theirs);
+            WriteFileBytes(path + ".new", theirs);
             ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
         } else {
-            WriteFile(path, theirs);
+            WriteFileBytes(path, theirs);
         }
         Type(QStringLiteral(" edited"));
         const QString question = QString::fromStdString(path).toUpper() +
@@ -124,7 +118,7 @@ TEST_F(DocumentSave, AFileChangedByAnotherProgramIsReplacedOnlyOnYes) {
                 << script.Unexpected().join(", ").toStdString();
             EXPECT_EQ(shown, question);
         }
-        EXPECT_EQ(ReadFile(path), theirs);
+        EXPECT_EQ(ReadFileBytes(path), theirs);
         EXPECT_TRUE(Doc()->IsModified());
         EXPECT_EQ(Entries(m_dir).filter(".qv").size(), n) << "nothing beside the files";
 
@@ -138,7 +132,7 @@ TEST_F(DocumentSave, AFileChangedByAnotherProgramIsReplacedOnlyOnYes) {
             EXPECT_TRUE(script.Done());
             EXPECT_EQ(shown, question);
         }
-        EXPECT_EQ(ReadFile(path), PlainFile("mine edited"));
+        EXPECT_EQ(ReadFileBytes(path), PlainFile("mine edited"));
         EXPECT_FALSE(Doc()->IsModified());
         Type(QStringLiteral("!"));
         {
@@ -147,16 +141,16 @@ TEST_F(DocumentSave, AFileChangedByAnotherProgramIsReplacedOnlyOnYes) {
             EXPECT_TRUE(script.Unexpected().isEmpty())
                 << script.Unexpected().join(", ").toStdString();
         }
-        EXPECT_EQ(ReadFile(path), PlainFile("mine edited!"));
+        EXPECT_EQ(ReadFileBytes(path), PlainFile("mine edited!"));
     }
 
     // The same holds for a file that was opened rather than saved, and the
     // save question's Yes stops at No: the editor stays open and modified.
     const std::string opened = Path("opened.qvn");
-    WriteFile(opened, PlainFile("on disk"));
+    WriteFileBytes(opened, PlainFile("on disk"));
     ASSERT_NE(m_app->OpenDocumentFile(opened), nullptr);
     Type(QStringLiteral("x"));
-    WriteFile(opened, PlainFile("changed on disk"));
+    WriteFileBytes(opened, PlainFile("changed on disk"));
     QString shown;
     ModalScript script;
     script.Then(ModalScript::Box(QMessageBox::Yes)).Then(ChangedQuestion(QMessageBox::No, &shown));
@@ -164,7 +158,7 @@ TEST_F(DocumentSave, AFileChangedByAnotherProgramIsReplacedOnlyOnYes) {
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(shown, QString::fromStdString(opened).toUpper() +
                          "\nThis file has been changed by another program. Replace it?");
-    EXPECT_EQ(ReadFile(opened), PlainFile("changed on disk"));
+    EXPECT_EQ(ReadFileBytes(opened), PlainFile("changed on disk"));
     EXPECT_TRUE(Doc()->IsModified());
 }
 
@@ -173,8 +167,8 @@ TEST_F(DocumentSave, AFailedOpenNamesTheCopyAnUnfinishedSaveLeft) {
     // its old bytes beside it.
     const std::string path = Path("half.qvn");
     const std::string copy = Path(".half.qvn.qvold-Xy12Ab");
-    WriteFile(path, std::string(1, '\x05'));
-    WriteFile(copy, PlainFile("the old text"));
+    WriteFileBytes(path, std::string(1, '\x05'));
+    WriteFileBytes(copy, PlainFile("the old text"));
     ModalScript script;
     script.Then(ModalScript::Box(QMessageBox::Ok));
     EXPECT_EQ(m_app->OpenDocumentFile(path), nullptr);

@@ -134,12 +134,12 @@ TEST(Settings, EntriesAnIniLineCannotHoldEndTheWrittenList) {
 TEST(Settings, TheSettingsFileIsSavedAsADocumentIs) {
     // A dotfile link: the link stays and the file it names gets the list,
     // with its mode; a read-only settings file is left as it is.
-    std::string dir = guitest::MakeTempDir();
+    std::string dir = qvtest::MakeTempDir();
     ASSERT_EQ(::mkdir((dir + "/dotfiles").c_str(), 0700), 0);
     ASSERT_EQ(::mkdir((dir + "/quorvane").c_str(), 0700), 0);
     const std::string real = dir + "/dotfiles/QUORVANE.INI";
     const std::string path = dir + "/quorvane/QUORVANE.INI";
-    WriteFile(real, "[Settings]\nPreviewPages=2\n");
+    WriteFileBytes(real, "[Settings]\nPreviewPages=2\n");
     ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
     ASSERT_EQ(::symlink("../dotfiles/QUORVANE.INI", path.c_str()), 0);
     CProfile profile;
@@ -151,12 +151,12 @@ TEST(Settings, TheSettingsFileIsSavedAsADocumentIs) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    std::string text = ReadFile(real);
+    std::string text = ReadFileBytes(real);
     EXPECT_NE(text.find("File1=/a/b.qvn"), std::string::npos) << text;
     EXPECT_NE(text.find("PreviewPages=2"), std::string::npos) << text;
 
     ASSERT_EQ(::chmod(real.c_str(), 0444), 0);
     profile.SetString("Recent File List", "File1", "/c/d.qvn");
     EXPECT_FALSE(profile.Save(path));
-    EXPECT_EQ(ReadFile(real), text);
+    EXPECT_EQ(ReadFileBytes(real), text);
 }
