@@ -20,6 +20,11 @@
 
 namespace {
 
+// The rename or in-place rewrite was done: the file holds the new content,
+// but a later step (the folder's fsync, removing the kept copy) failed.
+constexpr const char* kReplacedButUnfinished =
+    "; the file holds the new content, but the save did not finish";
+
 std::string FileReason(const CFileException& e) {
     if (e.m_cause == CFileException::notRegularFile)
         return "not a regular file";
@@ -73,10 +78,13 @@ CFailure CQvnTool::OpenFailure(const CException& e) const {
     return Failure(InFile(e.ReportText(CException::Operation::open)) + note);
 }
 
-CFailure CQvnTool::SaveFailure(const CException& e) const {
+CFailure CQvnTool::SaveFailure(const CException& e, bool bReplaced) const {
     if (auto* fe = dynamic_cast<const CFileException*>(&e);
         fe && fe->m_cause != CFileException::diskFull)
-        return Failure(InFile(FileReason(*fe) + "; nothing was written"));
+        return Failure(InFile(FileReason(*fe) +
+                              (bReplaced ? kReplacedButUnfinished : "; nothing was written")));
+    if (bReplaced)
+        return Failure(InFile(e.ReportText(CException::Operation::save) + kReplacedButUnfinished));
     return Failure(InFile(e.ReportText(CException::Operation::save)));
 }
 
@@ -108,8 +116,8 @@ CResult<CQvnTool::CDocument> CQvnTool::ReadDocument() {
 
 CStatus CQvnTool::WriteDocument(const CString& user, const CSecret& password,
                                 const std::string& text) {
+    CAtomicFile file;
     try {
-        CAtomicFile file;
         file.Open(m_cl.m_strFile);
         CArchive ar(&file, CArchive::store);
         CTextBuffer view(text);
@@ -118,7 +126,7 @@ CStatus CQvnTool::WriteDocument(const CString& user, const CSecret& password,
         ar.Close();
         file.Commit();
     } catch (const CException& e) {
-        return SaveFailure(e);
+        return SaveFailure(e, file.ContentReplaced());
     }
     return std::nullopt;
 }

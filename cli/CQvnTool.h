@@ -68,7 +68,9 @@ private:
 
     std::string InFile(const std::string& message) const { return m_cl.m_strFile + ": " + message; }
     CFailure OpenFailure(const CException& e) const;
-    CFailure SaveFailure(const CException& e) const;
+    // A save that failed after the file already held the new content says
+    // so instead of "nothing was written".
+    CFailure SaveFailure(const CException& e, bool bReplaced = false) const;
     // "a <what> is needed and there is no terminal to ask for it; give it
     // with <option> N": the refusal of a command that has to ask and cannot.
     static std::string NoTerminalText(const char* what, const char* option);

@@ -169,6 +169,7 @@ void CAtomicFile::Fail(int err) const {
 
 void CAtomicFile::Open(const std::string& targetPath) {
     Abort();
+    m_bReplaced = false;
     m_target = targetPath;
     m_strFileName = targetPath;
     int err = 0;
@@ -388,6 +389,7 @@ CAtomicFile::Outcome CAtomicFile::Replace(const struct stat* pOld) {
             Fail(errno);
         if (savecalls::RenameAt(m_dirFd, t.name.c_str(), m_name.c_str()) != 0)
             Fail(errno);
+        m_bReplaced = true;
         t.name.clear();
         DropTemporary(t);
         if (savecalls::SyncDirectory(m_dirFd) != 0)
@@ -511,6 +513,7 @@ void CAtomicFile::RewriteInPlace(const struct stat& old) {
         }
         throw;
     }
+    m_bReplaced = true;
     if (savecalls::UnlinkAt(m_dirFd, copyName.c_str()) != 0)
         Fail(errno);
     if (savecalls::SyncDirectory(m_dirFd) != 0)

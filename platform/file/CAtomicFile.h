@@ -61,6 +61,10 @@ public:
     const std::string& ResolvedPath() const { return m_resolved; }
     // The saved file as Commit() left it.
     const CFileStamp& SavedStamp() const { return m_saved; }
+    // Whether the file holds the new content: true once the rename or the
+    // in-place rewrite is done, even when a later step (the directory's
+    // fsync, removing the kept copy) made Commit() throw.
+    bool ContentReplaced() const { return m_bReplaced; }
 
 private:
     struct Temporary;
@@ -82,6 +86,7 @@ private:
     int m_dirFd = -1;
     std::string m_written; // everything written
     CFileStamp m_saved;
+    bool m_bReplaced = false;
 };
 
 // Writes `bytes` to `path` through CAtomicFile.

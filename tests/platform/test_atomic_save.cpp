@@ -425,8 +425,9 @@ TEST_F(AtomicSave, EachFailingStepLeavesTheOldFileWholeAndNothingBeside) {
                 AlicesFile(p, oldBytes);
         };
         // Runs one save with the call `failAt` failing (-1: none); returns
-        // 0 when it failed as a save failure naming the path, 1 when it went
-        // through, 2 for anything else. `calls` gets the calls made.
+        // 0 when it failed as a save failure naming the path before the file
+        // held the new bytes, 4 when it failed after, 1 when it went through,
+        // 2 for anything else. `calls` gets the calls made.
         auto attempt = [&](int failAt, std::vector<SaveCall>* pCalls) {
             int pipeFds[2];
             EXPECT_EQ(::pipe(pipeFds), 0);
@@ -434,10 +435,13 @@ TEST_F(AtomicSave, EachFailingStepLeavesTheOldFileWholeAndNothingBeside) {
                 ::close(pipeFds[0]);
                 ArmHook(s.noUnnamedFiles, failAt);
                 int result = 1;
+                CAtomicFile file;
                 try {
-                    WriteFileAtomically(p, newBytes);
+                    file.Open(p);
+                    file.Write(newBytes.data(), static_cast<std::uint32_t>(newBytes.size()));
+                    file.Commit();
                 } catch (const CFileException& e) {
-                    result = e.m_strFileName == p ? 0 : 2;
+                    result = e.m_strFileName != p ? 2 : file.ContentReplaced() ? 4 : 0;
                 }
                 SetSaveFaultHook(nullptr);
                 std::string seen;
@@ -474,7 +478,8 @@ TEST_F(AtomicSave, EachFailingStepLeavesTheOldFileWholeAndNothingBeside) {
                          std::to_string(static_cast<int>(call)) + ")");
             reset();
             std::vector<SaveCall> calls;
-            EXPECT_EQ(attempt(i, &calls), 0) << "the failure is the save's failure";
+            EXPECT_EQ(attempt(i, &calls), i <= commit ? 0 : 4)
+                << "the failure is the save's failure, and says whether the new bytes are in";
             if (i <= commit) {
                 EXPECT_EQ(Slurp(p), s.exists ? oldBytes : "<missing>");
                 EXPECT_EQ(Names(dir), s.exists ? std::vector<std::string>{"doc.qvn"}
