@@ -2,6 +2,7 @@
 
 #include "cipher/Cipher.h"
 #include "cipher/DocumentFile.h"
+#include "cipher/SealedFile.h"
 #include "credentials/CDefaultPair.h"
 #include "credentials/CredentialRules.h"
 #include "credentials/SettlePassword.h"
@@ -10,12 +11,22 @@
 #include "platform/file/Exceptions.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/CEditView.h"
+#include "platform/window/CWinApp.h"
 #include "ui/CEnterPasswordDlg.h"
 #include "ui/CSetPasswordDlg.h"
 #include "ui/Resource.h"
 
+namespace {
+
+const char* const kSettingsSection = "Settings";
+const char* const kStrongEncryptionEntry = "StrongEncryption";
+
+} // namespace
+
 CQuorvaneDoc::CQuorvaneDoc() {
     MapCommand(ID_SET_PASSWORD, &CQuorvaneDoc::OnSetPassword);
+    MapCommand(ID_STRONG_ENCRYPTION, &CQuorvaneDoc::OnStrongEncryption);
+    MapUpdate(ID_STRONG_ENCRYPTION, &CQuorvaneDoc::OnUpdateStrongEncryption);
 }
 
 CQuorvaneDoc::~CQuorvaneDoc() {
@@ -32,7 +43,10 @@ void CQuorvaneDoc::Serialize(CArchive& ar) {
         AfxThrowArchiveException(CArchiveException::generic);
 
     if (ar.IsStoring()) {
-        WriteDocumentFile(ar, m_strUser, m_strPassword, *pView);
+        if (m_bSealed)
+            WriteSealedFile(ar, m_strUser, m_strPassword, *pView);
+        else
+            WriteDocumentFile(ar, m_strUser, m_strPassword, *pView);
         return;
     }
 
@@ -64,7 +78,28 @@ bool CQuorvaneDoc::OnNewDocument() {
         return false;
     if (CEditView* pView = GetEditView())
         pView->DeleteContents();
+    const CWinApp* pApp = AfxGetApp();
+    m_bSealed = pApp && pApp->GetProfileInt(kSettingsSection, kStrongEncryptionEntry, 0) != 0;
     return true;
+}
+
+bool CQuorvaneDoc::OnSaveDocument(const std::string& path) {
+    if (m_bSealed && m_strPassword.IsEmpty()) {
+        OnSetPassword();
+        if (m_strPassword.IsEmpty())
+            return false;
+    }
+    return CDocument::OnSaveDocument(path);
+}
+
+void CQuorvaneDoc::OnStrongEncryption() {
+    m_bSealed = !m_bSealed;
+    SetModifiedFlag(true);
+}
+
+void CQuorvaneDoc::OnUpdateStrongEncryption(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(true);
+    pCmdUI->SetCheck(m_bSealed ? 1 : 0);
 }
 
 void CQuorvaneDoc::OnSetPassword() {

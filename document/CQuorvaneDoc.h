@@ -1,8 +1,9 @@
 #pragma once
 // CQuorvaneDoc: the editor's document. It holds the credentials of the open
-// document, writes and reads .qvn files, settles on opening which password
-// deciphers the file (the default pair from CHECK first, then one dialog),
-// and carries out Set Password. The text lives in the edit view.
+// document and its format (a .qvn file, or a sealed one), writes and reads
+// both, settles on opening which password deciphers the file (the default
+// pair from CHECK first, then one dialog), and carries out Set Password and
+// Strong Encryption. The text lives in the edit view.
 
 #include "platform/file/CString.h"
 #include "platform/window/CDocument.h"
@@ -22,16 +23,29 @@ public:
     void Serialize(CArchive& ar) override;
 
     // The platform's reset, then the view's text emptied; the credentials
-    // stay as they were.
+    // stay as they were. The format follows [Settings] StrongEncryption.
     bool OnNewDocument() override;
+
+    // A sealed document is never saved with an empty password: the Set
+    // Password dialog asks first, and without a password the save does not
+    // happen (false, nothing written, the document still modified).
+    bool OnSaveDocument(const std::string& path) override;
 
     // Security, Set Password: the dialog with the current user name; OK takes
     // its user name and password. The document is not marked modified.
     void OnSetPassword();
+
+    // Security, Strong Encryption: toggles between the .qvn format and the
+    // sealed one and marks the document modified.
+    void OnStrongEncryption();
+    // Checked while the document is sealed.
+    void OnUpdateStrongEncryption(CCmdUI* pCmdUI);
 
     // The document's edit view (the first and only view), or nullptr.
     CEditView* GetEditView() const;
 
     CString m_strUser;
     CString m_strPassword;
+    // Saved as a sealed file (true) or a .qvn file.
+    bool m_bSealed = false;
 };
