@@ -3,7 +3,9 @@
 // single-byte change refused, limits refused before anything is derived.
 // The Argon2id limits are libsodium's minimum (1 pass, 8 KiB) except where a
 // case says otherwise, so the tests stay fast.
+#include "cipher/CDocumentReader.h"
 #include "cipher/CSealedReader.h"
+#include "cipher/Cipher.h"
 #include "cipher/DocumentFile.h"
 #include "cipher/SealedFile.h"
 #include "cipher/SealedFormat.h"
@@ -466,6 +468,54 @@ TEST_F(SealedFile, WriterRefusesWhatNoReaderShouldGet) {
     EXPECT_THROW(Seal(std::string(0x8000, 'u'), "pw", "text"), CArchiveException)
         << "a name longer than a string holds";
     EXPECT_EQ(Open(Seal(std::string(0x7FFF, 'u'), "pw", "t"), "pw"), "t");
+}
+
+TEST_F(SealedFile, DocumentReaderTestsEachFormatsOwnWay) {
+    auto qvn = [](const CString& password, const std::string& text) {
+        CMemFile out;
+        CTextBuffer view(text);
+        CArchive ar(&out, CArchive::store);
+        WriteDocumentFile(ar, "bob", password, view);
+        ar.Close();
+        return Contents(out);
+    };
+    ASSERT_EQ(PasswordChecksum("aa"), PasswordChecksum("c`"));
+    const struct {
+        const char* why;
+        std::string file;
+        bool sealed;
+        bool twinPasses; // "c`", of the same checksum as "aa"
+    } cases[] = {
+        {".qvn: the checksum is the test", qvn("aa", "the text"), false, true},
+        {"sealed: the ciphertext opening is the test", Seal("bob", "aa", "the text"), true, false},
+    };
+    for (const auto& c : cases) {
+        CByteFile in(c.file);
+        CArchive ar(&in, CArchive::load);
+        CDocumentReader reader;
+        CString user;
+        reader.ReadHeader(ar, user);
+        EXPECT_EQ(user, CString("bob")) << c.why;
+        EXPECT_EQ(reader.IsSealed(), c.sealed) << c.why;
+        EXPECT_FALSE(reader.TestPassword("ab")) << c.why;
+        EXPECT_EQ(reader.TestPassword("c`"), c.twinPasses) << c.why;
+        ASSERT_TRUE(reader.TestPassword("aa")) << c.why;
+        CTextBuffer view("old");
+        reader.ReadText(ar, "aa", view);
+        EXPECT_EQ(view.m_text, "the text") << c.why;
+    }
+
+    // A sealed text is only read after a test that passed.
+    CByteFile in(Seal("bob", "aa", "the text"));
+    CArchive ar(&in, CArchive::load);
+    CDocumentReader reader;
+    CString user;
+    reader.ReadHeader(ar, user);
+    ASSERT_TRUE(reader.TestPassword("aa"));
+    ASSERT_FALSE(reader.TestPassword("ab"));
+    CTextBuffer view("old");
+    EXPECT_THROW(reader.ReadText(ar, "ab", view), CArchiveException);
+    EXPECT_EQ(view.m_text, "old");
 }
 
 } // namespace
