@@ -1,6 +1,7 @@
 #include "cipher/CSealedReader.h"
 
 #include "cipher/CLockedBuffer.h"
+#include "cipher/DocumentFile.h"
 #include "cipher/SealedFile.h"
 #include "cipher/SealedKey.h"
 #include "platform/file/Exceptions.h"

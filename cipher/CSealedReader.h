@@ -6,10 +6,10 @@
 // goes.
 
 #include "cipher/CLockedFile.h"
-#include "cipher/DocumentFile.h"
 #include "cipher/SealedFormat.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CString.h"
+#include "platform/file/TextPayload.h"
 
 #include <memory>
 #include <string>

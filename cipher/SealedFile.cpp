@@ -3,6 +3,7 @@
 #include "cipher/CLockedBuffer.h"
 #include "cipher/CLockedFile.h"
 #include "cipher/CSealedReader.h"
+#include "cipher/DocumentFile.h"
 #include "cipher/SealedKey.h"
 #include "platform/file/Exceptions.h"
 

@@ -3,10 +3,10 @@
 // either format (cipher/SealedFormat.h has the bytes, cipher/CSealedReader.h
 // the rest of the sealed reader).
 
-#include "cipher/DocumentFile.h"
 #include "cipher/SealedFormat.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CString.h"
+#include "platform/file/TextPayload.h"
 
 #include <cstdint>
 #include <string>

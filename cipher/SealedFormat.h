@@ -20,7 +20,7 @@
 // The key is kSealedKeyBytes of Argon2id 1.3 over the password's bytes, that
 // salt and those limits.
 
-#include "cipher/DocumentFile.h"
+#include "platform/file/TextPayload.h"
 
 #include <cstdint>
 
