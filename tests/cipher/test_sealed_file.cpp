@@ -14,6 +14,7 @@
 #include "platform/file/CByteFile.h"
 #include "platform/file/CMemFile.h"
 #include "platform/file/Exceptions.h"
+#include "tests/support/ByteStrings.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -21,16 +22,12 @@
 #include <optional>
 #include <string>
 
+using qvtest::Bytes;
+using qvtest::MemFileBytes;
+
 namespace {
 
 const CSealedLimits kFast{1, 8};
-
-std::string Bytes(std::initializer_list<int> v) {
-    std::string s;
-    for (int b : v)
-        s += static_cast<char>(b);
-    return s;
-}
 
 std::string Le(std::uint32_t v, int n) {
     std::string s;
@@ -61,11 +58,6 @@ const unsigned char* U(const std::string& s) {
     return reinterpret_cast<const unsigned char*>(s.data());
 }
 
-std::string Contents(const CMemFile& f) {
-    return std::string(reinterpret_cast<const char*>(f.Data()),
-                       static_cast<std::size_t>(f.GetLength()));
-}
-
 std::string Seal(const CString& user, const CString& password, const std::string& text,
                  const CSealedLimits& limits = kFast) {
     CMemFile out(4096);
@@ -73,7 +65,7 @@ std::string Seal(const CString& user, const CString& password, const std::string
     CArchive ar(&out, CArchive::store);
     WriteSealedFile(ar, user, password, view, limits);
     ar.Close();
-    return Contents(out);
+    return MemFileBytes(out);
 }
 
 std::string SealFixed(const CString& user, const CString& password, const std::string& text,
@@ -84,7 +76,7 @@ std::string SealFixed(const CString& user, const CString& password, const std::s
     CArchive ar(&out, CArchive::store);
     WriteSealedFileWithSaltAndNonce(ar, user, password, view, limits, U(salt), U(nonce));
     ar.Close();
-    return Contents(out);
+    return MemFileBytes(out);
 }
 
 // What opening does: the header of either format, then the password test,
@@ -218,7 +210,7 @@ TEST_F(SealedFile, DefaultLimitsAreStoredAndOpen) {
         WriteSealedFile(ar, "u", "pw", view); // 3 passes, 64 MiB
         ar.Close();
     }
-    std::string sealed = Contents(out);
+    std::string sealed = MemFileBytes(out);
     EXPECT_EQ(sealed.substr(10, 8), Le(3, 4) + Le(65536, 4));
     CByteFile in(sealed);
     CArchive ar(&in, CArchive::load);
@@ -428,7 +420,7 @@ TEST_F(SealedFile, EitherReaderReadsQvnFilesAsTheQvnReader) {
         CArchive ar(&out, CArchive::store);
         WriteDocumentFile(ar, user, password, view);
         ar.Close();
-        return Contents(out);
+        return MemFileBytes(out);
     };
     const struct {
         const char* why;
@@ -477,7 +469,7 @@ TEST_F(SealedFile, DocumentReaderTestsEachFormatsOwnWay) {
         CArchive ar(&out, CArchive::store);
         WriteDocumentFile(ar, "bob", password, view);
         ar.Close();
-        return Contents(out);
+        return MemFileBytes(out);
     };
     ASSERT_EQ(PasswordChecksum("aa"), PasswordChecksum("c`"));
     const struct {
