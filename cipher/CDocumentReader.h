@@ -26,6 +26,7 @@ public:
     std::int32_t GetChecksum() const { return m_header.m_nChecksum; }
     // Sealed: the key derivation's limits.
     const CSealedLimits& GetLimits() const { return m_sealed.GetLimits(); }
+    std::uint32_t GetCiphertextLength() const { return m_sealed.GetCiphertextLength(); }
 
     // The format's password test. .qvn: the password's checksum is the
     // stored one (so another password of that checksum passes too). Sealed:

@@ -11,6 +11,7 @@
 #include "platform/file/CString.h"
 #include "platform/file/TextPayload.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,11 @@ public:
     void ReadAfterSignature(CArchive& ar, CString& user);
 
     const CSealedLimits& GetLimits() const { return m_limits; }
+    // The ciphertext's length, tag included (T + 4 + kSealedTagBytes in a
+    // file this system wrote).
+    std::uint32_t GetCiphertextLength() const {
+        return static_cast<std::uint32_t>(m_strCiphertext.size());
+    }
 
     // The password test: derives the key from `password` and opens the
     // ciphertext with the header as associated data. True keeps the payload

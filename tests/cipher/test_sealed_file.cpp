@@ -218,6 +218,7 @@ TEST_F(SealedFile, DefaultLimitsAreStoredAndOpen) {
     CString user;
     reader.Read(ar, user);
     EXPECT_EQ(reader.GetLimits(), (CSealedLimits{3, 65536}));
+    EXPECT_EQ(reader.GetCiphertextLength(), 4 + 14 + kSealedTagBytes);
     EXPECT_FALSE(reader.Open("pW"));
     ASSERT_TRUE(reader.Open("pw"));
     CTextBuffer back;
