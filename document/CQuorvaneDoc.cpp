@@ -1,6 +1,6 @@
 #include "document/CQuorvaneDoc.h"
 
-#include "cipher/Cipher.h"
+#include "cipher/CDocumentReader.h"
 #include "cipher/DocumentFile.h"
 #include "cipher/SealedFile.h"
 #include "credentials/CDefaultPair.h"
@@ -50,13 +50,19 @@ void CQuorvaneDoc::Serialize(CArchive& ar) {
         return;
     }
 
-    // From here on the document's user name is the file's.
-    const std::int32_t nStored = ReadDocumentHeader(ar, m_strUser);
+    // From here on the document's user name is the file's. Either format: a
+    // sealed file's password test is that its ciphertext opens, and the
+    // reader keeps what it opened for ReadText.
+    CDocumentReader reader;
+    reader.ReadHeader(ar, m_strUser);
+    const PasswordTest test = [&reader](const CString& strPassword) {
+        return reader.TestPassword(strPassword);
+    };
 
     CEnterPasswordDlg dlg;
     const CDefaultPair defaults = CDefaultPair::FromStore(CHECK);
-    const CSettledPassword settled = SettlePassword(
-        m_strUser, PasswordChecksumTest(nStored), &defaults, [&dlg](const CString& strUser) {
+    const CSettledPassword settled =
+        SettlePassword(m_strUser, test, &defaults, [&dlg](const CString& strUser) {
             dlg.m_strUser = strUser;
             if (dlg.DoModal() != IDOK)
                 return CPasswordAnswer::Cancelled();
@@ -70,7 +76,8 @@ void CQuorvaneDoc::Serialize(CArchive& ar) {
     }
     m_strPassword = settled.GetPassword();
 
-    ReadDocumentBody(ar, m_strPassword, *pView);
+    reader.ReadText(ar, m_strPassword, *pView);
+    m_bSealed = reader.IsSealed();
 }
 
 bool CQuorvaneDoc::OnNewDocument() {
