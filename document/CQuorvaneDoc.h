@@ -15,10 +15,12 @@ public:
     CQuorvaneDoc();
     ~CQuorvaneDoc() override;
 
-    // Storing: the whole file, no dialog, whatever credentials the document
-    // holds. Loading: the header into m_strUser, the password settled, then
-    // the body into the view. A refused or cancelled password shows "Invalid
-    // username and/or password." (titled "Error", no icon) and throws
+    // Storing: the whole file in the document's format (m_bSealed), no
+    // dialog, whatever credentials the document holds. Loading, either
+    // format: the header into m_strUser, the password settled with the
+    // format's own test (the checksum, or the sealed ciphertext opening),
+    // then the text into the view and m_bSealed set to the file's format. A refused or cancelled
+    // password shows "Invalid username and/or password." (titled "Error", no icon) and throws
     // CArchiveException(generic), leaving m_strPassword as it was.
     void Serialize(CArchive& ar) override;
 
