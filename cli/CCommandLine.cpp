@@ -21,10 +21,11 @@ struct CommandName {
 constexpr CommandName kCommands[] = {
     {"info", Command::info, true},    {"cat", Command::cat, true},
     {"write", Command::write, true},  {"passwd", Command::passwd, true},
+    {"seal", Command::seal, true},    {"unseal", Command::unseal, true},
     {"login", Command::login, false},
 };
 
-enum Option { optUser, optPasswordFd, optNewPasswordFd, optLf, optUtf8, optCount };
+enum Option { optUser, optPasswordFd, optNewPasswordFd, optLf, optUtf8, optStrong, optCount };
 
 struct OptionName {
     std::string_view name;
@@ -38,6 +39,7 @@ constexpr OptionName kOptions[] = {
     {"--new-password-fd", optNewPasswordFd, true},
     {"--lf", optLf, false},
     {"--utf8", optUtf8, false},
+    {"--strong", optStrong, false},
 };
 
 // Which options each command takes.
@@ -46,9 +48,13 @@ bool Allows(Command command, Option option) {
     case Command::cat:
         return option == optPasswordFd || option == optLf || option == optUtf8;
     case Command::write:
-        return option == optUser || option == optPasswordFd || option == optLf || option == optUtf8;
+        return option == optUser || option == optPasswordFd || option == optLf ||
+               option == optUtf8 || option == optStrong;
     case Command::passwd:
         return option == optUser || option == optPasswordFd || option == optNewPasswordFd;
+    case Command::seal:
+    case Command::unseal:
+        return option == optPasswordFd;
     case Command::login:
         return option == optUser || option == optPasswordFd;
     default:
@@ -180,6 +186,9 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
         case optUtf8:
             cl.m_bUtf8 = true;
             break;
+        case optStrong:
+            cl.m_bStrong = true;
+            break;
         default:
             break;
         }
@@ -191,25 +200,34 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
 }
 
 const char* UsageText() {
-    return R"(Usage: qvn COMMAND [OPTION]... [FILE]
-Read, write and inspect QUORVANE documents (.qvn files) from the command line.
-Every file qvn writes opens in the editor, and every file the editor writes
-qvn reads.
+    // The text names "format: sealed (...)", so its delimiter is not ")".
+    return R"usage(Usage: qvn COMMAND [OPTION]... [FILE]
+Read, write and inspect QUORVANE documents (.qvn files, plain or sealed) from
+the command line. Every file qvn writes opens in the editor, and every file
+the editor writes qvn reads.
 
 Commands:
-  qvn info FILE      print the file's user name, stored password checksum and
-                     body length, as three lines "user name: NAME",
-                     "checksum: N" (signed decimal) and "body length: M";
-                     needs no password. Control characters in the name are
-                     shown as \xNN.
+  qvn info FILE      print the file's format and user name; for a .qvn file
+                     its stored password checksum and body length, as the
+                     lines "format: .qvn", "user name: NAME", "checksum: N"
+                     (signed decimal) and "body length: M"; for a sealed
+                     file "format: sealed (Argon2id, XChaCha20-Poly1305)",
+                     "user name: NAME", "passes: N", "memory: N KiB" and
+                     "ciphertext length: M". Needs no password. Control
+                     characters in the name are shown as \xNN.
   qvn cat FILE       write the deciphered text of FILE to standard output,
                      exactly its bytes and nothing else
   qvn write FILE     read text from standard input and write it to FILE,
                      enciphered with a new password; an existing FILE is
                      replaced atomically (its old password is not needed)
                      and keeps its permission bits
-  qvn passwd FILE    give FILE a new user name and password; the text stays
-                     as it is
+  qvn passwd FILE    give FILE a new user name and password; the text and
+                     the format stay as they are
+  qvn seal FILE      rewrite FILE sealed, with its user name and password:
+                     strong encryption (Argon2id, XChaCha20-Poly1305);
+                     such a file opens only in this version or later
+  qvn unseal FILE    rewrite a sealed FILE as a .qvn file, with its user name
+                     and password
   qvn login          hold a default user name and password for every editor
                      and qvn of this user, as the editor's login mode does,
                      until standard input ends (Ctrl-D) or qvn gets SIGINT,
@@ -223,8 +241,9 @@ Options:
   --user NAME           write, passwd, login: the user name (at most 20
                         characters). Default for write and login: empty;
                         for passwd: the file's own user name.
-  --password-fd N       cat, passwd: read the file's password from descriptor
-                        N; write, login: read the password to use from N.
+  --password-fd N       cat, passwd, seal, unseal: read the file's password
+                        from descriptor N; write, login: read the password
+                        to use from N.
                         The password runs to the first newline or the end of
                         the input, the newline not included.
   --new-password-fd N   passwd: read the new password from descriptor N (it
@@ -236,6 +255,7 @@ Options:
   --utf8                cat: convert the text from Windows-1252 to UTF-8;
                         write: convert UTF-8 input to Windows-1252, refusing
                         a character that Windows-1252 lacks
+  --strong              write: write a sealed file; it needs a password
 
 Passwords:
   A password is never taken from the command line or the environment;
@@ -243,7 +263,8 @@ Passwords:
   input or output. To read a file, qvn uses the password from --password-fd
   when it is given; else the pair held by 'qvn login' or the editor's login
   mode, when its user name is exactly the file's (letter case counts) and
-  its password fits the file's checksum; else it asks on the terminal with
+  its password fits the file (a .qvn file's checksum; a sealed file's
+  ciphertext opens with it); else it asks on the terminal with
   echo off, once. A new password (write, passwd) is asked for twice, the
   second time as the verification; 'qvn login' asks once. Without a
   terminal and without a descriptor, qvn stops with an error; give an empty
@@ -264,11 +285,12 @@ Exit status:
   1  failure: one line on standard error, "qvn: FILE: " and the reason, with
      the editor's own texts where it has one ("Unexpected file format.",
      "Invalid username and/or password.", "Destination disk drive is
-     full."); a failed write or passwd leaves the old FILE byte for byte
+     full."); a failed write, passwd, seal or unseal leaves the old FILE
+     byte for byte
   2  usage error
 
-Example, showing .qvn files as text in git diff:
+Example, showing .qvn files (plain or sealed) as text in git diff:
   git config diff.qvn.textconv "qvn cat --lf --utf8"
   echo '*.qvn diff=qvn' >> .gitattributes
-)";
+)usage";
 }

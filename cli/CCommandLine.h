@@ -9,7 +9,7 @@
 
 class CCommandLine {
 public:
-    enum class Command { help, version, info, cat, write, passwd, login };
+    enum class Command { help, version, info, cat, write, passwd, seal, unseal, login };
 
     // Parses argv[1..]. Options may stand before or after the command and
     // its file; "--" ends the options. A wrong command line gives a usage
@@ -17,12 +17,13 @@ public:
     static CResult<CCommandLine> Parse(int argc, const char* const* argv);
 
     Command m_command = Command::help;
-    std::string m_strFile;                // info, cat, write, passwd
+    std::string m_strFile;                // info, cat, write, passwd, seal, unseal
     std::optional<std::string> m_strUser; // --user, as given (locale text)
     std::optional<int> m_nPasswordFd;     // --password-fd
     std::optional<int> m_nNewPasswordFd;  // --new-password-fd
     bool m_bLf = false;                   // --lf
     bool m_bUtf8 = false;                 // --utf8
+    bool m_bStrong = false;               // --strong: write a sealed file
 };
 
 // The complete usage text that --help prints.

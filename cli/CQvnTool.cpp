@@ -1,7 +1,8 @@
 #include "cli/CQvnTool.h"
 
-#include "cipher/Cipher.h"
+#include "cipher/CDocumentReader.h"
 #include "cipher/DocumentFile.h"
+#include "cipher/SealedFile.h"
 #include "cipher/TextBuffer.h"
 #include "cli/CSecretString.h"
 #include "cli/StandardStreams.h"
@@ -58,6 +59,12 @@ int CQvnTool::Run() {
     case CCommandLine::Command::passwd:
         status = RunPasswd();
         break;
+    case CCommandLine::Command::seal:
+        status = RunSeal();
+        break;
+    case CCommandLine::Command::unseal:
+        status = RunUnseal();
+        break;
     case CCommandLine::Command::login:
         status = RunLogin();
         break;
@@ -99,15 +106,19 @@ CResult<CQvnTool::CDocument> CQvnTool::ReadDocument() {
         CFile file;
         file.OpenForRead(m_cl.m_strFile);
         CArchive ar(&file, CArchive::load);
-        std::int32_t stored = ReadDocumentHeader(ar, doc.m_strUser);
-        auto password = FilePassword(doc.m_strUser, PasswordChecksumTest(stored));
+        CDocumentReader reader;
+        reader.ReadHeader(ar, doc.m_strUser);
+        auto password = FilePassword(doc.m_strUser, [&reader](const CString& strPassword) {
+            return reader.TestPassword(strPassword);
+        });
         if (!password.Ok())
             return password.Failure();
         doc.m_password = std::move(password.Value());
         CTextBuffer view;
         CSecretString key(doc.m_password);
-        ReadDocumentBody(ar, key.Get(), view);
+        reader.ReadText(ar, key.Get(), view);
         doc.m_strText = std::move(view.m_text);
+        doc.m_bSealed = reader.IsSealed();
     } catch (const CException& e) {
         return OpenFailure(e);
     }
@@ -115,14 +126,23 @@ CResult<CQvnTool::CDocument> CQvnTool::ReadDocument() {
 }
 
 CStatus CQvnTool::WriteDocument(const CString& user, const CSecret& password,
+<<<<<<< HEAD
                                 const std::string& text) {
     CAtomicFile file;
+=======
+                                const std::string& text, bool bSealed) {
+    if (bSealed && password.Bytes().empty())
+        return Failure(InFile("a sealed file needs a password; nothing was written"));
+>>>>>>> sealed
     try {
         file.Open(m_cl.m_strFile);
         CArchive ar(&file, CArchive::store);
         CTextBuffer view(text);
         CSecretString key(password);
-        WriteDocumentFile(ar, user, key.Get(), view);
+        if (bSealed)
+            WriteSealedFile(ar, user, key.Get(), view);
+        else
+            WriteDocumentFile(ar, user, key.Get(), view);
         ar.Close();
         file.Commit();
     } catch (const CException& e) {

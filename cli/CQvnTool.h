@@ -33,6 +33,7 @@ private:
         CString m_strUser;
         CSecret m_password;
         std::string m_strText;
+        bool m_bSealed = false; // read from a sealed file
     };
 
     // The commands.
@@ -40,13 +41,19 @@ private:
     CStatus RunCat();
     CStatus RunWrite();
     CStatus RunPasswd();
+    CStatus RunSeal();
+    CStatus RunUnseal();
     CStatus RunLogin();
 
-    // Reads FILE: header, password, body. No body byte is read before the
-    // password is settled.
+    // Reads FILE in either format: header, password, text. The password is
+    // settled with the format's own test (a .qvn file's checksum, a sealed
+    // file's ciphertext opening), and no text is read before it is.
     CResult<CDocument> ReadDocument();
-    // Writes FILE atomically; on failure the old file is left as it was.
-    CStatus WriteDocument(const CString& user, const CSecret& password, const std::string& text);
+    // Writes FILE atomically, sealed or as a .qvn file; on failure the old
+    // file is left as it was. A sealed file with an empty password is
+    // refused before anything is written.
+    CStatus WriteDocument(const CString& user, const CSecret& password, const std::string& text,
+                          bool bSealed);
 
     // The password of FILE, whose header named `user`, settled by the
     // editor's rule with the format's `test`: with --password-fd the line

@@ -1,5 +1,6 @@
 // qvn passwd FILE: a new user name and password for FILE, its text
-// unchanged; the old password is settled first, as an open settles it.
+// and its format unchanged; the old password is settled first, as an open
+// settles it.
 
 #include "cli/CQvnTool.h"
 
@@ -28,5 +29,5 @@ CStatus CQvnTool::RunPasswd() {
     auto password = NewPassword(m_cl.m_nNewPasswordFd, "--new-password-fd", *newUser);
     if (!password.Ok())
         return password.Failure();
-    return WriteDocument(*newUser, password.Value(), doc.Value().m_strText);
+    return WriteDocument(*newUser, password.Value(), doc.Value().m_strText, doc.Value().m_bSealed);
 }

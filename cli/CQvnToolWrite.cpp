@@ -45,5 +45,5 @@ CStatus CQvnTool::RunWrite() {
     auto password = NewPassword(m_cl.m_nPasswordFd, "--password-fd", user.Value());
     if (!password.Ok())
         return password.Failure();
-    return WriteDocument(user.Value(), password.Value(), text);
+    return WriteDocument(user.Value(), password.Value(), text, m_cl.m_bStrong);
 }

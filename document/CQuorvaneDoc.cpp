@@ -1,7 +1,8 @@
 #include "document/CQuorvaneDoc.h"
 
-#include "cipher/Cipher.h"
+#include "cipher/CDocumentReader.h"
 #include "cipher/DocumentFile.h"
+#include "cipher/SealedFile.h"
 #include "credentials/CDefaultPair.h"
 #include "credentials/CredentialRules.h"
 #include "credentials/SettlePassword.h"
@@ -10,12 +11,22 @@
 #include "platform/file/Exceptions.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/CEditView.h"
+#include "platform/window/CWinApp.h"
 #include "ui/CEnterPasswordDlg.h"
 #include "ui/CSetPasswordDlg.h"
 #include "ui/Resource.h"
 
+namespace {
+
+const char* const kSettingsSection = "Settings";
+const char* const kStrongEncryptionEntry = "StrongEncryption";
+
+} // namespace
+
 CQuorvaneDoc::CQuorvaneDoc() {
     MapCommand(ID_SET_PASSWORD, &CQuorvaneDoc::OnSetPassword);
+    MapCommand(ID_STRONG_ENCRYPTION, &CQuorvaneDoc::OnStrongEncryption);
+    MapUpdate(ID_STRONG_ENCRYPTION, &CQuorvaneDoc::OnUpdateStrongEncryption);
 }
 
 CQuorvaneDoc::~CQuorvaneDoc() {
@@ -32,17 +43,26 @@ void CQuorvaneDoc::Serialize(CArchive& ar) {
         AfxThrowArchiveException(CArchiveException::generic);
 
     if (ar.IsStoring()) {
-        WriteDocumentFile(ar, m_strUser, m_strPassword, *pView);
+        if (m_bSealed)
+            WriteSealedFile(ar, m_strUser, m_strPassword, *pView);
+        else
+            WriteDocumentFile(ar, m_strUser, m_strPassword, *pView);
         return;
     }
 
-    // From here on the document's user name is the file's.
-    const std::int32_t nStored = ReadDocumentHeader(ar, m_strUser);
+    // From here on the document's user name is the file's. Either format: a
+    // sealed file's password test is that its ciphertext opens, and the
+    // reader keeps what it opened for ReadText.
+    CDocumentReader reader;
+    reader.ReadHeader(ar, m_strUser);
+    const PasswordTest test = [&reader](const CString& strPassword) {
+        return reader.TestPassword(strPassword);
+    };
 
     CEnterPasswordDlg dlg;
     const CDefaultPair defaults = CDefaultPair::FromStore(CHECK);
-    const CSettledPassword settled = SettlePassword(
-        m_strUser, PasswordChecksumTest(nStored), &defaults, [&dlg](const CString& strUser) {
+    const CSettledPassword settled =
+        SettlePassword(m_strUser, test, &defaults, [&dlg](const CString& strUser) {
             dlg.m_strUser = strUser;
             if (dlg.DoModal() != IDOK)
                 return CPasswordAnswer::Cancelled();
@@ -56,7 +76,8 @@ void CQuorvaneDoc::Serialize(CArchive& ar) {
     }
     m_strPassword = settled.GetPassword();
 
-    ReadDocumentBody(ar, m_strPassword, *pView);
+    reader.ReadText(ar, m_strPassword, *pView);
+    m_bSealed = reader.IsSealed();
 }
 
 bool CQuorvaneDoc::OnNewDocument() {
@@ -64,7 +85,28 @@ bool CQuorvaneDoc::OnNewDocument() {
         return false;
     if (CEditView* pView = GetEditView())
         pView->DeleteContents();
+    const CWinApp* pApp = AfxGetApp();
+    m_bSealed = pApp && pApp->GetProfileInt(kSettingsSection, kStrongEncryptionEntry, 0) != 0;
     return true;
+}
+
+bool CQuorvaneDoc::OnSaveDocument(const std::string& path) {
+    if (m_bSealed && m_strPassword.IsEmpty()) {
+        OnSetPassword();
+        if (m_strPassword.IsEmpty())
+            return false;
+    }
+    return CDocument::OnSaveDocument(path);
+}
+
+void CQuorvaneDoc::OnStrongEncryption() {
+    m_bSealed = !m_bSealed;
+    SetModifiedFlag(true);
+}
+
+void CQuorvaneDoc::OnUpdateStrongEncryption(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(true);
+    pCmdUI->SetCheck(m_bSealed ? 1 : 0);
 }
 
 void CQuorvaneDoc::OnSetPassword() {

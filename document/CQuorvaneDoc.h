@@ -1,8 +1,9 @@
 #pragma once
 // CQuorvaneDoc: the editor's document. It holds the credentials of the open
-// document, writes and reads .qvn files, settles on opening which password
-// deciphers the file (the default pair from CHECK first, then one dialog),
-// and carries out Set Password. The text lives in the edit view.
+// document and its format (a .qvn file, or a sealed one), writes and reads
+// both, settles on opening which password deciphers the file (the default
+// pair from CHECK first, then one dialog), and carries out Set Password and
+// Strong Encryption. The text lives in the edit view.
 
 #include "platform/file/CString.h"
 #include "platform/window/CDocument.h"
@@ -14,24 +15,39 @@ public:
     CQuorvaneDoc();
     ~CQuorvaneDoc() override;
 
-    // Storing: the whole file, no dialog, whatever credentials the document
-    // holds. Loading: the header into m_strUser, the password settled, then
-    // the body into the view. A refused or cancelled password shows "Invalid
-    // username and/or password." (titled "Error", no icon) and throws
+    // Storing: the whole file in the document's format (m_bSealed), no
+    // dialog, whatever credentials the document holds. Loading, either
+    // format: the header into m_strUser, the password settled with the
+    // format's own test (the checksum, or the sealed ciphertext opening),
+    // then the text into the view and m_bSealed set to the file's format. A refused or cancelled
+    // password shows "Invalid username and/or password." (titled "Error", no icon) and throws
     // CArchiveException(generic), leaving m_strPassword as it was.
     void Serialize(CArchive& ar) override;
 
     // The platform's reset, then the view's text emptied; the credentials
-    // stay as they were.
+    // stay as they were. The format follows [Settings] StrongEncryption.
     bool OnNewDocument() override;
+
+    // A sealed document is never saved with an empty password: the Set
+    // Password dialog asks first, and without a password the save does not
+    // happen (false, nothing written, the document still modified).
+    bool OnSaveDocument(const std::string& path) override;
 
     // Security, Set Password: the dialog with the current user name; OK takes
     // its user name and password. The document is not marked modified.
     void OnSetPassword();
+
+    // Security, Strong Encryption: toggles between the .qvn format and the
+    // sealed one and marks the document modified.
+    void OnStrongEncryption();
+    // Checked while the document is sealed.
+    void OnUpdateStrongEncryption(CCmdUI* pCmdUI);
 
     // The document's edit view (the first and only view), or nullptr.
     CEditView* GetEditView() const;
 
     CString m_strUser;
     CString m_strPassword;
+    // Saved as a sealed file (true) or a .qvn file.
+    bool m_bSealed = false;
 };

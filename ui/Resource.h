@@ -17,6 +17,7 @@ inline constexpr int IDC_VERIFY = 102;
 inline constexpr int IDC_PASSWORD = 103;
 
 inline constexpr int ID_SET_PASSWORD = 32768;
+inline constexpr int ID_STRONG_ENCRYPTION = 32769;
 
 // Document-type string: window title, document name, type name, filter
 // name, filter extension.

@@ -17,6 +17,8 @@ CArchive::~CArchive() {
         } catch (...) {
         }
     }
+    // The buffer may have carried a document's plaintext.
+    SecureZero(m_buf.data(), m_buf.size());
 }
 
 void CArchive::RequireLoading() const {

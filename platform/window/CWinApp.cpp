@@ -121,6 +121,10 @@ void CWinApp::LoadStdProfileSettings(unsigned nMaxMRU) {
     m_nLoadedPreviewPages = m_nNumPreviewPages;
 }
 
+int CWinApp::GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault) const {
+    return m_pProfile->GetInt(pszSection, pszEntry, nDefault);
+}
+
 void CWinApp::SaveStdProfileSettings() {
     if (!m_pRecentFileList || m_strProfilePath.empty())
         return;

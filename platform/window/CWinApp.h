@@ -63,6 +63,9 @@ public:
     void LoadStdProfileSettings(unsigned nMaxMRU = 4);
     // Writes them back when they changed since they were read.
     void SaveStdProfileSettings();
+    // An integer of the settings file as LoadStdProfileSettings read it, or
+    // nDefault when the key is missing or not a number.
+    int GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault) const;
     // Where the settings live (AfxSettingsPath unless set otherwise).
     std::string m_strProfilePath;
 

@@ -62,7 +62,7 @@ TEST_P(QvnRoundTrip, CatWriteAndInfoAgreeWithTheEditorsFormat) {
     // info needs no password.
     auto info = RunQvn({{"info", file}});
     EXPECT_EQ(info.exitCode, 0) << info.err;
-    EXPECT_EQ(info.out, "user name: " + c.userUtf8 +
+    EXPECT_EQ(info.out, "format: .qvn\nuser name: " + c.userUtf8 +
                             "\nchecksum: " + std::to_string(Checksum(password)) +
                             "\nbody length: " + std::to_string(c.text.size() + 4) + "\n");
 
@@ -472,7 +472,7 @@ TEST_F(QvnTest, CredentialsInThePlainCLocaleAreReadAsUtf8) {
     EXPECT_EQ(ReadFileBytes(file), MakeDocument("J\xFCrgen", "\x80", "text"));
     QvnCall info({"info", file});
     info.locale = "POSIX";
-    EXPECT_EQ(RunQvn(info).out.rfind("user name: J\u00FCrgen\n", 0), 0u);
+    EXPECT_EQ(RunQvn(info).out.rfind("format: .qvn\nuser name: J\u00FCrgen\n", 0), 0u);
 }
 
 TEST_F(QvnTest, WithoutTerminalOrDescriptorSaysHowToGiveAPassword) {
@@ -683,7 +683,7 @@ TEST_F(QvnTest, InfoShowsControlCharactersOfTheNameEscaped) {
     WriteFileBytes(file, MakeDocument("evil\x1B]0;x\x07\x9D", "pw", "t"));
     auto r = RunQvn({{"info", file}});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "user name: evil\\x1B]0;x\\x07\\x9D\nchecksum: " +
+    EXPECT_EQ(r.out, "format: .qvn\nuser name: evil\\x1B]0;x\\x07\\x9D\nchecksum: " +
                          std::to_string(Checksum("pw")) + "\nbody length: 5\n");
 }
 

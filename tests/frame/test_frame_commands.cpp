@@ -28,13 +28,14 @@ const std::vector<int> kAllCommands = {
     ID_FILE_PRINT,      ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_APP_EXIT,
     ID_EDIT_UNDO,       ID_EDIT_CUT,           ID_EDIT_COPY,        ID_EDIT_PASTE,
     ID_EDIT_SELECT_ALL, ID_EDIT_FIND,          ID_EDIT_REPEAT,      ID_EDIT_REPLACE,
-    ID_SET_PASSWORD,    ID_VIEW_TOOLBAR,       ID_VIEW_STATUS_BAR,  ID_APP_ABOUT,
+    ID_SET_PASSWORD,    ID_STRONG_ENCRYPTION,  ID_VIEW_TOOLBAR,     ID_VIEW_STATUS_BAR,
+    ID_APP_ABOUT,
 };
 
 const std::set<int> kAlways = {
-    ID_FILE_NEW,     ID_FILE_OPEN,          ID_FILE_SAVE,        ID_FILE_SAVE_AS,
-    ID_FILE_PRINT,   ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_APP_EXIT,
-    ID_SET_PASSWORD, ID_VIEW_TOOLBAR,       ID_VIEW_STATUS_BAR,  ID_APP_ABOUT,
+    ID_FILE_NEW,           ID_FILE_OPEN,        ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT,
+    ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_APP_EXIT,  ID_SET_PASSWORD, ID_STRONG_ENCRYPTION,
+    ID_VIEW_TOOLBAR,       ID_VIEW_STATUS_BAR,  ID_APP_ABOUT,
 };
 
 std::set<int> With(std::set<int> base, std::initializer_list<int> more) {
@@ -76,7 +77,7 @@ TEST_F(FrameCommands, MenusInOrderWithUnderlinesAndShortcuts) {
               QStringList({"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
                            "-", "Select &All"}));
     EXPECT_EQ(MenuTexts("&Search"), QStringList({"&Find...", "Find &Next\tF3", "&Replace..."}));
-    EXPECT_EQ(MenuTexts("Se&curity"), QStringList({"Set &Password..."}));
+    EXPECT_EQ(MenuTexts("Se&curity"), QStringList({"Set &Password...", "&Strong Encryption"}));
     EXPECT_EQ(MenuTexts("&View"), QStringList({"&Toolbar", "&Status Bar"}));
     EXPECT_EQ(MenuTexts("&Help"), QStringList({"&About QUORVANE..."}));
 
@@ -99,6 +100,8 @@ TEST_F(FrameCommands, MenusInOrderWithUnderlinesAndShortcuts) {
         {ID_EDIT_REPEAT, "Repeat the last action"},
         {ID_EDIT_REPLACE, "Replace specific text with different text"},
         {ID_SET_PASSWORD, "Select password"},
+        {ID_STRONG_ENCRYPTION,
+         "Encipher with a strong cipher; such files open only in this version or later"},
         {ID_VIEW_TOOLBAR, "Show or hide the toolbar"},
         {ID_VIEW_STATUS_BAR, "Show or hide the status bar"},
         {ID_APP_ABOUT, "Display program information, version number and copyright"},

@@ -1,0 +1,54 @@
+#pragma once
+// The sealed document file's writer, and the reader of the first bytes of
+// either format (cipher/SealedFormat.h has the bytes, cipher/CSealedReader.h
+// the rest of the sealed reader).
+
+#include "cipher/SealedFormat.h"
+#include "platform/file/CArchive.h"
+#include "platform/file/CString.h"
+#include "platform/file/TextPayload.h"
+
+#include <cstdint>
+#include <string>
+
+class CSealedReader;
+
+// Writes the whole sealed file: the header with a fresh random salt and nonce,
+// then the text payload from `view` enciphered under the key derived from
+// `password` with `limits`. Throws CArchiveException(generic) for an empty
+// password (a sealed file is never readable without one),
+// CArchiveException(badIndex) for limits a reader would refuse, a user name
+// of more than CArchive::kMaxStringLength bytes or a text above
+// kMaxTextLength, CMemoryException when the derivation gets no memory. Nothing
+// reaches `ar` before the ciphertext is complete.
+void WriteSealedFile(CArchive& ar, const CString& user, const CString& password, ITextPayload& view,
+                     const CSealedLimits& limits = {});
+
+// WriteSealedFile with the given salt (kSealedSaltBytes) and nonce
+// (kSealedNonceBytes) in place of fresh random ones: for known-answer tests
+// only. A file must never reuse a nonce under the same key.
+void WriteSealedFileWithSaltAndNonce(CArchive& ar, const CString& user, const CString& password,
+                                     ITextPayload& view, const CSealedLimits& limits,
+                                     const unsigned char* salt, const unsigned char* nonce);
+
+// The header bytes (signature to nonce), which are the associated data of the
+// ciphertext. Throws CArchiveException(badIndex) for a user name of more than
+// CArchive::kMaxStringLength bytes.
+std::string SealedHeaderBytes(const CString& user, const CSealedLimits& limits,
+                              const unsigned char* salt, const unsigned char* nonce);
+
+enum class EDocumentFormat { qvn, sealed };
+
+struct CAnyDocumentHeader {
+    EDocumentFormat m_format = EDocumentFormat::qvn;
+    std::int32_t m_nChecksum = 0; // .qvn only: the stored checksum
+};
+
+// Reads the header of either format, told apart at the first bytes: a .qvn
+// file's user-name length of 0xFFFF (the bytes FF FF FF) begins a sealed
+// file. A .qvn file is read as ReadDocumentHeader reads it (user name and
+// checksum; its body follows for ReadDocumentBody). A sealed file is read
+// into `sealed` as CSealedReader::ReadAfterSignature does, ciphertext
+// included. `user` is emptied first and holds the file's user name once it
+// was read in full. Throws what those two throw.
+CAnyDocumentHeader ReadAnyDocumentHeader(CArchive& ar, CString& user, CSealedReader& sealed);

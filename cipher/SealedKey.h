@@ -1,0 +1,17 @@
+#pragma once
+// The sealed format's key: Argon2id 1.3 (libsodium's crypto_pwhash) over the
+// password's bytes, shared by the writer and the reader.
+
+#include "cipher/CLockedBuffer.h"
+#include "cipher/SealedFormat.h"
+#include "platform/file/CString.h"
+
+// Starts libsodium once (safe to call from any thread, any number of times).
+// A library that cannot start throws CArchiveException(generic).
+void RequireSodium();
+
+// Fills `key` (kSealedKeyBytes) from `password`, `salt` (kSealedSaltBytes)
+// and `limits`, which the caller has checked with IsAccepted. Throws
+// CMemoryException when the derivation cannot get its memory.
+void DeriveSealedKey(CLockedBuffer& key, const CString& password, const unsigned char* salt,
+                     const CSealedLimits& limits);

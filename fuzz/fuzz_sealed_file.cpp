@@ -1,0 +1,71 @@
+// Feeds arbitrary bytes to the reader of both formats and, for a sealed
+// file, to its password test with an arbitrary password. Input: one byte n,
+// then n password bytes (at most 40), then the file. A failed read must leave
+// the text alone; whatever opens must seal again and open to the same user
+// name and text. Key derivations above the smallest limits are skipped, so
+// one input never costs more than a few milliseconds.
+#include "cipher/CSealedReader.h"
+#include "cipher/SealedFile.h"
+#include "cipher/SealedFormat.h"
+#include "cipher/TextBuffer.h"
+#include "platform/file/CArchive.h"
+#include "platform/file/CByteFile.h"
+#include "platform/file/CMemFile.h"
+#include "platform/file/Exceptions.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    std::size_t pwLen = data[0] % 41;
+    if (size < 1 + pwLen)
+        return 0;
+    CString password(std::string(reinterpret_cast<const char*>(data + 1), pwLen));
+    CByteFile in(std::string(reinterpret_cast<const char*>(data + 1 + pwLen), size - 1 - pwLen));
+
+    CString user("previous");
+    CTextBuffer view("previous text");
+    CSealedReader reader;
+    try {
+        CArchive ar(&in, CArchive::load);
+        if (ReadAnyDocumentHeader(ar, user, reader).m_format != EDocumentFormat::sealed)
+            return 0; // the .qvn reader has its own target
+        const CSealedLimits& limits = reader.GetLimits();
+        if (!limits.IsAccepted())
+            std::abort(); // the header read must have refused it
+        if (limits.m_nOpsLimit > 2 || limits.m_nMemLimitKiB > 64)
+            return 0;
+        if (!reader.Open(password))
+            return 0;
+        reader.LoadText(view);
+    } catch (const CException&) {
+        if (view.m_text != "previous text")
+            std::abort(); // a failed read must leave the text alone
+        return 0;
+    }
+    if (view.m_text.size() > kMaxTextLength || password.IsEmpty())
+        std::abort(); // nothing this writer makes has either
+
+    // Opened: it must survive a new seal and a second open unchanged.
+    CMemFile out(4096);
+    {
+        CArchive ar(&out, CArchive::store);
+        WriteSealedFile(ar, user, password, view, reader.GetLimits());
+        ar.Close();
+    }
+    out.SeekToBegin();
+    CArchive ar(&out, CArchive::load);
+    CSealedReader again;
+    CString user2;
+    again.Read(ar, user2);
+    CTextBuffer view2;
+    if (!(user2 == user) || !again.Open(password))
+        std::abort();
+    again.LoadText(view2);
+    if (view2.m_text != view.m_text)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,514 @@
+// The sealed document file: known answers (a stored vector, and libsodium's
+// own API worked in the test from the format's rule), round trips, every
+// single-byte change refused, limits refused before anything is derived.
+// The Argon2id limits are libsodium's minimum (1 pass, 8 KiB) except where a
+// case says otherwise, so the tests stay fast.
+#include "cipher/CDocumentReader.h"
+#include "cipher/CSealedReader.h"
+#include "cipher/Cipher.h"
+#include "cipher/DocumentFile.h"
+#include "cipher/SealedFile.h"
+#include "cipher/SealedFormat.h"
+#include "cipher/TextBuffer.h"
+#include "platform/file/CArchive.h"
+#include "platform/file/CByteFile.h"
+#include "platform/file/CMemFile.h"
+#include "platform/file/Exceptions.h"
+#include "tests/support/ByteStrings.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <optional>
+#include <string>
+
+using qvtest::Bytes;
+using qvtest::MemFileBytes;
+
+namespace {
+
+const CSealedLimits kFast{1, 8};
+
+std::string Le(std::uint32_t v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+std::string Hex(const std::string& s) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+// A salt and a nonce that count up from `first`.
+std::string Counting(int first, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i)
+        s += static_cast<char>(first + static_cast<int>(i));
+    return s;
+}
+
+const unsigned char* U(const std::string& s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+std::string Seal(const CString& user, const CString& password, const std::string& text,
+                 const CSealedLimits& limits = kFast) {
+    CMemFile out(4096);
+    CTextBuffer view(text);
+    CArchive ar(&out, CArchive::store);
+    WriteSealedFile(ar, user, password, view, limits);
+    ar.Close();
+    return MemFileBytes(out);
+}
+
+std::string SealFixed(const CString& user, const CString& password, const std::string& text,
+                      const CSealedLimits& limits, const std::string& salt,
+                      const std::string& nonce) {
+    CMemFile out(4096);
+    CTextBuffer view(text);
+    CArchive ar(&out, CArchive::store);
+    WriteSealedFileWithSaltAndNonce(ar, user, password, view, limits, U(salt), U(nonce));
+    ar.Close();
+    return MemFileBytes(out);
+}
+
+// What opening does: the header of either format, then the password test,
+// then the text. Returns the text, or nothing when the password test fails;
+// archive failures pass through.
+std::optional<std::string> Open(const std::string& file, const CString& password,
+                                CString* pUser = nullptr, const std::string& oldText = "old") {
+    CByteFile in(file);
+    CArchive ar(&in, CArchive::load);
+    CSealedReader reader;
+    CString user("previous");
+    CAnyDocumentHeader header = ReadAnyDocumentHeader(ar, user, reader);
+    if (pUser)
+        *pUser = user;
+    if (header.m_format != EDocumentFormat::sealed)
+        ADD_FAILURE() << "not read as a sealed file";
+    if (!reader.Open(password))
+        return std::nullopt;
+    CTextBuffer view(oldText);
+    reader.LoadText(view);
+    return view.m_text;
+}
+
+// The format's rule worked through libsodium's own API: the header by hand,
+// the key by crypto_pwhash, the ciphertext by the AEAD with the header as
+// associated data.
+std::string SealByRule(const std::string& user, const std::string& password,
+                       const std::string& text, const CSealedLimits& limits,
+                       const std::string& salt, const std::string& nonce) {
+    std::string header = Bytes({0xFF, 0xFF, 0xFF, 'Q', 'V', 'S', 1}) +
+                         Le(static_cast<std::uint32_t>(user.size()), 2) + user +
+                         Le(limits.m_nOpsLimit, 4) + Le(limits.m_nMemLimitKiB, 4) + salt + nonce;
+    std::string payload = Le(static_cast<std::uint32_t>(text.size()), 4) + text;
+    unsigned char key[crypto_aead_xchacha20poly1305_ietf_KEYBYTES];
+    EXPECT_EQ(crypto_pwhash(key, sizeof key, password.data(), password.size(), U(salt),
+                            limits.m_nOpsLimit, std::size_t{limits.m_nMemLimitKiB} * 1024,
+                            crypto_pwhash_ALG_ARGON2ID13),
+              0);
+    std::string ciphertext(payload.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES, '\0');
+    unsigned long long n = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(ciphertext.data()),
+                                               &n, U(payload), payload.size(), U(header),
+                                               header.size(), nullptr, U(nonce), key);
+    ciphertext.resize(n);
+    return header + ciphertext;
+}
+
+class SealedFile : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_GE(sodium_init(), 0); }
+};
+
+TEST_F(SealedFile, KnownAnswers) {
+    const std::string salt = Counting(0x10, kSealedSaltBytes);
+    const std::string nonce = Counting(0x40, kSealedNonceBytes);
+    struct Case {
+        const char* why;
+        std::string user, password, text;
+        CSealedLimits limits;
+        const char* stored; // hex, or nullptr where only libsodium's answer is checked
+    };
+    const Case cases[] = {
+        {"stored vector: sealed once with libsodium 1.0.18 (Debian 12) and kept", "bob", "secret",
+         "hi\r\n", kFast,
+         // header: signature, version 1, name length 3, "bob", 1 pass, 8 KiB,
+         // the salt 10..1F, the nonce 40..57
+         "ffffff515653010300626f62010000000800000010111213141516171819"
+         "1a1b1c1d1e1f404142434445464748494a4b4c4d4e4f5051525354555657"
+         // T and "hi\r\n" enciphered (8 bytes), then the tag
+         "5e8fd5afd1015bd1e2cd509038bb8f63c1b24707f11dc9b6"},
+        {"empty user name and text, one-byte password", "", "p", "", kFast, nullptr},
+        {"Windows-1252 bytes in name, password and text", "J\xE9r\xF4me", "\x80\xFF\xA0pw",
+         std::string("caf\xE9\r\n\0\x81", 8), CSealedLimits{2, 16}, nullptr},
+        {"long user name: a 16-bit length, no counted string", std::string(300, 'u'), "pw", "text",
+         kFast, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string sealed = SealFixed(c.user, c.password, c.text, c.limits, salt, nonce);
+        EXPECT_EQ(Hex(sealed), Hex(SealByRule(c.user, c.password, c.text, c.limits, salt, nonce)))
+            << c.why;
+        if (c.stored) {
+            EXPECT_EQ(Hex(sealed), c.stored) << c.why;
+        }
+        CString user;
+        EXPECT_EQ(Open(sealed, c.password, &user), c.text) << c.why;
+        EXPECT_EQ(user, CString(c.user)) << c.why;
+    }
+}
+
+TEST_F(SealedFile, RoundTrips) {
+    std::string all256;
+    for (int b = 0; b < 256; ++b)
+        all256 += static_cast<char>(b);
+    std::string max;
+    for (std::uint32_t i = 0; i < kMaxTextLength; ++i)
+        max += static_cast<char>((i * 31 + 7) & 0xFF);
+    const struct {
+        const char* why;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"one byte", "x"},
+        {"one NUL byte", std::string(1, '\0')},
+        {"all 256 byte values", all256},
+        {"43008 bytes, the largest text", max},
+    };
+    for (const auto& c : cases) {
+        std::string sealed = Seal("user", "password", c.text);
+        EXPECT_EQ(sealed.size(), 7 + 2 + 4 + 4 + 4 + 16 + 24 + 4 + c.text.size() + 16) << c.why;
+        EXPECT_EQ(Open(sealed, "password"), c.text) << c.why;
+    }
+    EXPECT_THROW(Seal("user", "password", max + "x"), CArchiveException)
+        << "a text one byte over the limit is never written";
+}
+
+TEST_F(SealedFile, EverySaveHasAFreshSaltAndNonce) {
+    std::string a = Seal("u", "pw", "same text");
+    std::string b = Seal("u", "pw", "same text");
+    const std::size_t saltAt = 7 + 2 + 1 + 8;
+    EXPECT_NE(a.substr(saltAt, kSealedSaltBytes), b.substr(saltAt, kSealedSaltBytes));
+    EXPECT_NE(a.substr(saltAt + kSealedSaltBytes, kSealedNonceBytes),
+              b.substr(saltAt + kSealedSaltBytes, kSealedNonceBytes));
+    EXPECT_NE(a.substr(saltAt + 40), b.substr(saltAt + 40));
+}
+
+TEST_F(SealedFile, DefaultLimitsAreStoredAndOpen) {
+    CMemFile out(4096);
+    CTextBuffer view("default limits");
+    {
+        CArchive ar(&out, CArchive::store);
+        WriteSealedFile(ar, "u", "pw", view); // 3 passes, 64 MiB
+        ar.Close();
+    }
+    std::string sealed = MemFileBytes(out);
+    EXPECT_EQ(sealed.substr(10, 8), Le(3, 4) + Le(65536, 4));
+    CByteFile in(sealed);
+    CArchive ar(&in, CArchive::load);
+    CSealedReader reader;
+    CString user;
+    reader.Read(ar, user);
+    EXPECT_EQ(reader.GetLimits(), (CSealedLimits{3, 65536}));
+    EXPECT_EQ(reader.GetCiphertextLength(), 4 + 14 + kSealedTagBytes);
+    EXPECT_FALSE(reader.Open("pW"));
+    ASSERT_TRUE(reader.Open("pw"));
+    CTextBuffer back;
+    reader.LoadText(back);
+    EXPECT_EQ(back.m_text, "default limits");
+}
+
+TEST_F(SealedFile, WrongPasswordsDoNotOpen) {
+    std::string sealed = Seal("u", "right", "text");
+    // The .qvn checksum of "aa" equals that of "c`": here no two passwords pass.
+    std::string twin = Seal("u", "aa", "text");
+    for (const char* wrong : {"", "Right", "right ", "righ", "c`"})
+        EXPECT_EQ(Open(sealed, wrong), std::nullopt) << wrong;
+    EXPECT_EQ(Open(twin, "c`"), std::nullopt);
+    EXPECT_EQ(Open(twin, "aa"), "text");
+}
+
+// What a reader makes of a file: the text, a refused password test, or an
+// archive failure before any password is asked.
+enum class Outcome { opened, refusedPassword, notSealed, badIndex, endOfFile };
+
+Outcome Try(const std::string& file, const CString& password) {
+    CByteFile in(file);
+    CArchive ar(&in, CArchive::load);
+    CSealedReader reader;
+    CString user;
+    try {
+        if (ReadAnyDocumentHeader(ar, user, reader).m_format != EDocumentFormat::sealed)
+            return Outcome::notSealed;
+        if (!reader.Open(password))
+            return Outcome::refusedPassword;
+        CTextBuffer view("old");
+        reader.LoadText(view);
+        return Outcome::opened;
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.ReportText(CException::Operation::open), "Unexpected file format.");
+        if (e.m_cause == CArchiveException::badIndex)
+            return Outcome::badIndex;
+        EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
+        return Outcome::endOfFile;
+    }
+}
+
+TEST_F(SealedFile, EverySingleByteChangeIsRefused) {
+    const std::string sealed = Seal("bob", "pw", "a short text\r\n");
+    ASSERT_EQ(Try(sealed, "pw"), Outcome::opened);
+    const std::size_t userAt = 9, limitsAt = userAt + 3, saltAt = limitsAt + 8;
+    for (std::size_t i = 0; i < sealed.size(); ++i) {
+        for (int flip : {0x01, 0x80, 0xFF}) {
+            std::string changed = sealed;
+            changed[i] = static_cast<char>(changed[i] ^ flip);
+            Outcome o = Try(changed, "pw");
+            EXPECT_NE(o, Outcome::opened) << "byte " << i << " ^ " << flip;
+            // Where the header still reads, the ciphertext refuses to open:
+            // the name, the limits, salt, nonce, ciphertext and tag are all
+            // bound to it.
+            if (i >= saltAt || (i >= userAt && i < limitsAt)) {
+                EXPECT_EQ(o, Outcome::refusedPassword) << "byte " << i << " ^ " << flip;
+            }
+        }
+    }
+    // A missing byte anywhere, or one more at the end, is refused too.
+    for (std::size_t n = 0; n < sealed.size(); ++n)
+        EXPECT_NE(Try(sealed.substr(0, n), "pw"), Outcome::opened) << "first " << n << " bytes";
+    for (std::size_t i = 0; i < sealed.size(); ++i)
+        EXPECT_NE(Try(sealed.substr(0, i) + sealed.substr(i + 1), "pw"), Outcome::opened)
+            << "without byte " << i;
+    EXPECT_EQ(Try(sealed + "x", "pw"), Outcome::refusedPassword);
+}
+
+TEST_F(SealedFile, LimitsAreRefusedBeforeAnythingIsDerived) {
+    // The header read takes no password, so it cannot derive: what it refuses
+    // is refused before any derivation, and what it accepts (up to 1 GiB and
+    // 10 passes) it accepts without spending that memory.
+    const struct {
+        const char* why;
+        CSealedLimits limits;
+        Outcome outcome;
+    } cases[] = {
+        {"0 passes, below libsodium's minimum", {0, 8}, Outcome::badIndex},
+        {"11 passes", {11, 8}, Outcome::badIndex},
+        {"2^32-1 passes", {0xFFFFFFFF, 8}, Outcome::badIndex},
+        {"7 KiB, below libsodium's minimum", {1, 7}, Outcome::badIndex},
+        {"1048577 KiB", {1, 1048577}, Outcome::badIndex},
+        {"2^32-1 KiB", {1, 0xFFFFFFFF}, Outcome::badIndex},
+        {"10 passes, 8 KiB: the edges, accepted", {10, 8}, Outcome::refusedPassword},
+    };
+    const std::string sealed = Seal("bob", "pw", "text");
+    for (const auto& c : cases) {
+        std::string changed = sealed;
+        changed.replace(12, 8, Le(c.limits.m_nOpsLimit, 4) + Le(c.limits.m_nMemLimitKiB, 4));
+        EXPECT_EQ(Try(changed, "pw"), c.outcome) << c.why;
+    }
+
+    std::string gib = sealed;
+    gib.replace(12, 8, Le(10, 4) + Le(1048576, 4));
+    CByteFile in(gib);
+    CArchive ar(&in, CArchive::load);
+    CSealedReader reader;
+    CString user;
+    reader.Read(ar, user);
+    EXPECT_EQ(reader.GetLimits(), (CSealedLimits{10, 1048576})) << "read, nothing derived";
+
+    for (const auto& c : cases) {
+        if (c.outcome == Outcome::badIndex) {
+            EXPECT_THROW(Seal("bob", "pw", "text", c.limits), CArchiveException) << c.why;
+        }
+    }
+}
+
+TEST_F(SealedFile, BrokenHeadersFailAsTheyShould) {
+    const std::string head = Bytes({0xFF, 0xFF, 0xFF, 'Q', 'V', 'S'});
+    const std::string rest = Le(1, 4) + Le(8, 4) + std::string(40, 's');
+    const struct {
+        const char* why;
+        std::string file;
+        Outcome outcome;
+        const char* userAfter;
+    } cases[] = {
+        {"ends inside the signature", head.substr(0, 5), Outcome::endOfFile, ""},
+        {"another signature", Bytes({0xFF, 0xFF, 0xFF, 'Q', 'V', 'T', 1}), Outcome::badIndex, ""},
+        {"version 2", head + Bytes({2, 0, 0}) + rest + std::string(20, 'c'), Outcome::badIndex, ""},
+        {"version 0", head + Bytes({0, 0, 0}) + rest + std::string(20, 'c'), Outcome::badIndex, ""},
+        {"user name length 0x8000", head + Bytes({1, 0x00, 0x80}) + std::string(64, 'a'),
+         Outcome::badIndex, ""},
+        {"ends inside the user name", head + Bytes({1, 5, 0, 'a', 'b'}), Outcome::endOfFile, ""},
+        {"ends inside the limits", head + Bytes({1, 1, 0, 'a', 1, 0}), Outcome::endOfFile, "a"},
+        {"ends inside the nonce", head + Bytes({1, 1, 0, 'a'}) + rest.substr(0, 30),
+         Outcome::endOfFile, "a"},
+        {"no ciphertext", head + Bytes({1, 1, 0, 'a'}) + rest, Outcome::endOfFile, "a"},
+        {"a ciphertext shorter than T and the tag",
+         head + Bytes({1, 1, 0, 'a'}) + rest + std::string(19, 'c'), Outcome::endOfFile, "a"},
+        {"a ciphertext longer than the largest",
+         head + Bytes({1, 1, 0, 'a'}) + rest + std::string(kSealedMaxCiphertextBytes + 1, 'c'),
+         Outcome::badIndex, "a"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Try(c.file, "pw"), c.outcome) << c.why;
+        CByteFile in(c.file);
+        CArchive ar(&in, CArchive::load);
+        CSealedReader reader;
+        CString user("previous");
+        EXPECT_THROW(ReadAnyDocumentHeader(ar, user, reader), CArchiveException) << c.why;
+        EXPECT_EQ(user, CString(c.userAfter)) << c.why;
+    }
+}
+
+TEST_F(SealedFile, PayloadMustBeExactlyTheText) {
+    // A ciphertext that opens but whose payload breaks the rules: sealed here
+    // through libsodium with the right key, as only a faulty writer could.
+    const std::string salt = Counting(1, kSealedSaltBytes), nonce = Counting(2, kSealedNonceBytes);
+    auto sealPayload = [&](const std::string& payload) {
+        std::string file = SealByRule("", "pw", "", kFast, salt, nonce);
+        std::string header = file.substr(0, file.size() - 4 - kSealedTagBytes);
+        unsigned char key[kSealedKeyBytes];
+        EXPECT_EQ(
+            crypto_pwhash(key, sizeof key, "pw", 2, U(salt), 1, 8192, crypto_pwhash_ALG_ARGON2ID13),
+            0);
+        std::string c(payload.size() + kSealedTagBytes, '\0');
+        unsigned long long n = 0;
+        crypto_aead_xchacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(c.data()), &n,
+                                                   U(payload), payload.size(), U(header),
+                                                   header.size(), nullptr, U(nonce), key);
+        return header + c;
+    };
+    const struct {
+        const char* why;
+        std::string payload;
+        Outcome outcome;
+    } cases[] = {
+        {"the rule itself: T and T bytes", Le(2, 4) + "ok", Outcome::opened},
+        {"T above 43008", Le(kMaxTextLength + 1, 4) + std::string(kMaxTextLength + 1, 'x'),
+         Outcome::badIndex},
+        {"fewer than T bytes", Le(5, 4) + "abc", Outcome::endOfFile},
+        {"a byte after the text", Le(2, 4) + "ok!", Outcome::badIndex},
+        {"no room for T", Bytes({0, 0}), Outcome::endOfFile},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Try(sealPayload(c.payload), "pw"), c.outcome) << c.why;
+}
+
+TEST_F(SealedFile, QvnReaderRefusesASealedFile) {
+    std::string sealed = Seal("bob", "pw", "text");
+    CByteFile in(sealed);
+    CArchive ar(&in, CArchive::load);
+    CString user("previous");
+    try {
+        ReadDocumentHeader(ar, user);
+        FAIL() << "a .qvn reader took a sealed file";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.ReportText(CException::Operation::open), "Unexpected file format.");
+    }
+    EXPECT_EQ(user, CString(""));
+}
+
+TEST_F(SealedFile, EitherReaderReadsQvnFilesAsTheQvnReader) {
+    auto qvn = [](const CString& user, const CString& password, const std::string& text) {
+        CMemFile out;
+        CTextBuffer view(text);
+        CArchive ar(&out, CArchive::store);
+        WriteDocumentFile(ar, user, password, view);
+        ar.Close();
+        return MemFileBytes(out);
+    };
+    const struct {
+        const char* why;
+        std::string file;
+        const char* password;
+    } cases[] = {
+        {"empty everything", qvn("", "", ""), ""},
+        {"short name, enciphered", qvn("alice", "pw", "text"), "pw"},
+        {"254-byte name", qvn(std::string(254, 'n'), "pw", "t"), "pw"},
+        {"255-byte name: FF FF 00", qvn(std::string(255, 'n'), "pw", "t"), "pw"},
+        {"long form of a short length",
+         Bytes({0xFF, 5, 0}) + "abcde" + Le(0, 4) + Le(6, 4) + Le(2, 4) + "ok", ""},
+    };
+    for (const auto& c : cases) {
+        CByteFile in(c.file);
+        CArchive ar(&in, CArchive::load);
+        CSealedReader reader;
+        CString user;
+        CAnyDocumentHeader header = ReadAnyDocumentHeader(ar, user, reader);
+        EXPECT_EQ(header.m_format, EDocumentFormat::qvn) << c.why;
+
+        CByteFile in2(c.file);
+        CArchive ar2(&in2, CArchive::load);
+        CString user2;
+        EXPECT_EQ(header.m_nChecksum, ReadDocumentHeader(ar2, user2)) << c.why;
+        EXPECT_EQ(user, user2) << c.why;
+        // The body follows exactly where the .qvn reader leaves it.
+        CTextBuffer a, b;
+        ReadDocumentBody(ar, c.password, a);
+        ReadDocumentBody(ar2, c.password, b);
+        EXPECT_EQ(a.m_text, b.m_text) << c.why;
+    }
+}
+
+TEST_F(SealedFile, WriterRefusesWhatNoReaderShouldGet) {
+    EXPECT_THROW(Seal("bob", "", "text"), CArchiveException) << "an empty password";
+    EXPECT_THROW(Seal(std::string(0x8000, 'u'), "pw", "text"), CArchiveException)
+        << "a name longer than a string holds";
+    EXPECT_EQ(Open(Seal(std::string(0x7FFF, 'u'), "pw", "t"), "pw"), "t");
+}
+
+TEST_F(SealedFile, DocumentReaderTestsEachFormatsOwnWay) {
+    auto qvn = [](const CString& password, const std::string& text) {
+        CMemFile out;
+        CTextBuffer view(text);
+        CArchive ar(&out, CArchive::store);
+        WriteDocumentFile(ar, "bob", password, view);
+        ar.Close();
+        return MemFileBytes(out);
+    };
+    ASSERT_EQ(PasswordChecksum("aa"), PasswordChecksum("c`"));
+    const struct {
+        const char* why;
+        std::string file;
+        bool sealed;
+        bool twinPasses; // "c`", of the same checksum as "aa"
+    } cases[] = {
+        {".qvn: the checksum is the test", qvn("aa", "the text"), false, true},
+        {"sealed: the ciphertext opening is the test", Seal("bob", "aa", "the text"), true, false},
+    };
+    for (const auto& c : cases) {
+        CByteFile in(c.file);
+        CArchive ar(&in, CArchive::load);
+        CDocumentReader reader;
+        CString user;
+        reader.ReadHeader(ar, user);
+        EXPECT_EQ(user, CString("bob")) << c.why;
+        EXPECT_EQ(reader.IsSealed(), c.sealed) << c.why;
+        EXPECT_FALSE(reader.TestPassword("ab")) << c.why;
+        EXPECT_EQ(reader.TestPassword("c`"), c.twinPasses) << c.why;
+        ASSERT_TRUE(reader.TestPassword("aa")) << c.why;
+        CTextBuffer view("old");
+        reader.ReadText(ar, "aa", view);
+        EXPECT_EQ(view.m_text, "the text") << c.why;
+    }
+
+    // A sealed text is only read after a test that passed.
+    CByteFile in(Seal("bob", "aa", "the text"));
+    CArchive ar(&in, CArchive::load);
+    CDocumentReader reader;
+    CString user;
+    reader.ReadHeader(ar, user);
+    ASSERT_TRUE(reader.TestPassword("aa"));
+    ASSERT_FALSE(reader.TestPassword("ab"));
+    CTextBuffer view("old");
+    EXPECT_THROW(reader.ReadText(ar, "ab", view), CArchiveException);
+    EXPECT_EQ(view.m_text, "old");
+}
+
+} // namespace

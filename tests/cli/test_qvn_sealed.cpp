@@ -1,0 +1,256 @@
+// qvn and sealed files: write --strong, seal, unseal, info, cat and passwd
+// for both formats, the store's pair, and git's textconv showing a sealed
+// file's text while qvn login holds the pair.
+#include "cipher/CSealedReader.h"
+#include "cipher/SealedFile.h"
+#include "cipher/TextBuffer.h"
+#include "platform/file/CArchive.h"
+#include "platform/file/CByteFile.h"
+#include "platform/file/CMemFile.h"
+#include "tests/cli/QvnProcess.h"
+#include "tests/support/ByteStrings.h"
+#include "tests/support/DocumentBytes.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+using namespace qvtest;
+
+namespace {
+
+constexpr int kFd = 3;
+const std::string kSignature = "\xFF\xFF\xFFQVS\x01";
+const std::string kSealedFormat = "format: sealed (Argon2id, XChaCha20-Poly1305)\n";
+
+std::string Message(const std::string& path, const std::string& text) {
+    return "qvn: " + path + ": " + text + "\n";
+}
+
+// A sealed file as the editor writes it (default limits).
+std::string MakeSealed(const std::string& user, const std::string& password,
+                       const std::string& text) {
+    CMemFile out(4096);
+    CTextBuffer view(text);
+    CArchive ar(&out, CArchive::store);
+    WriteSealedFile(ar, CString(user), CString(password), view);
+    ar.Close();
+    return MemFileBytes(out);
+}
+
+struct SealedBack {
+    std::string user;
+    std::optional<std::string> text; // nothing when the password does not open it
+};
+
+SealedBack ReadSealed(const std::string& bytes, const std::string& password) {
+    CByteFile in(bytes);
+    CArchive ar(&in, CArchive::load);
+    CSealedReader reader;
+    CString user;
+    reader.Read(ar, user);
+    SealedBack back{user.Str(), std::nullopt};
+    if (reader.Open(CString(password))) {
+        CTextBuffer view;
+        reader.LoadText(view);
+        back.text = view.m_text;
+    }
+    return back;
+}
+
+class QvnSealedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = MakeTempDir();
+        m_runtime = m_dir + "/runtime";
+        ::mkdir(m_runtime.c_str(), 0700);
+    }
+    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+    QvnResult Qvn(std::vector<std::string> args, std::string input = {},
+                  std::map<int, std::string> fds = {}) {
+        return RunQvn({std::move(args), std::move(input), std::move(fds), m_runtime});
+    }
+    std::string m_dir;
+    std::string m_runtime;
+};
+
+} // namespace
+
+TEST_F(QvnSealedTest, SealInfoCatUnsealGiveBackTheQvnFileThatWriteMakes) {
+    const std::string user = Cp1252("J\u00FCrgen");
+    const std::string password = Cp1252("s3cr\u00E9t");
+    const std::string text = "caf\xE9\r\nline two\r\n";
+    const std::string file = Path("doc.qvn");
+    const std::map<int, std::string> pw = {{kFd, "s3cr\u00E9t\n"}};
+    WriteFileBytes(file, MakeDocument(user, password, text));
+
+    auto info = Qvn({"info", file});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_EQ(info.out, "format: .qvn\nuser name: J\u00FCrgen\nchecksum: " +
+                            std::to_string(Checksum(password)) +
+                            "\nbody length: " + std::to_string(text.size() + 4) + "\n");
+
+    auto seal = Qvn({"seal", "--password-fd", "3", file}, "", pw);
+    EXPECT_EQ(seal.exitCode, 0) << seal.err;
+    EXPECT_EQ(seal.out + seal.err, "");
+    const std::string sealed = ReadFileBytes(file);
+    EXPECT_EQ(sealed.substr(0, 7), kSignature);
+    EXPECT_EQ(ReadSealed(sealed, password).user, user);
+    EXPECT_EQ(ReadSealed(sealed, password).text, text);
+
+    info = Qvn({"info", file});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_EQ(info.out, kSealedFormat + "user name: J\u00FCrgen\npasses: 3\nmemory: 65536 KiB\n" +
+                            "ciphertext length: " + std::to_string(text.size() + 4 + 16) + "\n");
+
+    auto cat = Qvn({"cat", "--password-fd", "3", file}, "", pw);
+    EXPECT_EQ(cat.exitCode, 0) << cat.err;
+    EXPECT_EQ(cat.out, text);
+    auto wrong = Qvn({"cat", "--password-fd", "3", file}, "", {{kFd, "s3cret"}});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, Message(file, "Invalid username and/or password."));
+
+    auto unseal = Qvn({"unseal", "--password-fd", "3", file}, "", pw);
+    EXPECT_EQ(unseal.exitCode, 0) << unseal.err;
+    const std::string written = Path("written.qvn");
+    auto write = Qvn({"write", "--user", "J\u00FCrgen", "--password-fd", "3", written}, text, pw);
+    EXPECT_EQ(write.exitCode, 0) << write.err;
+    EXPECT_EQ(ReadFileBytes(file), ReadFileBytes(written));
+    EXPECT_EQ(ReadFileBytes(file), MakeDocument(user, password, text));
+}
+
+TEST_F(QvnSealedTest, WriteStrongMakesASealedFileThatNeedsAPassword) {
+    const std::string file = Path("strong.qvn");
+    auto write = Qvn({"write", "--strong", "--user", "bob", "--lf", "--password-fd", "3", file},
+                     "one\ntwo\n", {{kFd, "pw"}});
+    EXPECT_EQ(write.exitCode, 0) << write.err;
+    const std::string sealed = ReadFileBytes(file);
+    EXPECT_EQ(sealed.substr(0, 7), kSignature);
+    EXPECT_EQ(ReadSealed(sealed, "pw").text, "one\r\ntwo\r\n");
+    EXPECT_EQ(ReadSealed(sealed, "pW").text, std::nullopt);
+
+    // Saved again: a new salt and nonce, so other bytes for the same text.
+    write = Qvn({"write", "--strong", "--user", "bob", "--lf", "--password-fd", "3", file},
+                "one\ntwo\n", {{kFd, "pw"}});
+    EXPECT_EQ(write.exitCode, 0) << write.err;
+    EXPECT_NE(ReadFileBytes(file), sealed);
+
+    // An empty password is refused, and the file is left as it was.
+    const std::string before = ReadFileBytes(file);
+    auto empty =
+        Qvn({"write", "--strong", "--password-fd", "3", file}, "text", {{kFd, std::string()}});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_EQ(empty.err, Message(file, "a sealed file needs a password; nothing was written"));
+    EXPECT_EQ(ReadFileBytes(file), before);
+
+    // seal of a file without a password is refused the same way.
+    const std::string plain = Path("plain.qvn");
+    WriteFileBytes(plain, MakeDocument("bob", "", "plain text"));
+    auto seal = Qvn({"seal", "--password-fd", "3", plain}, "", {{kFd, ""}});
+    EXPECT_EQ(seal.exitCode, 1);
+    EXPECT_EQ(seal.err, Message(plain, "a sealed file needs a password; give the file one with "
+                                       "qvn passwd first; nothing was written"));
+    EXPECT_EQ(ReadFileBytes(plain), MakeDocument("bob", "", "plain text"));
+
+    // --strong belongs to write alone.
+    EXPECT_EQ(Qvn({"cat", "--strong", file}).exitCode, 2);
+}
+
+TEST_F(QvnSealedTest, PasswdKeepsASealedFileSealed) {
+    const std::string file = Path("doc.qvn");
+    WriteFileBytes(file, MakeSealed("ann", "old", "the text"));
+    auto passwd =
+        Qvn({"passwd", "--user", "nan", "--password-fd", "3", "--new-password-fd", "3", file}, "",
+            {{kFd, "old\nnew\n"}});
+    EXPECT_EQ(passwd.exitCode, 0) << passwd.err;
+    const std::string bytes = ReadFileBytes(file);
+    EXPECT_EQ(bytes.substr(0, 7), kSignature);
+    EXPECT_EQ(ReadSealed(bytes, "new").user, "nan");
+    EXPECT_EQ(ReadSealed(bytes, "new").text, "the text");
+    EXPECT_EQ(ReadSealed(bytes, "old").text, std::nullopt);
+
+    // A new empty password would leave a sealed file open to anyone.
+    auto empty = Qvn({"passwd", "--password-fd", "3", "--new-password-fd", "3", file}, "",
+                     {{kFd, "new\n\n"}});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_EQ(empty.err, Message(file, "a sealed file needs a password; nothing was written"));
+    EXPECT_EQ(ReadFileBytes(file), bytes);
+}
+
+TEST_F(QvnSealedTest, BrokenSealedFilesAreRefusedAsTheEditorRefusesThem) {
+    const std::string good = MakeSealed("bob", "pw", "text");
+    const struct {
+        const char* why;
+        std::string bytes;
+        const char* message;
+        bool infoFails;
+    } cases[] = {
+        {"a changed ciphertext byte",
+         good.substr(0, good.size() - 3) + "x" + good.substr(good.size() - 2),
+         "Invalid username and/or password.", false},
+        {"a missing last byte", good.substr(0, good.size() - 1),
+         "Invalid username and/or password.", false},
+        {"a changed user name", good.substr(0, 9) + "B" + good.substr(10),
+         "Invalid username and/or password.", false},
+        {"eleven passes", good.substr(0, 12) + "\x0B" + good.substr(13), "Unexpected file format.",
+         true},
+        {"version 2", good.substr(0, 6) + "\x02" + good.substr(7), "Unexpected file format.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string file = Path("broken.qvn");
+        WriteFileBytes(file, c.bytes);
+        auto cat = Qvn({"cat", "--password-fd", "3", file}, "", {{kFd, "pw"}});
+        EXPECT_EQ(cat.exitCode, 1);
+        EXPECT_EQ(cat.out, "");
+        EXPECT_EQ(cat.err, Message(file, c.message));
+        auto info = Qvn({"info", file});
+        EXPECT_EQ(info.exitCode, c.infoFails ? 1 : 0) << info.err;
+        EXPECT_EQ(ReadFileBytes(file), c.bytes);
+    }
+}
+
+TEST_F(QvnSealedTest, TheStoresPairOpensASealedFileAndGitShowsItsText) {
+    const std::string repo = Path("repo");
+    ::mkdir(repo.c_str(), 0700);
+    const std::string file = repo + "/letter.qvn";
+    WriteFileBytes(file, MakeSealed("lisa", "Secret1", "first line\r\n"));
+
+    QvnBackground login(
+        {{"login", "--user", "lisa", "--password-fd", "3"}, "", {{3, "Secret1\n"}}, m_runtime});
+    ASSERT_EQ(login.ReadLine(),
+              "You are currently logged in as: lisa (end standard input or interrupt to log out)");
+
+    // No descriptor, no terminal: the held pair opens it.
+    auto cat = Qvn({"cat", "--lf", "--utf8", file});
+    EXPECT_EQ(cat.exitCode, 0) << cat.err;
+    EXPECT_EQ(cat.out, "first line\n");
+    // A file of another password does not take the pair.
+    const std::string other = Path("other.qvn");
+    WriteFileBytes(other, MakeSealed("lisa", "Secret2", "other"));
+    EXPECT_EQ(Qvn({"cat", other}).exitCode, 1);
+
+    // git diff through the textconv of the README, with the qvn under test.
+    const std::string git = "cd '" + repo + "' && HOME='" + m_dir + "' XDG_RUNTIME_DIR='" +
+                            m_runtime + "' GIT_CONFIG_NOSYSTEM=1 ";
+    const std::string setup =
+        git + "git init -q && git config user.email t@example.org && git config user.name t && " +
+        "git config diff.qvn.textconv '" QVN_PATH " cat --lf --utf8' && " +
+        "echo '*.qvn diff=qvn' > .gitattributes && git add . && git commit -qm one";
+    ASSERT_EQ(std::system(setup.c_str()), 0);
+    WriteFileBytes(file, MakeSealed("lisa", "Secret1", "first line\r\nsecond line\r\n"));
+    const std::string diff = git + "git diff --no-color -- letter.qvn > '" + m_dir + "/diff.out'";
+    ASSERT_EQ(std::system(diff.c_str()), 0);
+    const std::string out = ReadFileBytes(m_dir + "/diff.out");
+    EXPECT_NE(out.find("\n first line\n+second line\n"), std::string::npos) << out;
+
+    login.CloseInput();
+    EXPECT_EQ(login.Wait(), 0);
+}
