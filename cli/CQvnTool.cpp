@@ -126,14 +126,10 @@ CResult<CQvnTool::CDocument> CQvnTool::ReadDocument() {
 }
 
 CStatus CQvnTool::WriteDocument(const CString& user, const CSecret& password,
-<<<<<<< HEAD
-                                const std::string& text) {
-    CAtomicFile file;
-=======
                                 const std::string& text, bool bSealed) {
     if (bSealed && password.Bytes().empty())
         return Failure(InFile("a sealed file needs a password; nothing was written"));
->>>>>>> sealed
+    CAtomicFile file;
     try {
         file.Open(m_cl.m_strFile);
         CArchive ar(&file, CArchive::store);
