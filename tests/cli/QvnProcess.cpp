@@ -97,10 +97,11 @@ std::vector<std::pair<int, int>> PasswordPipes(const std::map<int, std::string>&
 
 // Starts qvn in a session of its own (no controlling terminal: qvn must not
 // find one) with `inFd` and `outFd` (and `errFd` unless -1) as its standard
-// descriptors and each extra source at its target. Closes, in this process,
-// inFd, outFd and the extra sources.
+// descriptors and each extra source at its target, then closes the
+// descriptors `closed`. Closes, in this process, inFd, outFd and the extra
+// sources.
 pid_t Spawn(const ExecArrays& exec, int inFd, int outFd, int errFd,
-            const std::vector<std::pair<int, int>>& extra) {
+            const std::vector<std::pair<int, int>>& extra, const std::vector<int>& closed = {}) {
     pid_t pid = ::fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
@@ -116,6 +117,8 @@ pid_t Spawn(const ExecArrays& exec, int inFd, int outFd, int errFd,
             ::dup2(errFd, 2);
         for (std::size_t i = 0; i < extra.size(); ++i)
             ::dup2(moved[i], extra[i].second);
+        for (int fd : closed)
+            ::close(fd);
         ::execve(exec.argv[0], exec.argv.data(), exec.envp.data());
         ::_exit(127);
     }
@@ -136,7 +139,7 @@ QvnResult RunQvn(const QvnCall& call) {
     MakePipe(err);
     std::vector<std::pair<int, int>> extra = PasswordPipes(call.descriptors);
 
-    pid_t pid = Spawn(exec, in[0], out[1], err[1], extra);
+    pid_t pid = Spawn(exec, in[0], out[1], err[1], extra, call.closed);
     ::close(err[1]);
 
     QvnResult result;
@@ -199,7 +202,7 @@ QvnBackground::QvnBackground(const QvnCall& call) {
     MakePipe(in);
     MakePipe(out);
     std::vector<std::pair<int, int>> extra = PasswordPipes(call.descriptors);
-    m_pid = Spawn(exec, in[0], out[1], -1, extra);
+    m_pid = Spawn(exec, in[0], out[1], -1, extra, call.closed);
     m_inFd = in[1];
     m_outFd = out[0];
 }

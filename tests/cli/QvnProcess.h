@@ -26,6 +26,7 @@ struct QvnCall {
     std::map<int, std::string> descriptors; // descriptor -> bytes readable from it
     std::string runtimeDir;                 // XDG_RUNTIME_DIR; empty: the test's private one
     std::string locale = "C.UTF-8";         // LC_ALL
+    std::vector<int> closed;                // standard descriptors qvn starts without
 };
 
 struct QvnResult {

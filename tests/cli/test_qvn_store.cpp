@@ -140,4 +140,19 @@ TEST_F(QvnStoreTest, LoginRefusesWhatTheDialogRefuses) {
     }
 }
 
+// Started with standard input closed, qvn login finds it ended (it is
+// /dev/null then) and logs out at once; no descriptor it makes is taken
+// for its input.
+TEST_F(QvnStoreTest, LoginWithStandardInputClosedEndsAtOnce) {
+    QvnCall call({"login", "--user", "ann", "--password-fd", "3"}, "", {{3, "pw"}}, m_runtime);
+    call.closed = {0};
+    auto r = RunQvn(call);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "You are currently logged in as: ann (end standard input or interrupt to log out)\n");
+    struct stat st {};
+    EXPECT_NE(::lstat((m_runtime + "/quorvane/login.sock").c_str(), &st), 0) << "still held";
+}
+
 } // namespace
