@@ -4,6 +4,7 @@
 #include "cipher/DocumentFile.h"
 #include "cipher/TextBuffer.h"
 #include "cli/CSecretString.h"
+#include "cli/LocaleText.h"
 #include "cli/StandardStreams.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CAtomicFile.h"
@@ -61,6 +62,10 @@ int CQvnTool::Run() {
         return kExitSuccess;
     std::fprintf(stderr, "qvn: %s\n", status->m_strMessage.c_str());
     return status->m_nExitCode;
+}
+
+std::string CQvnTool::InFile(const std::string& message) const {
+    return localetext::DisplayPath(m_cl.m_strFile) + ": " + message;
 }
 
 CFailure CQvnTool::OpenFailure(const CException& e) const {

@@ -407,4 +407,19 @@ TEST_F(QvnTerminalTest, PromptStoppedAndContinuedEchoesNothing) {
     }
 }
 
+// The prompt names the file with its control characters escaped.
+TEST_F(QvnTerminalTest, PromptShowsTheFileNameEscaped) {
+    const std::string file = Path("\x1B]0;owned\x07\x1B[2J.qvn");
+    WriteFileBytes(file, MakeDocument("bob", "pw", "the text"));
+    QvnOnTerminal qvn({"cat", file}, PrivateRuntimeDir());
+    ASSERT_TRUE(qvn.WaitFor("Password: "));
+    qvn.Type("pw\n");
+    EXPECT_EQ(qvn.Wait(), 0) << qvn.Err();
+    EXPECT_NE(qvn.Screen().find("Enter password for " + Path("\\x1B]0;owned\\x07\\x1B[2J.qvn") +
+                                "\r\nUsername: bob"),
+              std::string::npos)
+        << qvn.Screen();
+    EXPECT_EQ(qvn.Screen().find('\x1B'), std::string::npos) << qvn.Screen();
+}
+
 } // namespace
