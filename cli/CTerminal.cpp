@@ -20,6 +20,8 @@ struct termios g_saved {};
 struct termios g_quiet {};
 char g_szPrompt[256];
 std::size_t g_nPrompt = 0;
+// Set by the SIGCONT handler, so a stop that did not happen is told apart.
+volatile sig_atomic_t g_bContinued = 0;
 
 // These end the program: the terminal gets its settings back first.
 constexpr int kRestoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -51,6 +53,7 @@ extern "C" void RestoreAndStop(int sig) {
     // Stop for real: the default action, taken as soon as the signal, now
     // pending, is unblocked. On continue the SIGCONT handler has already
     // run when the unblock returns.
+    g_bContinued = 0;
     SetHandler(sig, SIG_DFL);
     ::raise(sig);
     sigset_t set;
@@ -58,6 +61,14 @@ extern "C" void RestoreAndStop(int sig) {
     sigaddset(&set, sig);
     ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
     SetHandler(sig, RestoreAndStop);
+    // The kernel does not stop a process group that no shell controls (an
+    // orphaned one): then nothing stopped and nothing continued, and echo
+    // goes off again here. What was typed has been dropped, so the prompt
+    // asks again.
+    if (!g_bContinued && g_nSavedFd >= 0) {
+        ::tcsetattr(g_nSavedFd, TCSAFLUSH, &g_quiet);
+        [[maybe_unused]] ssize_t n = ::write(g_nSavedFd, g_szPrompt, g_nPrompt);
+    }
     errno = savedErrno;
 }
 
@@ -67,6 +78,7 @@ extern "C" void RestoreAndStop(int sig) {
 // foreground (its next read of the terminal stops it until then).
 extern "C" void QuietAgain(int) {
     const int savedErrno = errno;
+    g_bContinued = 1;
     const int fd = g_nSavedFd;
     if (fd >= 0 && ::tcgetpgrp(fd) == ::getpgrp()) {
         ::tcsetattr(fd, TCSAFLUSH, &g_quiet);

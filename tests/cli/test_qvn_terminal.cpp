@@ -407,6 +407,23 @@ TEST_F(QvnTerminalTest, PromptStoppedAndContinuedEchoesNothing) {
     }
 }
 
+// Ctrl-Z where no shell controls jobs (qvn leads its own session, so the
+// kernel does not stop it): nothing stops, the prompt asks again for what
+// the Ctrl-Z dropped, and echo stays off.
+TEST_F(QvnTerminalTest, CtrlZWithoutJobControlKeepsEchoOff) {
+    const std::string file = Path("doc.qvn");
+    WriteFileBytes(file, MakeDocument("bob", "s3cret", "the text"));
+    QvnOnTerminal qvn({"cat", file}, PrivateRuntimeDir());
+    ASSERT_TRUE(qvn.WaitFor("Password: "));
+    qvn.Type("s3c\x1a");
+    ASSERT_TRUE(qvn.WaitFor("Password: "));
+    EXPECT_FALSE(qvn.EchoIsOn());
+    qvn.Type("s3cret\n");
+    EXPECT_EQ(qvn.Wait(), 0) << qvn.Err();
+    EXPECT_EQ(qvn.Out(), "the text");
+    EXPECT_EQ(qvn.Screen().find("s3c"), std::string::npos) << qvn.Screen();
+}
+
 // The prompt names the file with its control characters escaped.
 TEST_F(QvnTerminalTest, PromptShowsTheFileNameEscaped) {
     const std::string file = Path("\x1B]0;owned\x07\x1B[2J.qvn");
