@@ -1,6 +1,6 @@
 #include "app/LoginMode.h"
 
-#include "login_api/ConfirmLogin.h"
+#include "credentials/ConfirmLogin.h"
 #include "login_api/Login.h"
 #include "platform/file/ProcessHardening.h"
 #include "platform/window/AfxMessageBox.h"
@@ -38,7 +38,8 @@ bool RunLoginMode() {
     LogoutOnExit logout;
     // LOGIN reports nothing: the logged-in window is shown only once the
     // pair is served to the user's other programs as it was typed.
-    const std::string problem = ConfirmLogin(dlgLogin.m_strUser, dlgLogin.m_strPassword);
+    const std::string problem =
+        ConfirmLogin(dlgLogin.m_strUser, dlgLogin.m_strPassword, CHECK, LoginFault);
     // The store keeps its own copy; this one is no longer needed.
     dlgLogin.m_strPassword.Wipe();
     if (!problem.empty()) {

@@ -7,8 +7,8 @@
 #include "cli/CSecretString.h"
 #include "cli/LocaleText.h"
 #include "cli/StandardStreams.h"
+#include "credentials/ConfirmLogin.h"
 #include "credentials/CredentialRules.h"
-#include "login_api/ConfirmLogin.h"
 #include "login_api/Login.h"
 #include "platform/file/ProcessHardening.h"
 
@@ -38,7 +38,7 @@ CStatus CQvnTool::RunLogin() {
         CSecretString storePassword(password);
         LOGIN(storeUser, storePassword.Get());
         // LOGIN reports nothing: only a pair that CHECK gives back is held.
-        problem = ConfirmLogin(storeUser, storePassword.Get());
+        problem = ConfirmLogin(storeUser, storePassword.Get(), CHECK, LoginFault);
     }
     password.Wipe();
     if (!problem.empty()) {
