@@ -723,6 +723,20 @@ TEST_F(QvnTest, FileNamesInMessagesShowControlCharactersEscaped) {
         EXPECT_EQ(r.err, c.err) << c.what;
         EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << c.what;
     }
+
+    // The copy of the old bytes that an unfinished save left beside a file
+    // is named in the note below the message, escaped too.
+    const std::string broken = Path("broken " + evil);
+    WriteFileBytes(broken, "x");
+    WriteFileBytes(Path(".broken " + evil + ".qvold-AbCdEf"), "old");
+    const QvnResult r = RunQvn({{"info", broken}});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("qvn: " + Path("broken " + shown) + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\nA save that did not finish kept the file's earlier content in " +
+                         Path(".broken " + shown + ".qvold-AbCdEf") + ".\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
 }
 
 } // namespace
