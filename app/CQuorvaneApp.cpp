@@ -40,7 +40,9 @@ bool CQuorvaneApp::InitInstance() {
 
     const StartMode mode = ClassifyCommandLine(m_lpCmdLine);
     if (mode == StartMode::login) {
-        RunLoginMode();
+        // Nothing follows in either case: the loop ends at once, as no main
+        // window exists.
+        m_bLoginFailed = !RunLoginMode();
         return true;
     }
 
@@ -55,7 +57,8 @@ bool CQuorvaneApp::InitInstance() {
 }
 
 int CQuorvaneApp::ExitInstance() {
-    return CWinApp::ExitInstance();
+    const int code = CWinApp::ExitInstance();
+    return m_bLoginFailed ? 1 : code;
 }
 
 void CQuorvaneApp::OnAppAbout() {

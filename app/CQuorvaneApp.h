@@ -24,8 +24,13 @@ public:
 
     // Returns true on every path, also when nothing could be opened.
     bool InitInstance() override;
+    // The program's exit code: 1 after a login mode that could not serve
+    // its pair, else the platform's.
     int ExitInstance() override;
 
     // Help, About.
     void OnAppAbout();
+
+private:
+    bool m_bLoginFailed = false;
 };

@@ -1,10 +1,15 @@
 #include "app/LoginMode.h"
 
+#include "credentials/ConfirmLogin.h"
 #include "login_api/Login.h"
 #include "platform/file/ProcessHardening.h"
+#include "platform/window/AfxMessageBox.h"
 #include "ui/CDefaultPasswordDlg.h"
 #include "ui/CLoginStatusDlg.h"
 #include "ui/Resource.h"
+
+#include <QFile>
+#include <QString>
 
 namespace {
 
@@ -19,7 +24,7 @@ public:
 
 } // namespace
 
-void RunLoginMode() {
+bool RunLoginMode() {
     // The password is typed into this process and then held by it. The
     // module hardens the process in LOGIN too; here it holds already while
     // the dialog has the password.
@@ -27,14 +32,25 @@ void RunLoginMode() {
 
     CDefaultPasswordDlg dlgLogin;
     if (dlgLogin.DoModal() != IDOK)
-        return;
+        return true;
 
     LOGIN(dlgLogin.m_strUser, dlgLogin.m_strPassword);
     LogoutOnExit logout;
+    // LOGIN reports nothing: the logged-in window is shown only once the
+    // pair is served to the user's other programs as it was typed.
+    const std::string problem =
+        ConfirmLogin(dlgLogin.m_strUser, dlgLogin.m_strPassword, CHECK, LoginFault);
     // The store keeps its own copy; this one is no longer needed.
     dlgLogin.m_strPassword.Wipe();
+    if (!problem.empty()) {
+        AfxMessageBox(QStringLiteral("Login mode could not start: %1.")
+                          .arg(QFile::decodeName(QByteArray::fromStdString(problem))),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
 
     CLoginStatusDlg dlgStatus;
     dlgStatus.m_strUser = dlgLogin.m_strUser;
     dlgStatus.DoModal();
+    return true;
 }

@@ -4,7 +4,10 @@
 // window stays open, then clears them (LOGOUT). Runs inside InitInstance;
 // creates no main window.
 
-// Returns when the user cancelled the first dialog (the store untouched,
-// LOGOUT not called) or closed the logged-in window (after exactly one
-// LOGOUT).
-void RunLoginMode();
+// Returns true when the user cancelled the first dialog (the store
+// untouched, LOGOUT not called) or closed the logged-in window (after
+// exactly one LOGOUT). Returns false when the pair could not be served
+// (another user's folder, a path too long for a socket, ...): a message box
+// with the exclamation icon has said why, no logged-in window was shown,
+// and LOGOUT has been called.
+bool RunLoginMode();

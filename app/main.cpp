@@ -2,6 +2,7 @@
 // start-up with the one application object.
 
 #include "app/CQuorvaneApp.h"
+#include "platform/file/StandardDescriptors.h"
 #include "platform/window/CDialog.h"
 #include "resources/QvResources.h"
 
@@ -10,6 +11,10 @@
 CQuorvaneApp theApp;
 
 int main(int argc, char** argv) {
+    // Before Qt or the program opens anything (a display connection, a file
+    // being saved), which would otherwise take a closed standard descriptor.
+    if (!OpenStandardDescriptors())
+        return 1;
     // Qt sees only the program's name: the command line is the editor's own,
     // and no argument may turn into a Qt option (-style, -platform ...).
     int qtArgc = 1;

@@ -1,5 +1,7 @@
 #include "cli/CCommandLine.h"
 
+#include "cli/LocaleText.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -68,12 +70,13 @@ std::string Hint() {
 
 CResult<int> ParseDescriptor(std::string_view option, const std::string& value) {
     if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
-        return UsageFailure(std::string(option) + " needs a descriptor number, not '" + value +
-                            "'" + Hint());
+        return UsageFailure(std::string(option) + " needs a descriptor number, not '" +
+                            localetext::DisplayPath(value) + "'" + Hint());
     errno = 0;
     long n = std::strtol(value.c_str(), nullptr, 10);
     if (errno != 0 || n > INT_MAX)
-        return UsageFailure(std::string(option) + " " + value + ": no such descriptor");
+        return UsageFailure(std::string(option) + " " + localetext::DisplayPath(value) +
+                            ": no such descriptor");
     int fd = static_cast<int>(n);
     if (::fcntl(fd, F_GETFD) < 0)
         return UsageFailure(std::string(option) + " " + value + ": " + std::strerror(errno));
@@ -123,7 +126,7 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
             if (o.name == name)
                 found = &o;
         if (!found)
-            return UsageFailure("unknown option '" + arg + "'" + Hint());
+            return UsageFailure("unknown option '" + localetext::DisplayPath(arg) + "'" + Hint());
         Given& g = given[found->option];
         g.bGiven = true;
         g.spelling = name;
@@ -148,14 +151,15 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
             bNeedsFile = c.bNeedsFile;
         }
     if (!command)
-        return UsageFailure("unknown command '" + operands[0] + "'" + Hint());
+        return UsageFailure("unknown command '" + localetext::DisplayPath(operands[0]) + "'" +
+                            Hint());
     cl.m_command = *command;
     const std::size_t expected = bNeedsFile ? 2 : 1;
     if (operands.size() < expected)
         return UsageFailure(operands[0] + " needs a FILE" + Hint());
     if (operands.size() > expected)
-        return UsageFailure(operands[0] + ": unexpected argument '" + operands[expected] + "'" +
-                            Hint());
+        return UsageFailure(operands[0] + ": unexpected argument '" +
+                            localetext::DisplayPath(operands[expected]) + "'" + Hint());
     if (bNeedsFile) {
         cl.m_strFile = operands[1];
         if (cl.m_strFile.empty())

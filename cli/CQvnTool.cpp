@@ -5,6 +5,7 @@
 #include "cipher/SealedFile.h"
 #include "cipher/TextBuffer.h"
 #include "cli/CSecretString.h"
+#include "cli/LocaleText.h"
 #include "cli/StandardStreams.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CAtomicFile.h"
@@ -34,6 +35,16 @@ std::string FileReason(const CFileException& e) {
     if (e.m_cause == CFileException::endOfFile)
         return "unexpected end of file";
     return "input/output error";
+}
+
+// Lines that name files, each shown with its control characters escaped;
+// the line breaks between them stay.
+std::string DisplayLines(const std::string& text) {
+    std::string shown;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        shown += localetext::DisplayPath(text.substr(start, nl - start)) + "\n";
+    return shown + localetext::DisplayPath(text.substr(start));
 }
 
 } // namespace
@@ -75,10 +86,14 @@ int CQvnTool::Run() {
     return status->m_nExitCode;
 }
 
+std::string CQvnTool::InFile(const std::string& message) const {
+    return localetext::DisplayPath(m_cl.m_strFile) + ": " + message;
+}
+
 CFailure CQvnTool::OpenFailure(const CException& e) const {
     // A copy of the old bytes that an unfinished save left is named, so the
     // user knows where the earlier content is.
-    std::string note = SaveCopyNote(m_cl.m_strFile);
+    std::string note = DisplayLines(SaveCopyNote(m_cl.m_strFile));
     if (auto* fe = dynamic_cast<const CFileException*>(&e);
         fe && fe->m_cause != CFileException::diskFull)
         return Failure(InFile(FileReason(*fe)) + note);

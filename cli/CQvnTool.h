@@ -73,7 +73,8 @@ private:
     // A typed or given password as Windows-1252, at most kMaxCredentialChars.
     CResult<CSecret> PasswordFromLocale(const CSecret& typed) const;
 
-    std::string InFile(const std::string& message) const { return m_cl.m_strFile + ": " + message; }
+    // "FILE: message", the file's name with its control characters escaped.
+    std::string InFile(const std::string& message) const;
     CFailure OpenFailure(const CException& e) const;
     // A save that failed after the file already held the new content says
     // so instead of "nothing was written".

@@ -7,6 +7,7 @@
 #include "cli/CSecretString.h"
 #include "cli/LocaleText.h"
 #include "cli/StandardStreams.h"
+#include "credentials/ConfirmLogin.h"
 #include "credentials/CredentialRules.h"
 #include "login_api/Login.h"
 #include "platform/file/ProcessHardening.h"
@@ -31,12 +32,19 @@ CStatus CQvnTool::RunLogin() {
 
     // Before LOGIN, so that the store's thread inherits the blocked signals.
     CLogoutSignals signals;
+    std::string problem;
     {
         CString storeUser = user.Value();
         CSecretString storePassword(password);
         LOGIN(storeUser, storePassword.Get());
+        // LOGIN reports nothing: only a pair that CHECK gives back is held.
+        problem = ConfirmLogin(storeUser, storePassword.Get(), CHECK, LoginFault);
     }
     password.Wipe();
+    if (!problem.empty()) {
+        LOGOUT();
+        return Failure(localetext::DisplayPath(problem) + "; nothing is held");
+    }
 
     std::string line = std::string(kMsgLoggedInAs) + " " +
                        localetext::DisplayFromBytes(user.Value().View()) +

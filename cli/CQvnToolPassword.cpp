@@ -75,8 +75,9 @@ CResult<CSecret> CQvnTool::FilePassword(const CString& user, const PasswordTest&
     CStatus stopped; // why the asking stopped, in qvn's own words
     const CSettledPassword settled =
         SettlePassword(user, test, defaults ? &*defaults : nullptr, [&](const CString& strUser) {
-            auto answer = AskPassword(std::string(kMsgEnterPassword) + " for " + m_cl.m_strFile +
-                                          "\n" + UsernameLine(strUser),
+            auto answer = AskPassword(std::string(kMsgEnterPassword) + " for " +
+                                          localetext::DisplayPath(m_cl.m_strFile) + "\n" +
+                                          UsernameLine(strUser),
                                       InFile(NoTerminalText("password", "--password-fd")));
             if (!answer.Ok()) {
                 stopped = answer.Failure();

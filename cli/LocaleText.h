@@ -29,4 +29,11 @@ std::optional<std::string> CredentialFromLocale(std::string_view text, char32_t*
 // terminal.
 std::string DisplayFromBytes(std::string_view bytes);
 
+// A file name or path as the program was given it (bytes in the locale's
+// encoding) as text for the user's terminal, for every message and prompt
+// that names a file: each byte of a control character (C0, DEL, C1) and
+// each byte that is not valid text in the locale is shown as \xNN, so that
+// a file name cannot drive the terminal. Everything else stays as it is.
+std::string DisplayPath(std::string_view path);
+
 } // namespace localetext

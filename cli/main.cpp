@@ -2,10 +2,17 @@
 #include "cli/CCommandLine.h"
 #include "cli/CQvnTool.h"
 #include "cli/LocaleText.h"
+#include "cli/QvnResult.h"
+#include "platform/file/StandardDescriptors.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // Before anything is opened: a closed standard descriptor would be taken
+    // by the next descriptor made (a file being written, qvn login's signal
+    // descriptor taken for its standard input).
+    if (!OpenStandardDescriptors())
+        return kExitFailure;
     localetext::Init();
     auto commandLine = CCommandLine::Parse(argc, argv);
     if (!commandLine.Ok()) {

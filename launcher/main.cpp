@@ -3,6 +3,7 @@
 // It shows nothing and reads nothing; its own arguments are ignored.
 
 #include "launcher/EditorSearch.h"
+#include "platform/file/StandardDescriptors.h"
 
 #include <spawn.h>
 #include <sys/types.h>
@@ -36,6 +37,8 @@ void StartEditor() {
 } // namespace
 
 int main() {
+    // The editor inherits them: it must not find one closed either.
+    OpenStandardDescriptors();
     try {
         StartEditor();
     } catch (...) {

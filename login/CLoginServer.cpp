@@ -5,14 +5,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -27,9 +25,14 @@ class FolderLock {
 public:
     explicit FolderLock(const std::string& path) {
         m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (m_fd >= 0) {
-            while (flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
-            }
+        int r = -1;
+        while (m_fd >= 0 && (r = flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (m_fd < 0 || r != 0)
+            m_nError = errno;
+        if (m_fd >= 0 && r != 0) {
+            close(m_fd);
+            m_fd = -1;
         }
     }
     ~FolderLock() {
@@ -39,18 +42,23 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     bool IsHeld() const { return m_fd >= 0; }
+    int Error() const { return m_nError; }
 
 private:
     int m_fd = -1;
+    int m_nError = 0;
 };
 
-std::string TemporaryName(const std::string& socketPath) {
-    std::uint32_t random = 0;
-    if (getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
-        random = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&random));
-    char suffix[40];
-    std::snprintf(suffix, sizeof suffix, ".%ld.%08x", static_cast<long>(getpid()), random);
-    return socketPath + suffix;
+// The name a new socket is made under before it is renamed over
+// login.sock. It is no longer than login.sock, so it fits in a socket
+// address wherever the final name does; one fixed name is enough because
+// only the holder of login.lock makes it.
+constexpr const char* kTemporaryName = "login.new";
+
+bool Fail(std::string* pFault, const std::string& what, int error) {
+    if (pFault)
+        *pFault = what + ": " + std::strerror(error);
+    return false;
 }
 
 } // namespace
@@ -59,33 +67,48 @@ CLoginServer::~CLoginServer() {
     Stop();
 }
 
-bool CLoginServer::Start(const std::string& folder, const unsigned char* answer, std::size_t size) {
+bool CLoginServer::Start(const std::string& folder, const unsigned char* answer, std::size_t size,
+                         std::string* pFault) {
     if (m_bRunning)
         return false;
     m_strSocketPath = folder + "/" + CLoginFolder::kSocketName;
     m_strLockPath = folder + "/" + CLoginFolder::kLockName;
-    const std::string tempPath = TemporaryName(m_strSocketPath);
-    sockaddr_un tempAddr{};
+    const std::string tempPath = folder + "/" + kTemporaryName;
     sockaddr_un finalAddr{};
-    if (!CLoginFolder::MakeSocketAddress(tempPath, tempAddr) ||
-        !CLoginFolder::MakeSocketAddress(m_strSocketPath, finalAddr))
+    sockaddr_un tempAddr{};
+    if (!CLoginFolder::MakeSocketAddress(m_strSocketPath, finalAddr) ||
+        !CLoginFolder::MakeSocketAddress(tempPath, tempAddr)) {
+        if (pFault)
+            *pFault = CLoginFolder::SocketPathFault(folder);
         return false;
+    }
 
     FolderLock lock(m_strLockPath);
     if (!lock.IsHeld())
-        return false;
+        return Fail(pFault, "cannot hold its lock " + std::string(CLoginFolder::kLockName),
+                    lock.Error());
 
     m_fdListen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     m_fdWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    const int fdReady = eventfd(0, EFD_CLOEXEC);
     struct stat st {};
-    bool ok = m_fdListen >= 0 && m_fdWake >= 0;
+    bool ok = m_fdListen >= 0 && m_fdWake >= 0 && fdReady >= 0;
+    if (!ok)
+        Fail(pFault, "cannot make a socket", errno);
     if (ok) {
-        unlink(tempPath.c_str()); // a leftover of an earlier process with the same id
+        unlink(tempPath.c_str()); // a leftover of a program killed right here
         ok = bind(m_fdListen, reinterpret_cast<const sockaddr*>(&tempAddr), sizeof tempAddr) == 0;
+        if (!ok)
+            Fail(pFault, "cannot hold a socket", errno);
     }
-    // The folder already keeps others out; the socket's own mode says so too.
-    ok = ok && chmod(tempPath.c_str(), 0600) == 0 && lstat(tempPath.c_str(), &st) == 0 &&
-         listen(m_fdListen, SOMAXCONN) == 0;
+    // The folder already keeps others out; the socket's own mode says so
+    // too, and whatever the umask the user can connect.
+    if (ok) {
+        ok = chmod(tempPath.c_str(), 0600) == 0 && lstat(tempPath.c_str(), &st) == 0 &&
+             listen(m_fdListen, SOMAXCONN) == 0;
+        if (!ok)
+            Fail(pFault, "cannot set up its socket", errno);
+    }
     if (ok) {
         m_dev = st.st_dev;
         m_ino = st.st_ino;
@@ -97,13 +120,26 @@ bool CLoginServer::Start(const std::string& folder, const unsigned char* answer,
         sigfillset(&all);
         pthread_sigmask(SIG_SETMASK, &all, &old);
         try {
-            m_thread = std::thread(&CLoginServer::Run, this);
+            m_thread = std::thread(&CLoginServer::Run, this, fdReady);
         } catch (...) {
             ok = false;
+            if (pFault)
+                *pFault = "cannot start its thread";
         }
         pthread_sigmask(SIG_SETMASK, &old, nullptr);
     }
+    if (ok) {
+        // Until the thread has started it may hold locks of the C library
+        // or of a sanitizer's run-time; a child forked meanwhile would wait
+        // on them for ever. Once it has said so it only waits in poll.
+        std::uint64_t value = 0;
+        while (read(fdReady, &value, sizeof value) < 0 && errno == EINTR) {
+        }
+    }
+    if (fdReady >= 0)
+        close(fdReady);
     if (ok && rename(tempPath.c_str(), m_strSocketPath.c_str()) != 0) {
+        Fail(pFault, "cannot publish its socket", errno);
         const std::uint64_t one = 1;
         [[maybe_unused]] ssize_t n = write(m_fdWake, &one, sizeof one);
         m_thread.join();
@@ -118,6 +154,14 @@ bool CLoginServer::Start(const std::string& folder, const unsigned char* answer,
     return true;
 }
 
+bool CLoginServer::IsPublished() const {
+    if (!m_bRunning)
+        return false;
+    struct stat st {};
+    return lstat(m_strSocketPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_dev == m_dev &&
+           st.st_ino == m_ino;
+}
+
 void CLoginServer::Stop() {
     if (!m_bRunning)
         return;
@@ -125,9 +169,7 @@ void CLoginServer::Stop() {
         // Remove the socket while it is still open, so its inode cannot have
         // been reused by a newer socket that merely looks the same.
         FolderLock lock(m_strLockPath);
-        struct stat st {};
-        if (lstat(m_strSocketPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) &&
-            st.st_dev == m_dev && st.st_ino == m_ino)
+        if (IsPublished())
             unlink(m_strSocketPath.c_str());
     }
     const std::uint64_t one = 1;
@@ -155,11 +197,12 @@ void CLoginServer::Abandon() {
     new (&m_thread) std::thread;
 }
 
-void CLoginServer::Run() {
+void CLoginServer::Run(int fdReady) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = write(fdReady, &one, sizeof one); // its last use of fdReady
     pollfd fds[2] = {{m_fdListen, POLLIN, 0}, {m_fdWake, POLLIN, 0}};
     for (;;) {
-        const int n = poll(fds, 2, -1);
-        if (n < 0) {
+        if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;

@@ -18,11 +18,20 @@ public:
     CLoginServer& operator=(const CLoginServer&) = delete;
 
     // Starts answering with the `size` bytes at `answer`, which must stay
-    // unchanged until Stop. The socket is made under a private name and
+    // unchanged until Stop. The socket is made under a temporary name no
+    // longer than login.sock (so it fits wherever login.sock fits) and
     // renamed over login.sock, so it takes the place of any earlier server
-    // or of a stale socket left by a crash. Returns false, with nothing
-    // left behind, when the socket cannot be set up.
-    bool Start(const std::string& folder, const unsigned char* answer, std::size_t size);
+    // or of a stale socket left by a crash without a moment in which there
+    // is none. Returns only once the thread waits for connections, so a
+    // fork that follows finds it holding no lock. Returns false, with
+    // nothing left behind and the reason in `*pFault` when given, when the
+    // socket cannot be set up.
+    bool Start(const std::string& folder, const unsigned char* answer, std::size_t size,
+               std::string* pFault = nullptr);
+
+    // True while login.sock is still the socket this server made (no later
+    // server has taken it over and nobody removed it).
+    bool IsPublished() const;
 
     // Removes login.sock if it is still the socket this server made (a later
     // server's socket stays), then ends the thread and closes the socket.
@@ -31,13 +40,15 @@ public:
     // For a child made by fork: the thread does not exist there and the
     // socket belongs to the parent. Closes this process's copies of the
     // descriptors and forgets the server without touching the thread or
-    // the socket file; the object can then be started afresh.
+    // the socket file; the object can then be started afresh. Takes no lock
+    // and allocates nothing, so it may run in a fork handler.
     void Abandon();
 
     bool IsRunning() const { return m_bRunning; }
 
 private:
-    void Run();
+    // The thread: tells `fdReady` that it runs, then answers until woken.
+    void Run(int fdReady);
     void AnswerPending();
     // Closes the listening and wake descriptors and forgets the answer.
     void ReleaseDescriptors();

@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <pthread.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -23,22 +25,47 @@ struct LoginState {
     std::mutex mutex;
     CLockedPage page;
     CLoginServer server;
-    pid_t owner = 0; // the process whose thread and socket `server` names
+    pid_t owner = 0;        // the process whose thread and socket `server` names
+    bool bLoggedIn = false; // LOGIN was called and no LOGOUT since
+    std::string strFolder;  // where the last LOGIN put its socket
+    std::string strFault;   // why the last LOGIN serves nothing, if it does not
 };
 
 std::atomic<LoginState*> g_pState{nullptr};
 std::once_flag g_stateOnce;
 
+// Around a fork the state is locked, so the child never finds it half
+// changed by another thread of the parent; in the child the server is the
+// parent's (its thread does not exist there), so the child forgets it
+// before any of its code runs. The handlers take no other lock.
+void BeforeFork() {
+    g_pState.load()->mutex.lock();
+}
+
+void AfterForkInParent() {
+    g_pState.load()->mutex.unlock();
+}
+
+void AfterForkInChild() {
+    LoginState& state = *g_pState.load();
+    if (state.server.IsRunning())
+        state.server.Abandon();
+    state.mutex.unlock();
+}
+
 LoginState& State() {
-    std::call_once(g_stateOnce, [] { g_pState.store(new LoginState); });
+    std::call_once(g_stateOnce, [] {
+        g_pState.store(new LoginState);
+        pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
+    });
     return *g_pState.load();
 }
 
 // Forgets the stored pair. Caller holds state.mutex.
 void StopLocked(LoginState& state) {
     if (state.server.IsRunning()) {
-        // In a child made by fork after LOGIN the thread and the socket are
-        // the parent's: leave them be.
+        // The fork handler has already let go of a parent's server in a
+        // child; this is the guard should that handler be missing.
         if (state.owner == getpid())
             state.server.Stop();
         else
@@ -54,6 +81,23 @@ __attribute__((destructor)) void LogoutAtExit() {
         return;
     std::lock_guard<std::mutex> lock(pState->mutex);
     StopLocked(*pState);
+}
+
+// Caller holds state.mutex. Empty when the pair is served.
+std::string FaultLocked(LoginState& state) {
+    if (!state.bLoggedIn)
+        return "no pair held: no login, or a logout since";
+    if (!state.strFault.empty())
+        return state.strFault;
+    if (!state.server.IsRunning())
+        return "no pair held in this process"; // a child forked from the one that logged in
+    if (!state.server.IsPublished())
+        return "taken over by another login";
+    // What CHECK would see: the same rule must still lead to the same,
+    // trusted folder.
+    if (CLoginFolder::Path() != state.strFolder)
+        return "no longer where the user's programs look (now " + CLoginFolder::Path() + ")";
+    return CLoginFolder::Fault(state.strFolder);
 }
 
 } // namespace
@@ -76,14 +120,24 @@ void LOGIN(CString& user, CString& password) {
     // A new pair replaces the old one; a pair that cannot be stored leaves
     // nothing stored rather than an older pair the caller meant to replace.
     StopLocked(state);
-    if (!state.page.IsValid())
+    state.bLoggedIn = true;
+    state.strFolder = CLoginFolder::Path();
+    state.strFault.clear();
+    if (!state.page.IsValid()) {
+        state.strFault = "no locked memory for the pair";
         return;
+    }
     const std::size_t size = CLoginAnswer::Encode(user.View(), password.View(), state.page.Data());
-    if (size == 0)
+    if (size == 0) {
+        state.strFault = "user name or password longer than " +
+                         std::to_string(kMaxCredentialChars) + " characters";
         return;
-    const std::string folder = CLoginFolder::Prepare();
-    if (folder.empty() || !state.server.Start(folder, state.page.Data(), size)) {
+    }
+    std::string fault;
+    const std::string folder = CLoginFolder::Prepare(&fault);
+    if (folder.empty() || !state.server.Start(folder, state.page.Data(), size, &fault)) {
         state.page.Wipe();
+        state.strFault = fault.empty() ? "cannot hold a socket" : fault;
         return;
     }
     state.owner = getpid();
@@ -95,4 +149,14 @@ void LOGOUT() {
         return;
     std::lock_guard<std::mutex> lock(pState->mutex);
     StopLocked(*pState);
+    pState->bLoggedIn = false;
+}
+
+bool LoginFault(CString& folder, CString& reason) {
+    LoginState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    const std::string fault = FaultLocked(state);
+    folder = CString(state.strFolder.empty() ? CLoginFolder::Path() : state.strFolder);
+    reason = CString(fault);
+    return !fault.empty();
 }

@@ -25,3 +25,13 @@ QV_LOGIN_API void LOGIN(CString& user, CString& password);
 
 // Forgets the pair stored by this program's LOGIN.
 QV_LOGIN_API void LOGOUT();
+
+// Not one of the editor's three calls: for the system's own programs that
+// log in (login mode, qvn login), which confirm with CHECK that their pair
+// is served. When it is not, this says why. Returns true and sets `folder`
+// to the folder of the socket and `reason` to a short text that follows
+// "FOLDER: " ("wrong owner (uid 65534, not 1000)", "wrong mode (0755, not
+// 0700)", "not a folder", "path too long for a socket (...)", ...) when
+// the pair of this program's last LOGIN is not served to its user; returns
+// false, with `reason` empty, when it is.
+QV_LOGIN_API bool LoginFault(CString& folder, CString& reason);

@@ -1,6 +1,7 @@
 // Start-up: the command line decides between login mode, a new document and
 // one path to open; the program ends through its message loop with exit code
-// 0 on every path, and the recent-file list goes back to the settings file.
+// 0 on every path but a login mode that could not hold its pair (1), and the
+// recent-file list goes back to the settings file.
 
 #include "app/CQuorvaneApp.h"
 #include "document/CQuorvaneDoc.h"
@@ -206,6 +207,27 @@ TEST_F(Startup, LoginModeOpensNoWindowAndLeavesTheRecentFilesAlone) {
     EXPECT_FALSE(m_bHadMainWindow);
     EXPECT_FALSE(m_bHadTemplate);
     EXPECT_EQ(ReadFileBytes(m_profile), settings);
+}
+
+// Login mode whose socket cannot be made (a FIFO where its folder would be)
+// says why and ends the program with 1, with no logged-in window.
+TEST_F(Startup, LoginModeThatCannotHoldItsPairEndsWith1) {
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const std::string runtime = m_dir + "/runtime";
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo((runtime + "/quorvane").c_str(), 0600), 0);
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
+    ModalScript script;
+    script.Then(ModalScript::Password(QStringLiteral("pw"), QStringLiteral("ann")))
+        .Then(ModalScript::Box(QMessageBox::Ok));
+    EXPECT_EQ(RunProgram("/L"), 1);
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    EXPECT_EQ(script.Seen(),
+              (QStringList{"Default decryprion pasword",
+                           Box(QString::fromStdString("Login mode could not start: " + runtime +
+                                                      "/quorvane: not a folder."))}));
+    EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(", ").toStdString();
+    EXPECT_FALSE(m_bHadMainWindow);
 }
 
 TEST_F(Startup, TypeSetPasswordSaveQuitStartAgainAndOpen) {

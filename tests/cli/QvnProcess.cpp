@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -95,12 +96,21 @@ std::vector<std::pair<int, int>> PasswordPipes(const std::map<int, std::string>&
     return extra;
 }
 
+std::vector<std::string> EnvironmentOf(const QvnCall& call) {
+    std::vector<std::string> env = QvnEnvironment(call.runtimeDir, call.locale);
+    if (!call.bKeepRuntime)
+        std::erase_if(env,
+                      [](const std::string& v) { return v.rfind("XDG_RUNTIME_DIR=", 0) == 0; });
+    return env;
+}
+
 // Starts qvn in a session of its own (no controlling terminal: qvn must not
 // find one) with `inFd` and `outFd` (and `errFd` unless -1) as its standard
-// descriptors and each extra source at its target. Closes, in this process,
-// inFd, outFd and the extra sources.
+// descriptors and each extra source at its target, then closes the
+// descriptors `closed`. Closes, in this process, inFd, outFd and the extra
+// sources.
 pid_t Spawn(const ExecArrays& exec, int inFd, int outFd, int errFd,
-            const std::vector<std::pair<int, int>>& extra) {
+            const std::vector<std::pair<int, int>>& extra, const QvnCall& call) {
     pid_t pid = ::fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
@@ -116,6 +126,11 @@ pid_t Spawn(const ExecArrays& exec, int inFd, int outFd, int errFd,
             ::dup2(errFd, 2);
         for (std::size_t i = 0; i < extra.size(); ++i)
             ::dup2(moved[i], extra[i].second);
+        for (int fd : call.closed)
+            ::close(fd);
+        if (call.uid != static_cast<uid_t>(-1) &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(call.uid) != 0 || ::setuid(call.uid) != 0))
+            ::_exit(126);
         ::execve(exec.argv[0], exec.argv.data(), exec.envp.data());
         ::_exit(127);
     }
@@ -129,14 +144,14 @@ pid_t Spawn(const ExecArrays& exec, int inFd, int outFd, int errFd,
 } // namespace
 
 QvnResult RunQvn(const QvnCall& call) {
-    ExecArrays exec = MakeExecArrays(call.args, QvnEnvironment(call.runtimeDir, call.locale));
+    ExecArrays exec = MakeExecArrays(call.args, EnvironmentOf(call));
     int in[2], out[2], err[2];
     MakePipe(in);
     MakePipe(out);
     MakePipe(err);
     std::vector<std::pair<int, int>> extra = PasswordPipes(call.descriptors);
 
-    pid_t pid = Spawn(exec, in[0], out[1], err[1], extra);
+    pid_t pid = Spawn(exec, in[0], out[1], err[1], extra, call);
     ::close(err[1]);
 
     QvnResult result;
@@ -194,12 +209,12 @@ QvnResult RunQvn(const QvnCall& call) {
 }
 
 QvnBackground::QvnBackground(const QvnCall& call) {
-    ExecArrays exec = MakeExecArrays(call.args, QvnEnvironment(call.runtimeDir));
+    ExecArrays exec = MakeExecArrays(call.args, EnvironmentOf(call));
     int in[2], out[2];
     MakePipe(in);
     MakePipe(out);
     std::vector<std::pair<int, int>> extra = PasswordPipes(call.descriptors);
-    m_pid = Spawn(exec, in[0], out[1], -1, extra);
+    m_pid = Spawn(exec, in[0], out[1], -1, extra, call);
     m_inFd = in[1];
     m_outFd = out[0];
 }

@@ -26,6 +26,9 @@ struct QvnCall {
     std::map<int, std::string> descriptors; // descriptor -> bytes readable from it
     std::string runtimeDir;                 // XDG_RUNTIME_DIR; empty: the test's private one
     std::string locale = "C.UTF-8";         // LC_ALL
+    std::vector<int> closed;                // standard descriptors qvn starts without
+    uid_t uid = static_cast<uid_t>(-1);     // runs as this user (group too) unless -1
+    bool bKeepRuntime = true;               // false: no XDG_RUNTIME_DIR at all
 };
 
 struct QvnResult {

@@ -687,4 +687,56 @@ TEST_F(QvnTest, InfoShowsControlCharactersOfTheNameEscaped) {
                          std::to_string(Checksum("pw")) + "\nbody length: 5\n");
 }
 
+// A file name reaches the terminal with its control characters escaped,
+// like a user name: ESC, BEL and C1 controls (whole, both bytes in UTF-8)
+// as \xNN; a byte that is no UTF-8 as \xNN too; letters as they are.
+TEST_F(QvnTest, FileNamesInMessagesShowControlCharactersEscaped) {
+    const std::string evil = "\x1B]0;owned\x07\x1B[2J\xC2\x9B\xFF \xC3\xA9.qvn";
+    const std::string shown = "\\x1B]0;owned\\x07\\x1B[2J\\xC2\\x9B\\xFF \xC3\xA9.qvn";
+    const std::string file = Path(evil);
+    const std::string missing = Path("missing " + evil);
+    WriteFileBytes(file, MakeDocument("bob", "right", "text"));
+    struct Case {
+        const char* what;
+        QvnCall call;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"info of a missing file",
+         {{"info", missing}},
+         Message(Path("missing " + shown), "No such file or directory")},
+        {"cat with a wrong password",
+         {{"cat", "--password-fd", "3", file}, "", {{kFd, "wrong"}}},
+         Message(Path(shown), "Invalid username and/or password.")},
+        {"cat without a password",
+         {{"cat", file}},
+         Message(Path(shown), "a password is needed and there is no terminal to ask for it; "
+                              "give it with --password-fd N")},
+        {"an argument too many",
+         {{"info", file, evil}},
+         "qvn: info: unexpected argument '" + shown + "' (see qvn --help)\n"},
+        {"an unknown command", {{evil}}, "qvn: unknown command '" + shown + "' (see qvn --help)\n"},
+    };
+    for (const Case& c : cases) {
+        const QvnResult r = RunQvn(c.call);
+        EXPECT_NE(r.exitCode, 0) << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << c.what;
+    }
+
+    // The copy of the old bytes that an unfinished save left beside a file
+    // is named in the note below the message, escaped too.
+    const std::string broken = Path("broken " + evil);
+    WriteFileBytes(broken, "x");
+    WriteFileBytes(Path(".broken " + evil + ".qvold-AbCdEf"), "old");
+    const QvnResult r = RunQvn({{"info", broken}});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("qvn: " + Path("broken " + shown) + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\nA save that did not finish kept the file's earlier content in " +
+                         Path(".broken " + shown + ".qvold-AbCdEf") + ".\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
+}
+
 } // namespace

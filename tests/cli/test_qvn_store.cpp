@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qvtest;
 
@@ -138,6 +141,113 @@ TEST_F(QvnStoreTest, LoginRefusesWhatTheDialogRefuses) {
             EXPECT_EQ(r.err, c.message);
         }
     }
+}
+
+// Started with standard input closed, qvn login finds it ended (it is
+// /dev/null then) and logs out at once; no descriptor it makes is taken
+// for its input.
+TEST_F(QvnStoreTest, LoginWithStandardInputClosedEndsAtOnce) {
+    QvnCall call({"login", "--user", "ann", "--password-fd", "3"}, "", {{3, "pw"}}, m_runtime);
+    call.closed = {0};
+    auto r = RunQvn(call);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "You are currently logged in as: ann (end standard input or interrupt to log out)\n");
+    struct stat st {};
+    EXPECT_NE(::lstat((m_runtime + "/quorvane/login.sock").c_str(), &st), 0) << "still held";
+}
+
+// Runs a command as another user, as an attacker on the machine would.
+int AsOtherUser(const std::string& command) {
+    return std::system(("setpriv --reuid=65534 --regid=65534 --clear-groups " + command).c_str());
+}
+
+// qvn login either holds the pair where every qvn of the user finds it, or
+// says in one line which folder stands in the way and why, holds nothing
+// and ends with 1. The fallback folder /tmp/quorvane-UID belongs to a fresh
+// uid, so no other test run shares it.
+TEST_F(QvnStoreTest, LoginHoldsThePairOrSaysWhyNot) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run qvn as other users";
+    const uid_t uid = static_cast<uid_t>(3000000 + ::getpid());
+    const std::string fallback = "/tmp/quorvane-" + std::to_string(uid);
+    const std::string elsewhere = "/tmp/qvn-elsewhere-" + std::to_string(uid);
+    // A document that user can read.
+    const std::string shared = "/tmp/qvn-shared-" + std::to_string(uid) + ".qvn";
+    const auto clean = [&] {
+        std::error_code ec;
+        std::filesystem::remove_all(fallback, ec);
+        std::filesystem::remove_all(elsewhere, ec);
+    };
+    // A runtime folder whose socket path, RUNTIME/quorvane/login.sock, has
+    // `bytes` bytes.
+    const auto runtimeOfLength = [&](std::size_t bytes) {
+        const std::string tail = "/quorvane/login.sock";
+        return m_runtime + "/" + std::string(bytes - tail.size() - m_runtime.size() - 1, 'r');
+    };
+    const std::string wrongOwner = "wrong owner (uid 65534, not " + std::to_string(uid) + ")";
+    struct Case {
+        const char* what;
+        std::string arrange; // a command of the other user; "" for none
+        std::string runtime; // "" for no XDG_RUNTIME_DIR (the fallback as `uid`)
+        std::string folder;  // the folder qvn names
+        std::string reason;  // "" when the pair is held
+    };
+    const Case cases[] = {
+        {"another user's folder", "mkdir -m 0700 " + fallback, "", fallback, wrongOwner},
+        {"a symbolic link",
+         "sh -c 'mkdir -m 0700 " + elsewhere + " && ln -s " + elsewhere + " " + fallback + "'", "",
+         fallback, "not a folder (a symbolic link)"},
+        {"a file", "touch " + fallback, "", fallback, "not a folder"},
+        {"a FIFO", "mkfifo " + fallback, "", fallback, "not a folder"},
+        {"nothing in the way", "", "", fallback, ""},
+        {"a socket path of 108 bytes", "", runtimeOfLength(108), runtimeOfLength(108) + "/quorvane",
+         "path too long for a socket (login.sock would need 108 bytes, at most 107 fit)"},
+        {"a socket path of 100 bytes", "", runtimeOfLength(100), runtimeOfLength(100) + "/quorvane",
+         ""},
+    };
+    const std::string file = Path("doc.qvn");
+    WriteFileBytes(file, MakeDocument("ann", "pw", "held"));
+    WriteFileBytes(shared, MakeDocument("ann", "pw", "held"));
+    ASSERT_EQ(::chmod(shared.c_str(), 0644), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clean();
+        if (!c.arrange.empty()) {
+            ASSERT_EQ(AsOtherUser(c.arrange), 0);
+        }
+        QvnCall call({"login", "--user", "ann", "--password-fd", "3"}, "", {{3, "pw"}}, c.runtime);
+        if (c.runtime.empty()) {
+            call.bKeepRuntime = false;
+            call.uid = uid;
+        } else {
+            ASSERT_EQ(::mkdir(c.runtime.c_str(), 0700), 0);
+        }
+        if (c.reason.empty()) {
+            QvnBackground login(call);
+            EXPECT_EQ(
+                login.ReadLine(),
+                "You are currently logged in as: ann (end standard input or interrupt to log out)");
+            // Another qvn of the same user finds the pair where login put it.
+            QvnCall cat({"cat", c.runtime.empty() ? shared : file}, "", {}, c.runtime);
+            if (c.runtime.empty()) {
+                cat.bKeepRuntime = false;
+                cat.uid = uid;
+            }
+            const QvnResult held = RunQvn(cat);
+            EXPECT_EQ(held.out, "held") << held.err;
+            login.CloseInput();
+            EXPECT_EQ(login.Wait(), 0);
+        } else {
+            const QvnResult r = RunQvn(call);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.out, "") << "a login that holds nothing was reported";
+            EXPECT_EQ(r.err, "qvn: " + c.folder + ": " + c.reason + "; nothing is held\n");
+        }
+    }
+    clean();
+    ::unlink(shared.c_str());
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
@@ -25,11 +27,14 @@ constexpr int kGuardMillis = 60000; // against a hang, not a measure of speed
 
 // qvn with the pseudo-terminal as its controlling terminal; standard output
 // and standard error go to pipes, standard input is the terminal unless
-// text is given for it.
+// text is given for it. As a job (`bJob`), qvn runs as a shell runs a
+// command: in a process group of its own in the foreground, below a
+// process that stands for the shell. Only then can it be stopped from the
+// terminal (the kernel does not stop a group without such a parent).
 class QvnOnTerminal {
 public:
     QvnOnTerminal(const std::vector<std::string>& args, const std::string& runtimeDir,
-                  const std::string* input = nullptr) {
+                  const std::string* input = nullptr, bool bJob = false) {
         ExecArrays exec = MakeExecArrays(args, QvnEnvironment(runtimeDir));
         int out[2], err[2], in[2] = {-1, -1};
         if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
@@ -43,6 +48,23 @@ public:
             ::dup2(err[1], 2);
             if (input)
                 ::dup2(in[0], 0);
+            if (bJob) {
+                const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
+                const pid_t job = ::fork();
+                if (job == 0) {
+                    ::setpgid(0, 0);
+                    ::signal(SIGTTOU, SIG_IGN);
+                    ::tcsetpgrp(tty, ::getpid());
+                    ::signal(SIGTTOU, SIG_DFL);
+                    ::execve(exec.argv[0], exec.argv.data(), exec.envp.data());
+                    ::_exit(127);
+                }
+                // The shell: waits for the job's end, not for its stops.
+                int status = 0;
+                while (job > 0 && ::waitpid(job, &status, 0) < 0 && errno == EINTR) {
+                }
+                ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+            }
             ::execve(exec.argv[0], exec.argv.data(), exec.envp.data());
             ::_exit(127);
         }
@@ -58,6 +80,8 @@ public:
         }
     }
     ~QvnOnTerminal() {
+        if (m_job > 0)
+            ::kill(-m_job, SIGKILL);
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
@@ -101,6 +125,48 @@ public:
     void Type(const std::string& keys) {
         [[maybe_unused]] ssize_t w = ::write(m_master, keys.data(), keys.size());
     }
+
+    // The job's process group (qvn's pid) once it is in the foreground.
+    pid_t Job() {
+        for (int waited = 0; m_job <= 0 && waited < kGuardMillis; waited += 10) {
+            const pid_t group = ::tcgetpgrp(m_master);
+            if (group > 0 && group != m_pid)
+                m_job = group;
+            else
+                ::usleep(10000);
+        }
+        return m_job;
+    }
+
+    // Waits until qvn is stopped (state T in /proc).
+    bool WaitUntilStopped() {
+        const std::string stat = "/proc/" + std::to_string(Job()) + "/stat";
+        for (int waited = 0; waited < kGuardMillis; waited += 10) {
+            Drain();
+            char buf[512] = {};
+            const int fd = ::open(stat.c_str(), O_RDONLY | O_CLOEXEC);
+            const ssize_t r = fd >= 0 ? ::read(fd, buf, sizeof buf - 1) : -1;
+            if (fd >= 0)
+                ::close(fd);
+            const char* end = r > 0 ? std::strrchr(buf, ')') : nullptr;
+            if (end && end[1] == ' ' && end[2] == 'T')
+                return true;
+            ::usleep(10000);
+        }
+        return false;
+    }
+
+    // What a shell does on `fg`: its own terminal settings, with echo
+    // (a shell keeps echo on for its prompt), then SIGCONT to the job.
+    void ContinueAsAShellDoes() {
+        struct termios t {};
+        ::tcgetattr(m_master, &t);
+        t.c_lflag |= ECHO | ECHOE | ECHOK;
+        ::tcsetattr(m_master, TCSANOW, &t);
+        ::kill(-Job(), SIGCONT);
+    }
+
+    void SignalJob(int sig) { ::kill(-Job(), sig); }
 
     bool EchoIsOn() const {
         struct termios t {};
@@ -155,6 +221,7 @@ private:
     }
 
     pid_t m_pid = -1;
+    pid_t m_job = -1;
     int m_master = -1;
     int m_out = -1;
     int m_err = -1;
@@ -299,6 +366,77 @@ TEST_F(QvnTerminalTest, InterruptAtThePromptGivesTheTerminalBackAndWritesNothing
     EXPECT_TRUE(qvn.EchoIsOn());
     EXPECT_EQ(ReadFileBytes(file), old);
     EXPECT_EQ(ListDir(m_dir), std::vector<std::string>{"doc.qvn"});
+}
+
+// Stopped at the prompt (Ctrl-Z, or SIGSTOP from outside) and continued
+// by the shell with echo on: the password still shows nowhere, the prompt
+// comes again, and a half-typed password before the stop is not part of
+// the one typed after it.
+TEST_F(QvnTerminalTest, PromptStoppedAndContinuedEchoesNothing) {
+    const std::string file = Path("doc.qvn");
+    WriteFileBytes(file, MakeDocument("bob", "s3cret", "the text"));
+    struct Case {
+        const char* what;
+        std::function<void(QvnOnTerminal&)> stop;
+        bool bEchoWhileStopped; // whether qvn could give echo back first
+    };
+    const Case cases[] = {
+        {"Ctrl-Z", [](QvnOnTerminal& q) { q.Type("\x1a"); }, true},
+        {"SIGTSTP", [](QvnOnTerminal& q) { q.SignalJob(SIGTSTP); }, true},
+        {"SIGSTOP", [](QvnOnTerminal& q) { q.SignalJob(SIGSTOP); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QvnOnTerminal qvn({"cat", file}, PrivateRuntimeDir(), nullptr, true);
+        ASSERT_TRUE(qvn.WaitFor("Password: "));
+        ASSERT_FALSE(qvn.EchoIsOn());
+        qvn.Type("s3c"); // half the password
+        c.stop(qvn);
+        ASSERT_TRUE(qvn.WaitUntilStopped());
+        if (c.bEchoWhileStopped) {
+            EXPECT_TRUE(qvn.EchoIsOn()) << "stopped with the terminal silent";
+        }
+        qvn.ContinueAsAShellDoes();
+        ASSERT_TRUE(qvn.WaitFor("Password: "));
+        EXPECT_FALSE(qvn.EchoIsOn());
+        qvn.Type("s3cret\n");
+        EXPECT_EQ(qvn.Wait(), 0) << qvn.Err();
+        EXPECT_EQ(qvn.Out(), "the text");
+        EXPECT_EQ(qvn.Screen().find("s3c"), std::string::npos) << qvn.Screen();
+        EXPECT_TRUE(qvn.EchoIsOn());
+    }
+}
+
+// Ctrl-Z where no shell controls jobs (qvn leads its own session, so the
+// kernel does not stop it): nothing stops, the prompt asks again for what
+// the Ctrl-Z dropped, and echo stays off.
+TEST_F(QvnTerminalTest, CtrlZWithoutJobControlKeepsEchoOff) {
+    const std::string file = Path("doc.qvn");
+    WriteFileBytes(file, MakeDocument("bob", "s3cret", "the text"));
+    QvnOnTerminal qvn({"cat", file}, PrivateRuntimeDir());
+    ASSERT_TRUE(qvn.WaitFor("Password: "));
+    qvn.Type("s3c\x1a");
+    ASSERT_TRUE(qvn.WaitFor("Password: "));
+    EXPECT_FALSE(qvn.EchoIsOn());
+    qvn.Type("s3cret\n");
+    EXPECT_EQ(qvn.Wait(), 0) << qvn.Err();
+    EXPECT_EQ(qvn.Out(), "the text");
+    EXPECT_EQ(qvn.Screen().find("s3c"), std::string::npos) << qvn.Screen();
+}
+
+// The prompt names the file with its control characters escaped.
+TEST_F(QvnTerminalTest, PromptShowsTheFileNameEscaped) {
+    const std::string file = Path("\x1B]0;owned\x07\x1B[2J.qvn");
+    WriteFileBytes(file, MakeDocument("bob", "pw", "the text"));
+    QvnOnTerminal qvn({"cat", file}, PrivateRuntimeDir());
+    ASSERT_TRUE(qvn.WaitFor("Password: "));
+    qvn.Type("pw\n");
+    EXPECT_EQ(qvn.Wait(), 0) << qvn.Err();
+    EXPECT_NE(qvn.Screen().find("Enter password for " + Path("\\x1B]0;owned\\x07\\x1B[2J.qvn") +
+                                "\r\nUsername: bob"),
+              std::string::npos)
+        << qvn.Screen();
+    EXPECT_EQ(qvn.Screen().find('\x1B'), std::string::npos) << qvn.Screen();
 }
 
 } // namespace

@@ -32,9 +32,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qvtest;
@@ -279,6 +282,96 @@ TEST_F(LoginModeTest, CancelLeavesTheStoreAsItWas) {
     EXPECT_EQ(holder.exitCode(), 0);
     EXPECT_EQ(Probe().user, "");
     EXPECT_FALSE(SocketExists());
+}
+
+// Where the socket cannot be made, login mode says why in a box with the
+// exclamation icon, shows no logged-in window and ends with failure; a
+// socket path that fits, up to the last byte of a socket address, logs in.
+TEST_F(LoginModeTest, AFolderThatCannotServeIsShownAndNoLoginWindowOpens) {
+    const std::string base = m_runtime.path().toStdString();
+    const std::string folder = base + "/quorvane";
+    // The runtime folder whose socket path, base/PAD/quorvane/login.sock,
+    // has `bytes` bytes.
+    const auto runtimeOfLength = [&](std::size_t bytes) {
+        const std::string tail = "/quorvane/login.sock";
+        return base + "/" + std::string(bytes - tail.size() - base.size() - 1, 'r');
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::string runtime;
+        std::string reason; // empty: served
+    };
+    const Case cases[] = {
+        {"another user's folder",
+         [&] {
+             ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+             ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+         },
+         base, "wrong owner (uid 65534, not " + std::to_string(::geteuid()) + ")"},
+        {"a symbolic link",
+         [&] {
+             ASSERT_EQ(::mkdir((base + "/real").c_str(), 0700), 0);
+             ASSERT_EQ(::symlink((base + "/real").c_str(), folder.c_str()), 0);
+         },
+         base, "not a folder (a symbolic link)"},
+        {"a file", [&] { ASSERT_EQ(::mknod(folder.c_str(), S_IFREG | 0600, 0), 0); }, base,
+         "not a folder"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(folder.c_str(), 0600), 0); }, base, "not a folder"},
+        {"a socket path of 108 bytes",
+         [&] { ASSERT_EQ(::mkdir(runtimeOfLength(108).c_str(), 0700), 0); }, runtimeOfLength(108),
+         "path too long for a socket (login.sock would need 108 bytes, at most 107 fit)"},
+        {"a socket path of 100 bytes",
+         [&] { ASSERT_EQ(::mkdir(runtimeOfLength(100).c_str(), 0700), 0); }, runtimeOfLength(100),
+         ""},
+    };
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(base))
+            std::filesystem::remove_all(entry.path());
+        c.arrange();
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(c.runtime));
+
+        bool statusSeen = false;
+        WhenModal([&](QWidget* w) {
+            ASSERT_TRUE(IsLoginDialog(w));
+            TypeText(Edit(w, IDC_USERNAME), QStringLiteral("ann"));
+            TypeText(Edit(w, IDC_PASSWORD), QStringLiteral("pw"));
+            QTest::mouseClick(Button(w, IDOK), Qt::LeftButton);
+        });
+        QPointer<QObject> statusWait = WhenModal(
+            [&](QWidget* s) {
+                statusSeen = true;
+                EXPECT_EQ(Probe().user, Hex("ann"));
+                QTest::mouseClick(Button(AsDialog(s), IDOK), Qt::LeftButton);
+            },
+            IsStatusWindow);
+        bool bStarted = false;
+        std::vector<BoxSeen> boxes;
+        {
+            BoxAnswerer answerer;
+            bStarted = RunLoginMode();
+            boxes = answerer.Seen();
+        }
+        delete statusWait.data();
+        if (c.reason.empty()) {
+            EXPECT_TRUE(bStarted);
+            EXPECT_TRUE(statusSeen);
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            EXPECT_FALSE(bStarted);
+            EXPECT_FALSE(statusSeen) << "a logged-in window for a pair nobody can read";
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text.toStdString(),
+                      "Login mode could not start: " + c.runtime + "/quorvane: " + c.reason + ".");
+            EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+            EXPECT_EQ(boxes[0].title, QStringLiteral("QUORVANE Windows Application"));
+        }
+        EXPECT_EQ(Probe().user, "");
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 // The second program in login mode (see the top of the file).

@@ -58,7 +58,15 @@ mode_t ModeOf(const std::string& path) {
 
 TEST(CLoginFolderPath, FollowsTheRuntimeFolderElseTmp) {
     EnvGuard env;
-    const std::string fallback = "/tmp/quorvane-" + std::to_string(geteuid());
+    // Without the variable a private /run/user/UID of the user comes
+    // before /tmp (the tests of the agent try both with a fresh user); this
+    // machine's own may be there or not.
+    const std::string session = "/run/user/" + std::to_string(geteuid());
+    struct stat st {};
+    const bool bSession = lstat(session.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+                          st.st_uid == geteuid() && (st.st_mode & 07777) == 0700;
+    const std::string fallback =
+        bSession ? session + "/quorvane" : "/tmp/quorvane-" + std::to_string(geteuid());
     struct Case {
         const char* value; // nullptr: unset
         std::string expected;
@@ -80,7 +88,7 @@ TEST(CLoginFolderPath, FollowsTheRuntimeFolderElseTmp) {
 }
 
 TEST_F(CLoginFolderTest, PrepareMakesAPrivateFolderWhateverTheUmask) {
-    for (mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
+    for (mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}, mode_t{0277}, mode_t{0777}}) {
         std::filesystem::remove_all(Folder());
         const mode_t old = umask(mask);
         const std::string path = CLoginFolder::Prepare();
@@ -128,4 +136,39 @@ TEST_F(CLoginFolderTest, RefusesAFolderOfAnotherUser) {
     ASSERT_EQ(chown(Folder().c_str(), 65534, 65534), 0);
     EXPECT_FALSE(CLoginFolder::IsTrusted(Folder()));
     EXPECT_EQ(CLoginFolder::Prepare(), "");
+}
+
+// The reason each refused folder is given, in the words LoginFault passes
+// on; a FIFO in the folder's place is refused without blocking.
+TEST_F(CLoginFolderTest, FaultSaysWhy) {
+    struct Case {
+        const char* what;
+        int (*make)(const char* path);
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"missing", [](const char*) { return 0; }, "does not exist"},
+        {"private folder", [](const char* p) { return mkdir(p, 0700); }, ""},
+        {"mode 0755", [](const char* p) { return mkdir(p, 0700) == 0 ? chmod(p, 0755) : -1; },
+         "wrong mode (0755, not 0700)"},
+        {"symbolic link to a private folder",
+         [](const char* p) {
+             const std::string real = std::string(p) + "-real";
+             return mkdir(real.c_str(), 0700) == 0 ? symlink(real.c_str(), p) : -1;
+         },
+         "not a folder (a symbolic link)"},
+        {"file", [](const char* p) { return mknod(p, S_IFREG | 0600, 0); }, "not a folder"},
+        {"FIFO", [](const char* p) { return mkfifo(p, 0600); }, "not a folder"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(Folder());
+        std::filesystem::remove_all(Folder() + "-real");
+        ASSERT_EQ(c.make(Folder().c_str()), 0) << c.what;
+        EXPECT_EQ(CLoginFolder::Fault(Folder()), c.fault) << c.what;
+        std::string fault;
+        if (c.fault == "does not exist")
+            continue; // Prepare makes it
+        EXPECT_EQ(CLoginFolder::Prepare(&fault).empty(), !c.fault.empty()) << c.what;
+        EXPECT_EQ(fault, c.fault) << c.what;
+    }
 }

@@ -8,6 +8,9 @@
 //                               LOGOUT now and then, LOGOUT at the end -> ok
 //   fork-logout                 a child made by fork calls LOGOUT and
 //                               exit()s                       -> ok STATUS
+//   fault                       LoginFault                    -> served, or
+//                                                                fault FOLDER: REASON
+//   umask OCTAL                 sets the umask                -> ok
 //   quit                        ends without LOGOUT
 // End of input ends it too.
 
@@ -21,6 +24,7 @@
 #include <string>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +106,17 @@ int main() {
             int status = -1;
             waitpid(child, &status, 0);
             std::cout << "ok " << status << std::endl;
+        } else if (command == "fault") {
+            CString folder, reason;
+            if (LoginFault(folder, reason))
+                std::cout << "fault " << folder.View() << ": " << reason.View() << std::endl;
+            else
+                std::cout << "served" << std::endl;
+        } else if (command == "umask") {
+            std::string mask;
+            in >> mask;
+            umask(static_cast<mode_t>(std::stoul(mask, nullptr, 8)));
+            std::cout << "ok" << std::endl;
         } else if (command == "quit") {
             return 0;
         } else {

@@ -42,7 +42,15 @@ CRuntimeDir::~CRuntimeDir() {
     std::filesystem::remove_all(m_strPath, ec);
 }
 
-CHelperProcess::CHelperProcess() {
+namespace {
+
+bool DropTo(uid_t uid) {
+    return setgroups(0, nullptr) == 0 && setgid(uid) == 0 && setuid(uid) == 0 && geteuid() == uid;
+}
+
+} // namespace
+
+CHelperProcess::CHelperProcess(uid_t uid) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
@@ -52,6 +60,8 @@ CHelperProcess::CHelperProcess() {
     if (m_pid == 0) {
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
+        if (uid != static_cast<uid_t>(-1) && !DropTo(uid))
+            _exit(126);
         execl(QV_LOGIN_HELPER, QV_LOGIN_HELPER, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -164,10 +174,6 @@ std::string Hex(const std::string& bytes) {
 }
 
 namespace {
-
-bool DropTo(uid_t uid) {
-    return setgroups(0, nullptr) == 0 && setgid(uid) == 0 && setuid(uid) == 0 && geteuid() == uid;
-}
 
 [[noreturn]] void ServeFake(int fdListen, FakeMode mode, const std::string& reply) {
     std::vector<int> held;
@@ -311,4 +317,26 @@ int RunAsUser(uid_t uid, const std::function<int()>& body) {
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+}
+
+int RunProgram(const std::vector<std::string>& argv) {
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+uid_t FreshUid() {
+    return static_cast<uid_t>(3000000 + getpid());
 }

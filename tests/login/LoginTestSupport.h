@@ -27,10 +27,11 @@ private:
     bool m_bHadOld = false;
 };
 
-// The login-mode helper program, started with pipes on stdin and stdout.
+// The login-mode helper program, started with pipes on stdin and stdout,
+// as `uid` (group too, no supplementary groups) when it is not -1.
 class CHelperProcess {
 public:
-    CHelperProcess();
+    explicit CHelperProcess(uid_t uid = static_cast<uid_t>(-1));
     ~CHelperProcess(); // kills the program if it still runs
     CHelperProcess(const CHelperProcess&) = delete;
     CHelperProcess& operator=(const CHelperProcess&) = delete;
@@ -100,5 +101,13 @@ int RunAsUser(uid_t uid, const std::function<int()>& body);
 // when nothing could be read. Needs root for a program that forbids tracing.
 int CountInProcessMemory(pid_t pid, const std::string& needle);
 
+// Runs `argv` (a program on PATH) and returns its exit code, or -1.
+int RunProgram(const std::vector<std::string>& argv);
+
 // The uid the tests use as another user.
 inline constexpr uid_t kOtherUid = 65534;
+
+// A uid that no account and no other test run on the machine uses at the
+// same time (it follows from this process's id), for tests whose folders
+// are named after the user: /tmp/quorvane-UID, /run/user/UID.
+uid_t FreshUid();
