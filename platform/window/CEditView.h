@@ -23,6 +23,10 @@
 // Keys: the frame's shortcut keys reach their commands even while the field
 // has the focus, and the field's own bindings for commands the frame does not
 // carry (redo, select all) do nothing; only its editing keys remain its own.
+// Its context menu holds the frame's own Undo, Cut, Copy, Paste and Select
+// All, with the frame's enable states and the keys the frame's menu shows.
+// Files dragged from a file manager are left to the frame, which opens them;
+// dropped text is inserted under the same capacity rule as typing.
 
 #include "platform/file/TextPayload.h"
 #include "platform/window/CView.h"
@@ -142,6 +146,9 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
     void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
 
 private:
     // Bytes the selection of `cursor` stands for.
