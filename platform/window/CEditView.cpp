@@ -13,12 +13,14 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -359,8 +361,30 @@ void CEditView::changeEvent(QEvent* event) {
         KeepSelectionVisible();
 }
 
+qreal CEditView::TabStopDistance(const QFont& font, QPaintDevice* pDevice) {
+    const qreal stop = 8.0 * QFontMetrics(font, pDevice).averageCharWidth();
+    // Where a layout puts the character after one tab at a known distance
+    // tells the factor it applies to every tab position.
+    constexpr qreal kProbe = 1000.0;
+    QTextLayout probe(QStringLiteral("\tx"), font, pDevice);
+    QTextOption option;
+    option.setTabStopDistance(kProbe);
+    probe.setTextOption(option);
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    qreal scale = 1.0;
+    if (line.isValid()) {
+        line.setLineWidth(1e9);
+        const qreal x = line.cursorToX(1);
+        if (x > 0)
+            scale = x / kProbe;
+    }
+    probe.endLayout();
+    return stop / scale;
+}
+
 void CEditView::ApplyTabStops() {
-    setTabStopDistance(8.0 * fontMetrics().averageCharWidth());
+    setTabStopDistance(TabStopDistance(font(), nullptr));
 }
 
 void CEditView::KeepSelectionVisible() {

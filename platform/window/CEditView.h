@@ -38,6 +38,7 @@
 #include <string_view>
 
 class CFindReplaceDialog;
+class QPaintDevice;
 class QPrinter;
 
 class CEditView : public QPlainTextEdit, public CView, public ITextPayload {
@@ -106,6 +107,12 @@ public:
     int PrintPages(QPrinter* pPrinter, const std::function<bool(int, int)>& progress = {});
     // The number of pages the text takes on `pPrinter`.
     int CountPages(QPrinter* pPrinter);
+
+    // The tab-stop distance to give a text layout of `font` on `pDevice`
+    // (nullptr: the screen) so that its stops fall every 8 average character
+    // widths of that font on that device. Qt scales the distance it is given
+    // by the device's resolution over its default one; this undoes that.
+    static qreal TabStopDistance(const QFont& font, QPaintDevice* pDevice);
 
     // Enable rules of the edit commands.
     bool CanUndo() const;
