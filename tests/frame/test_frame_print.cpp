@@ -240,28 +240,33 @@ TEST_F(FramePrint, PrintAndPreviewPutTabStopsEveryEightAverageWidthsOfThePrintin
     };
 
     // File, Print.
-    guitest::ModalScript script;
-    script.Then([](QWidget* w) {
-        if (auto* pDlg = qobject_cast<QPrintDialog*>(w))
-            pDlg->accept();
-    });
-    script.Then([](QWidget*) {}); // the progress box, if it shows
-    ASSERT_TRUE(Run(ID_FILE_PRINT));
-    Idle();
+    {
+        guitest::ModalScript script;
+        script.Then([](QWidget* w) {
+            if (auto* pDlg = qobject_cast<QPrintDialog*>(w))
+                pDlg->accept();
+        });
+        script.Then([](QWidget*) {}); // the progress box, if it shows
+        ASSERT_TRUE(Run(ID_FILE_PRINT));
+        Idle();
+    }
     check(Path("tabs.pdf"), "printed");
 
     // Print Preview: what it lays out, printed from the preview itself.
     PrintToFile(Path("preview.pdf"));
-    script.Then([](QWidget* w) {
-        auto* pDlg = qobject_cast<QPrintPreviewDialog*>(w);
-        ASSERT_NE(pDlg, nullptr);
-        auto* pPreview = pDlg->findChild<QPrintPreviewWidget*>();
-        ASSERT_NE(pPreview, nullptr);
-        pPreview->updatePreview();
-        pPreview->print();
-        pDlg->reject();
-    });
-    ASSERT_TRUE(Run(ID_FILE_PRINT_PREVIEW));
-    EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(';').toStdString();
+    {
+        guitest::ModalScript script;
+        script.Then([](QWidget* w) {
+            auto* pDlg = qobject_cast<QPrintPreviewDialog*>(w);
+            ASSERT_NE(pDlg, nullptr);
+            auto* pPreview = pDlg->findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(pPreview, nullptr);
+            pPreview->updatePreview();
+            pPreview->print();
+            pDlg->reject();
+        });
+        ASSERT_TRUE(Run(ID_FILE_PRINT_PREVIEW));
+        EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(';').toStdString();
+    }
     check(Path("preview.pdf"), "previewed");
 }
