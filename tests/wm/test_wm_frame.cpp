@@ -168,8 +168,9 @@ TEST_F(FrameUnderWindowManager, ContextMenuHoldsTheFiveEditCommandsWithTheirStat
 }
 
 TEST_F(FrameUnderWindowManager, DroppedFileOpensAfterTheSaveQuestion) {
+    // The file, saved as Save would save it (no dialog needed for that).
     Type("in the file");
-    SaveAs(Path("dropped.qvn"));
+    ASSERT_TRUE(Doc()->OnSaveDocument(Path("dropped.qvn")));
     ASSERT_TRUE(Run(ID_FILE_NEW));
     Type("unsaved");
     Idle();
