@@ -64,10 +64,14 @@ int CDialog::DoModal() {
     // window, say) must be on the native window before it is first mapped,
     // where the window manager reads the initial state: Qt keeps a state set
     // on a window not created yet to itself, so the window is made now and
-    // told again.
+    // told again. Such a window is not centred as it shows: Qt's centring
+    // sets the state once more, which maps the window a second time, and a
+    // window manager takes that for the user restoring it. The window
+    // manager places it when it is restored.
     if (m_pWnd) {
         const Qt::WindowStates asked = m_pWnd->windowState() & ~Qt::WindowActive;
         if (asked != Qt::WindowNoState) {
+            m_pWnd->setAttribute(Qt::WA_Moved, true);
             m_pWnd->winId();
             if (QWindow* pWindow = m_pWnd->windowHandle())
                 pWindow->setWindowStates(asked);

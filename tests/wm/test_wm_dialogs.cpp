@@ -83,6 +83,11 @@ TEST_F(WindowManagerTest, LoginWindowOpensIconicAndRestoresToNormal) {
     WhileOpen(dlg, [](QDialog* pWnd) {
         EXPECT_EQ(ManagedState(pWnd), std::optional<long>(kIconicState))
             << "the login window was not opened minimized";
+        // And it stays so: nothing the program does once the window manager
+        // has taken it in (a modal window's activation, say) restores it.
+        QTest::qWait(300);
+        EXPECT_EQ(x11test::WmState(pWnd->winId()), std::optional<long>(kIconicState))
+            << "the login window was restored without the user";
         EXPECT_TRUE(pWnd->isMinimized());
         EXPECT_EQ(pWnd->windowTitle(), "Quorvane Login");
         EXPECT_FALSE(pWnd->windowIcon().isNull());

@@ -6,6 +6,7 @@
 #include "tests/frame/FrameFixture.h"
 #include "tests/wm/X11Window.h"
 
+#include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -180,8 +181,14 @@ TEST_F(FrameUnderWindowManager, DroppedFileOpensAfterTheSaveQuestion) {
     pData->setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("dropped.qvn")))});
     pData->setText(QString::fromStdString("file://" + Path("dropped.qvn")));
 
+    // The question answered No by the button itself: a click through the
+    // window system could come before the window manager has shown the box.
     qvtest::ModalScript script;
-    script.Then(qvtest::ModalScript::Box(QMessageBox::No));
+    script.Then([](QWidget* w) {
+        if (auto* pBox = qobject_cast<QMessageBox*>(w))
+            if (QAbstractButton* pNo = pBox->button(QMessageBox::No))
+                pNo->click();
+    });
     ASSERT_TRUE(DragAndDrop(Viewport(), pData)) << "the window took no file";
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return Doc()->GetPathName() == Path("dropped.qvn"); }, kWaitMs));
