@@ -241,7 +241,7 @@ TEST_F(FramePrint, PrintAndPreviewPutTabStopsEveryEightAverageWidthsOfThePrintin
 
     // File, Print.
     {
-        guitest::ModalScript script;
+        qvtest::ModalScript script;
         script.Then([](QWidget* w) {
             if (auto* pDlg = qobject_cast<QPrintDialog*>(w))
                 pDlg->accept();
@@ -255,7 +255,7 @@ TEST_F(FramePrint, PrintAndPreviewPutTabStopsEveryEightAverageWidthsOfThePrintin
     // Print Preview: what it lays out, printed from the preview itself.
     PrintToFile(Path("preview.pdf"));
     {
-        guitest::ModalScript script;
+        qvtest::ModalScript script;
         script.Then([](QWidget* w) {
             auto* pDlg = qobject_cast<QPrintPreviewDialog*>(w);
             ASSERT_NE(pDlg, nullptr);

@@ -108,9 +108,9 @@ TEST(FileDialog, SaveAsAddsTheExtensionAndAsksBeforeReplacing) {
 
 TEST(FileDialog, LeavesNoHistoryOfFoldersInTheUsersSettings) {
     const std::string config = std::getenv("XDG_CONFIG_HOME");
-    const std::string dir = guitest::MakeTempDir() + "/private-folder-name";
+    const std::string dir = qvtest::MakeTempDir() + "/private-folder-name";
     std::filesystem::create_directory(dir);
-    guitest::WriteFile(dir + "/secret.qvn", "x");
+    qvtest::WriteFileBytes(dir + "/secret.qvn", "x");
     for (int i = 0; i < 2; ++i) {
         ModalScript script;
         script.Then(ModalScript::File(dir + "/secret.qvn"));
