@@ -3,9 +3,11 @@
 # its qvn writes and reads a file, its editor opens that file in a real window
 # (under a private Xvfb display), and its launcher starts the editor's login
 # mode.
-# Usage: deb.sh BUILD_DIR PRIVATE_LIBDIR
+# Usage: deb.sh BUILD_DIR PRIVATE_LIBDIR [FORTIFIED]
+# FORTIFIED "no": a build without fortified calls (Debug, sanitizers), whose
+# package lintian may find unfortified; every other check still holds.
 set -euo pipefail
-build=$1 privlib=$2
+build=$1 privlib=$2 fortified=${3:-yes}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian Xvfb xwininfo xprop; do
@@ -33,7 +35,9 @@ deb=${debs[0]}
 # Debian's own checker, at its most thorough: no error, no warning, and none
 # of its hardening tags (which are only informational).
 lintian -EvIL +pedantic --fail-on none "$deb" >"$tmp/lintian.log" 2>&1 || fail "lintian did not run: $(cat "$tmp/lintian.log")"
-if grep -E '^(E|W): |hardening-' "$tmp/lintian.log"; then
+hardening='hardening-'
+[ "$fortified" = yes ] || hardening='hardening-(no-relro|no-bindnow|no-pie|no-stackprotector)'
+if grep -E "^(E|W): |$hardening" "$tmp/lintian.log"; then
     fail "lintian finds errors, warnings or hardening tags (above)"
 fi
 [ "$(dpkg-deb -f "$deb" Package)" = quorvane ] || fail "package name: $(dpkg-deb -f "$deb" Package)"
