@@ -10,6 +10,8 @@
 #include "ui/CQuorvaneView.h"
 #include "ui/Resource.h"
 
+#include <QGuiApplication>
+
 #include <sys/stat.h>
 
 CQuorvaneApp::CQuorvaneApp() {
@@ -39,6 +41,13 @@ bool CQuorvaneApp::InitInstance() {
     LoadStdProfileSettings();
 
     const StartMode mode = ClassifyCommandLine(m_lpCmdLine);
+    // Docks and task bars match a window to its desktop entry by WM_CLASS
+    // (the entry's StartupWMClass) or by the entry's file name; both are
+    // read when the first window is made, so they are set before it.
+    const bool bLogin = mode == StartMode::login;
+    QGuiApplication::setApplicationName(QString::fromLatin1(bLogin ? kLoginWmClass : kWmClass));
+    QGuiApplication::setDesktopFileName(
+        QString::fromLatin1(bLogin ? kLoginDesktopFileName : kDesktopFileName));
     if (mode == StartMode::login) {
         // Nothing follows in either case: the loop ends at once, as no main
         // window exists.

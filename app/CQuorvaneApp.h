@@ -1,6 +1,7 @@
 #pragma once
 // CQuorvaneApp: the editor's application object. InitInstance sets the
-// dialog colours, reads the settings, and then either runs login mode or
+// dialog colours, reads the settings, names the program to the desktop (its
+// window class and desktop entry), and then either runs login mode or
 // sets up the document template and creates a new document or opens the
 // file named by the command line.
 
@@ -12,6 +13,13 @@ class CQuorvaneApp : public CWinApp {
 public:
     CQuorvaneApp();
     ~CQuorvaneApp() override;
+
+    // How the desktop knows the program's windows: WM_CLASS and the desktop
+    // entry (packaging/*.desktop, whose StartupWMClass is the class).
+    static constexpr const char* kWmClass = "quorvane";
+    static constexpr const char* kDesktopFileName = "org.quorvane.Quorvane";
+    static constexpr const char* kLoginWmClass = "quorvane-login";
+    static constexpr const char* kLoginDesktopFileName = "org.quorvane.QuorvaneLogin";
 
     // What a command line asks for.
     enum class StartMode { newDocument, openFile, login };

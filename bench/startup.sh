@@ -57,8 +57,8 @@ find_built() {
 }
 first_map=$(find_built first_map bench/gui)
 bare=$(find_built bare_qt_window bench/gui)
-quorvane=$(find_built quorvane app)
-qvn=$(find_built qvn cli)
+quorvane=$(find_built quorvane bin)
+qvn=$(find_built qvn bin)
 for pair in "first_map:$first_map" "bare_qt_window:$bare" "quorvane:$quorvane" "qvn:$qvn"; do
     [[ -n ${pair#*:} ]] || die "${pair%%:*} is not built in $build (cmake --build $build)"
 done

@@ -5,6 +5,8 @@
 #include "platform/window/DialogTemplate.h"
 #include "ui/Resource.h"
 
+#include <QLineEdit>
+
 namespace {
 
 constexpr unsigned kEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
@@ -39,4 +41,16 @@ void CEnterPasswordDlg::DoDataExchange(CDataExchange* pDX) {
     DDV_MaxChars(pDX, m_strPassword, kMaxCredentialChars);
     DDX_Text(pDX, IDC_USERNAME, m_strUser);
     DDV_MaxChars(pDX, m_strUser, kMaxCredentialChars);
+}
+
+bool CEnterPasswordDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    for (int nID : {IDC_USERNAME, IDC_PASSWORD}) {
+        auto* pEdit = qobject_cast<QLineEdit*>(GetDlgItem(nID));
+        if (pEdit && pEdit->text().isEmpty()) {
+            pEdit->setFocus(Qt::TabFocusReason);
+            return false;
+        }
+    }
+    return true;
 }

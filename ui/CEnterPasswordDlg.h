@@ -3,6 +3,8 @@
 // whose credentials are not already known: the file's user name (shown, and
 // editable, but only the password is read back) and the password.
 // Closes with IDOK only when neither entry is longer than 20 characters.
+// The focus starts in the first empty field: the password when the user name
+// is already filled in.
 
 #include "platform/file/CString.h"
 #include "platform/window/CDialog.h"
@@ -17,4 +19,5 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    bool OnInitDialog() override;
 };

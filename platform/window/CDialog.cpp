@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QWindow>
 
 // The window of a running CDialog: its buttons, Enter, Escape and the close
 // button all come back to the dialog object.
@@ -57,6 +58,24 @@ int CDialog::DoModal() {
         firstTabStop->setFocus(Qt::TabFocusReason);
         if (auto* edit = qobject_cast<QLineEdit*>(firstTabStop))
             edit->selectAll();
+    }
+
+    // A state asked for before the first show (OnInitDialog minimizing the
+    // window, say) must be on the native window before it is first mapped,
+    // where the window manager reads the initial state: Qt keeps a state set
+    // on a window not created yet to itself, so the window is made now and
+    // told again. Such a window is not centred as it shows: Qt's centring
+    // sets the state once more, which maps the window a second time, and a
+    // window manager takes that for the user restoring it. The window
+    // manager places it when it is restored.
+    if (m_pWnd) {
+        const Qt::WindowStates asked = m_pWnd->windowState() & ~Qt::WindowActive;
+        if (asked != Qt::WindowNoState) {
+            m_pWnd->setAttribute(Qt::WA_Moved, true);
+            m_pWnd->winId();
+            if (QWindow* pWindow = m_pWnd->windowHandle())
+                pWindow->setWindowStates(asked);
+        }
     }
 
     int result = IDCANCEL;

@@ -52,7 +52,10 @@ protected:
 
     // Called once the controls exist, before the window shows. The base fills
     // the controls (UpdateData(false)) and returns true: the focus then goes
-    // to the first control with a tab stop, an edit field's text selected.
+    // to the first control with a tab stop, an edit field's text selected;
+    // an override that puts the focus elsewhere itself returns false. A
+    // window state set here (minimized) is the state the window first shows
+    // in, on a desktop's window manager too.
     virtual bool OnInitDialog();
 
     // OK: reads the controls back; closes with IDOK only when that passed.

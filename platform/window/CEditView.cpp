@@ -9,12 +9,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -277,7 +283,47 @@ void CEditView::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 bool CEditView::canInsertFromMimeData(const QMimeData* source) const {
+    if (CFrameWnd::DropHoldsLocalFiles(source, nullptr))
+        return false; // files open, their names are no text to insert
     return source && (source->hasFormat(QString::fromLatin1(kByteMimeType)) || source->hasText());
+}
+
+void CEditView::dragEnterEvent(QDragEnterEvent* event) {
+    // Ignored here, the drag goes on to the frame, which opens the file.
+    if (GetParentFrame() && CFrameWnd::DropHoldsLocalFiles(event->mimeData(), nullptr)) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::dragEnterEvent(event);
+}
+
+void CEditView::dragMoveEvent(QDragMoveEvent* event) {
+    if (GetParentFrame() && CFrameWnd::DropHoldsLocalFiles(event->mimeData(), nullptr)) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::dragMoveEvent(event);
+}
+
+void CEditView::contextMenuEvent(QContextMenuEvent* event) {
+    CFrameWnd* pFrame = GetParentFrame();
+    if (!pFrame) {
+        QPlainTextEdit::contextMenuEvent(event);
+        return;
+    }
+    // The frame's own actions: the same route, enable rules and keys as the
+    // Edit menu, in its order.
+    pFrame->UpdateCmdUI();
+    QMenu menu(this);
+    for (int nID : {ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
+                    ID_SEPARATOR, ID_EDIT_SELECT_ALL}) {
+        if (nID == ID_SEPARATOR)
+            menu.addSeparator();
+        else if (QAction* pAction = pFrame->GetAction(nID))
+            menu.addAction(pAction);
+    }
+    event->accept();
+    menu.exec(event->globalPos());
 }
 
 void CEditView::insertFromMimeData(const QMimeData* source) {
@@ -315,8 +361,30 @@ void CEditView::changeEvent(QEvent* event) {
         KeepSelectionVisible();
 }
 
+qreal CEditView::TabStopDistance(const QFont& font, QPaintDevice* pDevice) {
+    const qreal stop = 8.0 * QFontMetrics(font, pDevice).averageCharWidth();
+    // Where a layout puts the character after one tab at a known distance
+    // tells the factor it applies to every tab position.
+    constexpr qreal kProbe = 1000.0;
+    QTextLayout probe(QStringLiteral("\tx"), font, pDevice);
+    QTextOption option;
+    option.setTabStopDistance(kProbe);
+    probe.setTextOption(option);
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    qreal scale = 1.0;
+    if (line.isValid()) {
+        line.setLineWidth(1e9);
+        const qreal x = line.cursorToX(1);
+        if (x > 0)
+            scale = x / kProbe;
+    }
+    probe.endLayout();
+    return stop / scale;
+}
+
 void CEditView::ApplyTabStops() {
-    setTabStopDistance(8.0 * fontMetrics().averageCharWidth());
+    setTabStopDistance(TabStopDistance(font(), nullptr));
 }
 
 void CEditView::KeepSelectionVisible() {

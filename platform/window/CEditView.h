@@ -23,6 +23,10 @@
 // Keys: the frame's shortcut keys reach their commands even while the field
 // has the focus, and the field's own bindings for commands the frame does not
 // carry (redo, select all) do nothing; only its editing keys remain its own.
+// Its context menu holds the frame's own Undo, Cut, Copy, Paste and Select
+// All, with the frame's enable states and the keys the frame's menu shows.
+// Files dragged from a file manager are left to the frame, which opens them;
+// dropped text is inserted under the same capacity rule as typing.
 
 #include "platform/file/TextPayload.h"
 #include "platform/window/CView.h"
@@ -34,6 +38,7 @@
 #include <string_view>
 
 class CFindReplaceDialog;
+class QPaintDevice;
 class QPrinter;
 
 class CEditView : public QPlainTextEdit, public CView, public ITextPayload {
@@ -103,6 +108,12 @@ public:
     // The number of pages the text takes on `pPrinter`.
     int CountPages(QPrinter* pPrinter);
 
+    // The tab-stop distance to give a text layout of `font` on `pDevice`
+    // (nullptr: the screen) so that its stops fall every 8 average character
+    // widths of that font on that device. Qt scales the distance it is given
+    // by the device's resolution over its default one; this undoes that.
+    static qreal TabStopDistance(const QFont& font, QPaintDevice* pDevice);
+
     // Enable rules of the edit commands.
     bool CanUndo() const;
     bool HasSelection() const { return textCursor().hasSelection(); }
@@ -142,6 +153,9 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
     void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
 
 private:
     // Bytes the selection of `cursor` stands for.

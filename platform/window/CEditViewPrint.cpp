@@ -43,10 +43,10 @@ PrintLayout LayOut(const QString& text, const QFont& viewFont, QPrinter* pPrinte
     const qreal height = page.height();
     // The view's font at the printer's resolution.
     const QFont font(viewFont, pPrinter);
-    const QFontMetricsF metrics(font, pPrinter);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(8.0 * metrics.averageCharWidth());
+    // The screen's rule in the printing font's own widths.
+    option.setTabStopDistance(CEditView::TabStopDistance(font, pPrinter));
 
     result.pages.emplace_back();
     qreal y = 0;

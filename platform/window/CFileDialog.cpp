@@ -5,8 +5,39 @@
 #include "platform/window/CDocument.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+// Qt's file dialog keeps the folders it visited (its history, the last one
+// and its side bar) in QtProject.conf among the user's settings. A program
+// for private documents leaves no such trail: the settings Qt writes for this
+// process go to a folder of its own, private to the user, removed when the
+// program ends. Within the run the dialog still opens where it was left.
+void KeepQtSettingsForThisRun() {
+    static QTemporaryDir s_dir = [] {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        const QString base =
+            runtime && runtime[0] == '/' ? QString::fromLocal8Bit(runtime) : QDir::tempPath();
+        return QTemporaryDir(base + QStringLiteral("/quorvane-qt-XXXXXX"));
+    }();
+    static const bool s_bSet = [] {
+        // Without a folder of its own, settings go nowhere at all.
+        const QString path = s_dir.isValid() ? s_dir.path() : QStringLiteral("/dev/null/qt");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+        return true;
+    }();
+    (void)s_bSet;
+}
+
+} // namespace
 
 CFileDialog::CFileDialog(bool bOpenFileDialog, const QString& defExt, const std::string& fileName,
                          QWidget* pParentWnd)
@@ -26,6 +57,7 @@ int CFileDialog::DoModal() {
     if (!pParent)
         pParent =
             QApplication::activeModalWidget() ? QApplication::activeModalWidget() : AfxGetMainWnd();
+    KeepQtSettingsForThisRun();
     // Qt's own dialog on every desktop, so the file types match as above.
     QFileDialog dlg(pParent, m_strTitle);
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);

@@ -6,6 +6,10 @@
 // existing file. The file-type list matches as the entries say on Linux:
 // "*" matches every name (also one without a dot) and an extension pattern
 // matches in any letter case, so LETTER.QVN shows under "*.qvn".
+//
+// No history of visited folders outlives the run: what Qt's dialog would
+// keep in the user's settings (QtProject.conf) goes to a private folder that
+// is removed when the program ends.
 
 #include <QString>
 #include <QStringList>

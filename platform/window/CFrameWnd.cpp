@@ -11,10 +11,15 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
+#include <QScreen>
+#include <QUrl>
 #include <filesystem>
 
 namespace {
@@ -68,7 +73,13 @@ bool CFrameWnd::LoadFrame(int, const QString& strTitle, CDocument* pDoc,
     if (OnCreate() == -1)
         return false;
 
-    resize(640, 480);
+    // 640 by 480, within the screen's free area less room for the window
+    // manager's frame (unknown before the first show), at any scale.
+    QSize size(640, 480);
+    if (const QScreen* pScreen = screen())
+        size = size.boundedTo(pScreen->availableGeometry().size() * 9 / 10);
+    resize(size);
+    setAcceptDrops(true);
     OnUpdateFrameTitle();
     // Enable and check states follow the program whenever it is idle.
     if (auto* pDispatcher = QAbstractEventDispatcher::instance())
@@ -260,6 +271,57 @@ void CFrameWnd::closeEvent(QCloseEvent* event) {
         pDoc->OnCloseDocument(); // destroys this frame too
     else
         DestroyFrame();
+}
+
+bool CFrameWnd::DropHoldsLocalFiles(const QMimeData* pData, std::vector<std::string>* pPaths) {
+    if (!pData || !pData->hasUrls())
+        return false;
+    std::vector<std::string> paths;
+    for (const QUrl& url : pData->urls()) {
+        if (!url.isLocalFile())
+            return false;
+        paths.push_back(AfxPathFromDisplay(url.toLocalFile()));
+    }
+    if (paths.empty())
+        return false;
+    if (pPaths)
+        *pPaths = std::move(paths);
+    return true;
+}
+
+bool CFrameWnd::OnDropFiles(const std::vector<std::string>& paths) {
+    CWinApp* pApp = AfxGetApp();
+    if (paths.empty() || !pApp)
+        return false;
+    activateWindow();
+    // One document at a time: the first file is the one opened.
+    return pApp->OpenDocumentFile(paths.front()) != nullptr;
+}
+
+void CFrameWnd::dragEnterEvent(QDragEnterEvent* event) {
+    if (DropHoldsLocalFiles(event->mimeData(), nullptr))
+        event->acceptProposedAction();
+    else
+        QMainWindow::dragEnterEvent(event);
+}
+
+void CFrameWnd::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths;
+    if (!DropHoldsLocalFiles(event->mimeData(), &paths)) {
+        QMainWindow::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    // The open may ask questions (save changes, the password): not inside
+    // the drag source's drop call.
+    QPointer<CFrameWnd> guard(this);
+    QMetaObject::invokeMethod(
+        this,
+        [guard, paths] {
+            if (guard)
+                guard->OnDropFiles(paths);
+        },
+        Qt::QueuedConnection);
 }
 
 void CFrameWnd::UpdateRecentFileMenu() {

@@ -3,6 +3,7 @@
 // shortcut keys and status-bar prompts from its command table, routes every
 // command view -> document -> frame -> application, and brings the enable and
 // check state of every command up to date whenever the program is idle.
+// Its first size fits the screen's free area; files dropped on it open.
 
 #include "platform/window/CCmdTarget.h"
 #include "platform/window/CommandTable.h"
@@ -10,6 +11,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <map>
+#include <string>
 #include <vector>
 
 class CDocument;
@@ -17,6 +19,7 @@ class CRuntimeClass;
 class CView;
 class QAction;
 class QMenu;
+class QMimeData;
 
 class CFrameWnd : public QMainWindow, public CCmdTarget {
     Q_OBJECT
@@ -64,6 +67,14 @@ public:
     // Rebuilds the recent-file entries of the menu from the application's list.
     void UpdateRecentFileMenu();
 
+    // Files dropped on the window: the first one opens as File Open opens a
+    // file (the question to save changes first). Returns whether it opened.
+    bool OnDropFiles(const std::vector<std::string>& paths);
+
+    // Whether `pData` carries files of this machine (a file manager's drag);
+    // `pPaths` (may be null) receives their paths.
+    static bool DropHoldsLocalFiles(const QMimeData* pData, std::vector<std::string>* pPaths);
+
 protected:
     // Called by LoadFrame once menus and view exist; -1 fails the creation.
     virtual int OnCreate();
@@ -73,6 +84,8 @@ protected:
     void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
 
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     QMenu* createPopupMenu() override { return nullptr; }
 
 private:

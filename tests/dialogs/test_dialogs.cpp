@@ -414,8 +414,8 @@ TEST_F(DialogTest, EnterPasswordShowsALongFileUserNameWholeAndWantsItShortened) 
     const int result = RunDialog(dlg, [&](QDialog* d) {
         QLineEdit* user = Edit(d, IDC_USERNAME);
         EXPECT_EQ(user->text(), QStringLiteral("a-user-name-of-25-chars!!"));
-        EXPECT_EQ(d->focusWidget(), user);
-        EXPECT_EQ(user->selectedText(), user->text()) << "the first field opens selected";
+        // The name is filled in: the focus starts in the first empty field.
+        EXPECT_EQ(d->focusWidget(), Edit(d, IDC_PASSWORD));
         TypeText(Edit(d, IDC_PASSWORD), QStringLiteral("pw"));
         std::vector<BoxSeen> boxes = ClickCollectingBoxes(Button(d, IDOK));
         ASSERT_EQ(boxes.size(), 1u);

@@ -6,6 +6,8 @@
 #include "tests/frame/FrameFixture.h"
 
 #include <QFile>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -15,7 +17,10 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <regex>
+#include <vector>
 
 QV_GUI_TEST_ENVIRONMENT;
 
@@ -51,6 +56,25 @@ std::string ManyLines(int nLines) {
             text += std::string(60, ' ') + "WIDE" + std::string(400, 'w') + " TAILWORD\r\n";
     }
     return text;
+}
+
+// A word pdftotext found on a page, with its box in points.
+struct PdfWord {
+    std::string text;
+    double xMin;
+    double yMin;
+};
+
+// The words of a PDF file with their boxes (pdftotext -bbox), in order.
+std::vector<PdfWord> PdfWords(const std::string& path) {
+    const std::string html = Shell("pdftotext -bbox '" + path + "' - 2>&1");
+    static const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
+                                 "yMax=\"[0-9.]+\">([^<]*)</word>");
+    std::vector<PdfWord> words;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word);
+         it != std::sregex_iterator(); ++it)
+        words.push_back({(*it)[3].str(), std::stod((*it)[1].str()), std::stod((*it)[2].str())});
+    return words;
 }
 
 class FramePrint : public FrameFixture {
@@ -179,4 +203,70 @@ TEST_F(FramePrint, PreviewShowsTheSamePagesAndSetupKeepsTheOnePrinter) {
     EXPECT_GT(View()->CountPages(m_app->GetPrinter()), nPages)
         << m_app->GetPrinter()->pageLayout().orientation() << " "
         << m_app->GetPrinter()->pageRect(QPrinter::Millimeter).height();
+}
+
+TEST_F(FramePrint, PrintAndPreviewPutTabStopsEveryEightAverageWidthsOfThePrintingFont) {
+    // A tab after no, one and seven characters goes to the first stop; after
+    // a tab at the first stop, to the second.
+    View()->SetBytes("\tA0\r\nx\tA1\r\niiiiiii\tA7\r\n\t\tB0\r\n");
+    PrintToFile(Path("tabs.pdf"));
+    QPrinter* pPrinter = Printer();
+    // The printing font's average width, in points as the PDF measures.
+    const QFont font(View()->font(), pPrinter);
+    const double width =
+        QFontMetrics(font, pPrinter).averageCharWidth() * 72.0 / pPrinter->resolution();
+    ASSERT_LT(7 * QFontMetricsF(font, pPrinter).horizontalAdvance('i'),
+              8 * QFontMetricsF(font, pPrinter).averageCharWidth())
+        << "seven i must lie before the first stop in this font";
+
+    // The words' places; the line start is where the page's text begins.
+    auto check = [&](const std::string& pdf, const char* pszHow) {
+        SCOPED_TRACE(pszHow);
+        const std::vector<PdfWord> words = PdfWords(pdf);
+        ASSERT_FALSE(words.empty()) << "no words in " << pdf;
+        double left = 1e9;
+        std::map<std::string, double> at;
+        for (const PdfWord& w : words) {
+            left = std::min(left, w.xMin);
+            at[w.text] = w.xMin;
+        }
+        for (const char* pszWord : {"A0", "A1", "A7", "B0"})
+            ASSERT_TRUE(at.count(pszWord)) << pszWord << " is missing";
+        const double tolerance = width / 4;
+        EXPECT_NEAR(at["A0"] - left, 8 * width, tolerance);
+        EXPECT_NEAR(at["A1"], at["A0"], tolerance);
+        EXPECT_NEAR(at["A7"], at["A0"], tolerance);
+        EXPECT_NEAR(at["B0"] - left, 16 * width, tolerance);
+    };
+
+    // File, Print.
+    {
+        qvtest::ModalScript script;
+        script.Then([](QWidget* w) {
+            if (auto* pDlg = qobject_cast<QPrintDialog*>(w))
+                pDlg->accept();
+        });
+        script.Then([](QWidget*) {}); // the progress box, if it shows
+        ASSERT_TRUE(Run(ID_FILE_PRINT));
+        Idle();
+    }
+    check(Path("tabs.pdf"), "printed");
+
+    // Print Preview: what it lays out, printed from the preview itself.
+    PrintToFile(Path("preview.pdf"));
+    {
+        qvtest::ModalScript script;
+        script.Then([](QWidget* w) {
+            auto* pDlg = qobject_cast<QPrintPreviewDialog*>(w);
+            ASSERT_NE(pDlg, nullptr);
+            auto* pPreview = pDlg->findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(pPreview, nullptr);
+            pPreview->updatePreview();
+            pPreview->print();
+            pDlg->reject();
+        });
+        ASSERT_TRUE(Run(ID_FILE_PRINT_PREVIEW));
+        EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(';').toStdString();
+    }
+    check(Path("preview.pdf"), "previewed");
 }

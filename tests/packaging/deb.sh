@@ -3,12 +3,14 @@
 # its qvn writes and reads a file, its editor opens that file in a real window
 # (under a private Xvfb display), and its launcher starts the editor's login
 # mode.
-# Usage: deb.sh BUILD_DIR PRIVATE_LIBDIR
+# Usage: deb.sh BUILD_DIR PRIVATE_LIBDIR [FORTIFIED]
+# FORTIFIED "no": a build without fortified calls (Debug, sanitizers), whose
+# package lintian may find unfortified; every other check still holds.
 set -euo pipefail
-build=$1 privlib=$2
+build=$1 privlib=$2 fortified=${3:-yes}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-for tool in cpack dpkg-deb dpkg-shlibdeps Xvfb xwininfo xprop; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian Xvfb xwininfo xprop; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/install-deps installs it)"; exit 77; }
 done
 unset LD_LIBRARY_PATH
@@ -30,7 +32,17 @@ if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
 fi
 deb=${debs[0]}
 
+# Debian's own checker, at its most thorough: no error, no warning, and none
+# of its hardening tags (which are only informational).
+lintian -EvIL +pedantic --fail-on none "$deb" >"$tmp/lintian.log" 2>&1 || fail "lintian did not run: $(cat "$tmp/lintian.log")"
+hardening='hardening-'
+[ "$fortified" = yes ] || hardening='hardening-(no-relro|no-bindnow|no-pie|no-stackprotector)'
+if grep -E "^(E|W): |$hardening" "$tmp/lintian.log"; then
+    fail "lintian finds errors, warnings or hardening tags (above)"
+fi
 [ "$(dpkg-deb -f "$deb" Package)" = quorvane ] || fail "package name: $(dpkg-deb -f "$deb" Package)"
+[ -z "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'postinst|postrm')" ] \
+    || fail "the package has maintainer scripts"
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
     [[ "$depends" == *"$lib "* || "$depends" == *"$lib," || "$depends" == *"$lib" ]] || fail "Depends lacks $lib: $depends"
@@ -86,8 +98,13 @@ wait_window() {
 # would start it (Exec=quorvane %f): the caption names the file.
 (cd "$work" && exec "$root/usr/bin/quorvane" "$work/note.qvn") >"$tmp/editor.log" 2>&1 &
 editor_pid=$!
-if wait_window "QUORVANE Windows Application - NOTE.QVN" >/dev/null; then
+if win=$(wait_window "QUORVANE Windows Application - NOTE.QVN"); then
     kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended after showing its window"
+    # A dock matches the window to the desktop entry by its class.
+    wm_class=$(xprop -id "$win" WM_CLASS | sed -n 's/.*= "\([^"]*\)", "\([^"]*\)"/\2/p')
+    entry_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/org.quorvane.Quorvane.desktop")
+    [ -n "$wm_class" ] && [ "$wm_class" = "$entry_class" ] \
+        || fail "WM_CLASS class '$wm_class' is not the entry's StartupWMClass '$entry_class'"
 else
     fail "the installed editor showed no window for NOTE.QVN"
     xwininfo -root -tree | grep -i quorvane || true
@@ -103,6 +120,10 @@ cmp -s <("$root/usr/bin/qvn" cat "$work/note.qvn" --password-fd 3 3</dev/null) "
 # which asks for the default pair.
 (cd "$work" && PATH=/nonexistent exec "$root/usr/bin/qvlogin" ignored args) || fail "qvlogin did not exit 0"
 if win=$(wait_window "Default decryprion pasword"); then
+    wm_class=$(xprop -id "$win" WM_CLASS | sed -n 's/.*= "\([^"]*\)", "\([^"]*\)"/\2/p')
+    entry_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/org.quorvane.QuorvaneLogin.desktop")
+    [ -n "$wm_class" ] && [ "$wm_class" = "$entry_class" ] \
+        || fail "login WM_CLASS class '$wm_class' is not the entry's StartupWMClass '$entry_class'"
     editor_pid=$(xprop -id "$win" _NET_WM_PID | sed -n 's/.*= *\([0-9][0-9]*\).*/\1/p')
     [ -n "$editor_pid" ] || fail "no process id on the login window"
     if [ -n "$editor_pid" ]; then

@@ -26,7 +26,9 @@ expected=(
     share/metainfo/org.quorvane.Quorvane.metainfo.xml
     share/icons/hicolor/scalable/apps/quorvane.svg
     share/icons/hicolor/scalable/apps/quorvane-login.svg
-    share/man/man1/quorvane.1 share/man/man1/qvlogin.1 share/man/man1/qvn.1
+    share/man/man1/quorvane.1.gz share/man/man1/qvlogin.1.gz share/man/man1/qvn.1.gz
+    share/doc/quorvane/changelog.gz share/doc/quorvane/copyright
+    share/lintian/overrides/quorvane
 )
 for size in 16 32 48 64 128; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/quorvane.png"

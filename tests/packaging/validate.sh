@@ -47,8 +47,11 @@ grep -qE '^[0-9]+:application/x-quorvane:\*\.qvn$' "$tmp/mime/globs2" \
     || fail "globs2 has no case-insensitive *.qvn: $(grep quorvane "$tmp/mime/globs2" || true)"
 [ -f "$tmp/mime/application/x-quorvane.xml" ] || fail "no application/x-quorvane in the database"
 
-# Man pages: groff reads them without a warning.
-for page in "$pkg"/man/*.1; do
+# Man pages, as configured with the project's version: groff reads them
+# without a warning, and each names that version.
+version=$(sed -n 's/^project(QUORVANE VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+for page in "$build"/packaging/man/*.1; do
+    head -n1 "$page" | grep -qF "\"QUORVANE $version\"" || fail "$page does not name version $version"
     out=$(groff -man -Tutf8 -ww -z "$page" 2>&1) || fail "groff $page: $out"
     if [ -n "$out" ]; then fail "groff $page: $out"; fi
 done

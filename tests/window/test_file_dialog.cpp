@@ -12,9 +12,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 QV_GUI_TEST_ENVIRONMENT;
 
@@ -97,5 +103,32 @@ TEST(FileDialog, SaveAsAddsTheExtensionAndAsksBeforeReplacing) {
         ASSERT_EQ(script.Seen().size(), 2);
         EXPECT_TRUE(script.Seen()[1].contains(QStringLiteral("already exists")))
             << script.Seen()[1].toStdString();
+    }
+}
+
+TEST(FileDialog, LeavesNoHistoryOfFoldersInTheUsersSettings) {
+    const std::string config = std::getenv("XDG_CONFIG_HOME");
+    const std::string dir = qvtest::MakeTempDir() + "/private-folder-name";
+    std::filesystem::create_directory(dir);
+    qvtest::WriteFileBytes(dir + "/secret.qvn", "x");
+    for (int i = 0; i < 2; ++i) {
+        ModalScript script;
+        script.Then(ModalScript::File(dir + "/secret.qvn"));
+        CFileDialog dlg(true, QStringLiteral(".qvn"));
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+    }
+    // Qt's own settings of this run are kept apart from the user's.
+    const QString qtSettings =
+        QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+    EXPECT_FALSE(qtSettings.startsWith(QString::fromStdString(config))) << qtSettings.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(config + "/QtProject.conf"));
+    // No file under the settings folder names the folder visited.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(config)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path());
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find("private-folder-name"), std::string::npos) << entry.path();
     }
 }

@@ -1,0 +1,164 @@
+#include "tests/wm/X11Window.h"
+
+#include <QGuiApplication>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <vector>
+
+namespace x11test {
+
+namespace {
+
+Display* X11Display() {
+    auto* pX11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return pX11 ? pX11->display() : nullptr;
+}
+
+// The 32-bit items of a property (as longs, Xlib's form), or none when unset.
+std::optional<std::vector<long>> LongProperty(Window window, const char* pszName, Atom type) {
+    Display* pDisplay = X11Display();
+    if (!pDisplay)
+        return std::nullopt;
+    XSync(pDisplay, False);
+    Atom actualType = None;
+    int format = 0;
+    unsigned long nItems = 0;
+    unsigned long nAfter = 0;
+    unsigned char* pData = nullptr;
+    const Atom name = XInternAtom(pDisplay, pszName, False);
+    if (XGetWindowProperty(pDisplay, window, name, 0, 1024, False, type, &actualType, &format,
+                           &nItems, &nAfter, &pData) != Success)
+        return std::nullopt;
+    std::optional<std::vector<long>> result;
+    if (pData && format == 32 && actualType != None) {
+        const auto* pLongs = reinterpret_cast<const long*>(pData);
+        result.emplace(pLongs, pLongs + nItems);
+    }
+    if (pData)
+        XFree(pData);
+    return result;
+}
+
+} // namespace
+
+bool OnX11() {
+    return X11Display() != nullptr;
+}
+
+QString WindowManagerName() {
+    Display* pDisplay = X11Display();
+    if (!pDisplay)
+        return {};
+    const auto check =
+        LongProperty(DefaultRootWindow(pDisplay), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (!check || check->empty())
+        return {};
+    const QStringList name = TextProperty(static_cast<WId>(check->front()), "_NET_WM_NAME");
+    return name.isEmpty() ? QStringLiteral("?") : name.front();
+}
+
+std::optional<long> WmState(WId window) {
+    Display* pDisplay = X11Display();
+    if (!pDisplay)
+        return std::nullopt;
+    const auto state = LongProperty(window, "WM_STATE", XInternAtom(pDisplay, "WM_STATE", False));
+    if (!state || state->empty())
+        return std::nullopt;
+    return state->front();
+}
+
+std::optional<SizeHints> NormalHints(WId window) {
+    Display* pDisplay = X11Display();
+    if (!pDisplay)
+        return std::nullopt;
+    XSync(pDisplay, False);
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(pDisplay, window, &hints, &supplied))
+        return std::nullopt;
+    SizeHints result;
+    result.bMin = (hints.flags & PMinSize) != 0;
+    result.bMax = (hints.flags & PMaxSize) != 0;
+    result.nMinWidth = hints.min_width;
+    result.nMinHeight = hints.min_height;
+    result.nMaxWidth = hints.max_width;
+    result.nMaxHeight = hints.max_height;
+    return result;
+}
+
+QStringList TextProperty(WId window, const char* pszName) {
+    Display* pDisplay = X11Display();
+    if (!pDisplay)
+        return {};
+    XSync(pDisplay, False);
+    Atom actualType = None;
+    int format = 0;
+    unsigned long nItems = 0;
+    unsigned long nAfter = 0;
+    unsigned char* pData = nullptr;
+    const Atom name = XInternAtom(pDisplay, pszName, False);
+    if (XGetWindowProperty(pDisplay, window, name, 0, 4096, False, AnyPropertyType, &actualType,
+                           &format, &nItems, &nAfter, &pData) != Success)
+        return {};
+    QStringList result;
+    if (pData && format == 8 && nItems > 0) {
+        const QByteArray bytes(reinterpret_cast<const char*>(pData), static_cast<int>(nItems));
+        for (const QByteArray& part : bytes.split('\0'))
+            if (!part.isEmpty())
+                result.push_back(QString::fromUtf8(part));
+    }
+    if (pData)
+        XFree(pData);
+    return result;
+}
+
+QStringList AtomListProperty(WId window, const char* pszName) {
+    Display* pDisplay = X11Display();
+    const auto atoms = LongProperty(window, pszName, XA_ATOM);
+    QStringList result;
+    if (!pDisplay || !atoms)
+        return result;
+    for (long atom : *atoms)
+        if (char* pszAtom = XGetAtomName(pDisplay, static_cast<Atom>(atom))) {
+            result.push_back(QString::fromLatin1(pszAtom));
+            XFree(pszAtom);
+        }
+    return result;
+}
+
+std::optional<QRect> FrameOnScreen(WId window) {
+    Display* pDisplay = X11Display();
+    if (!pDisplay)
+        return std::nullopt;
+    XSync(pDisplay, False);
+    XWindowAttributes attrs{};
+    if (!XGetWindowAttributes(pDisplay, window, &attrs))
+        return std::nullopt;
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(pDisplay, window, DefaultRootWindow(pDisplay), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    QRect rect(x, y, attrs.width, attrs.height);
+    if (const auto extents = LongProperty(window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+        extents && extents->size() == 4)
+        rect.adjust(-static_cast<int>((*extents)[0]), -static_cast<int>((*extents)[2]),
+                    static_cast<int>((*extents)[1]), static_cast<int>((*extents)[3]));
+    return rect;
+}
+
+std::optional<QRect> WorkArea() {
+    Display* pDisplay = X11Display();
+    if (!pDisplay)
+        return std::nullopt;
+    const auto area = LongProperty(DefaultRootWindow(pDisplay), "_NET_WORKAREA", XA_CARDINAL);
+    if (!area || area->size() < 4)
+        return std::nullopt;
+    return QRect(static_cast<int>((*area)[0]), static_cast<int>((*area)[1]),
+                 static_cast<int>((*area)[2]), static_cast<int>((*area)[3]));
+}
+
+} // namespace x11test

@@ -1,0 +1,236 @@
+// The main window under a window manager (openbox, on the display
+// run_under_wm.sh starts): how the desktop knows it, where it lies, the edit
+// field's context menu, files and text dropped on it, and the keyboard
+// reaching the text again after a menu command chosen with the keyboard.
+
+#include "tests/frame/FrameFixture.h"
+#include "tests/wm/X11Window.h"
+
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScreen>
+#include <QUrl>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <fstream>
+
+QV_GUI_TEST_ENVIRONMENT;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+Display* X11Display() {
+    auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return pX11 ? pX11->display() : nullptr;
+}
+
+// Presses and releases a key on the X server, as the keyboard would, so it
+// goes wherever the window manager has put the focus; `modifier` (a keysym,
+// or 0) is held down meanwhile.
+void PressKey(KeySym key, KeySym modifier = 0) {
+    Display* pDisplay = X11Display();
+    ASSERT_NE(pDisplay, nullptr);
+    const KeyCode mod = modifier ? XKeysymToKeycode(pDisplay, modifier) : 0;
+    const KeyCode code = XKeysymToKeycode(pDisplay, key);
+    ASSERT_NE(code, 0);
+    if (mod)
+        XTestFakeKeyEvent(pDisplay, mod, True, CurrentTime);
+    XTestFakeKeyEvent(pDisplay, code, True, CurrentTime);
+    XTestFakeKeyEvent(pDisplay, code, False, CurrentTime);
+    if (mod)
+        XTestFakeKeyEvent(pDisplay, mod, False, CurrentTime);
+    XFlush(pDisplay);
+}
+
+// The value of `key` in the [Desktop Entry] of a desktop file.
+std::string DesktopEntryValue(const std::string& path, const std::string& key) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    return "<none>";
+}
+
+// A drag of `pData` entering the edit field and dropped on it, through Qt's
+// own delivery (enter goes up to whoever takes it, the drop to that one).
+bool DragAndDrop(QWidget* pTarget, QMimeData* pData) {
+    const QPoint pos = pTarget->rect().center();
+    QDragEnterEvent enter(pos, Qt::CopyAction, pData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pTarget, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(pos), Qt::CopyAction, pData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pTarget, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+class FrameUnderWindowManager : public FrameFixture {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run through run_under_wm.sh";
+        ASSERT_FALSE(x11test::WindowManagerName().isEmpty()) << "no window manager runs";
+        FrameFixture::SetUp();
+    }
+    QWidget* Viewport() const { return View()->viewport(); }
+
+    // Opens the edit field's context menu as a right click would and hands
+    // its items ("-" for a separator, else the text, with "(off)" when
+    // disabled) to `use`, which may trigger one; the menu is closed after.
+    QStringList ContextMenu(const std::function<void(QMenu*)>& use = {}) {
+        QStringList items;
+        bool bSeen = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!pMenu || !pMenu->isVisible())
+                return;
+            poll.stop();
+            bSeen = true;
+            for (QAction* pAction : pMenu->actions())
+                items << (pAction->isSeparator()
+                              ? QStringLiteral("-")
+                              : pAction->text() + (pAction->isEnabled() ? "" : " (off)"));
+            if (use)
+                use(pMenu);
+            if (pMenu->isVisible())
+                pMenu->close();
+        });
+        poll.start();
+        const QPoint pos = Viewport()->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, Viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(Viewport(), &event);
+        EXPECT_TRUE(bSeen) << "no context menu opened";
+        return items;
+    }
+};
+
+TEST_F(FrameUnderWindowManager, DesktopKnowsTheWindowByItsClassAndDesktopEntry) {
+    const WId id = Frame()->winId();
+    const std::string entry = QV_SOURCE_DIR "/packaging/org.quorvane.Quorvane.desktop";
+    const QStringList wmClass = x11test::TextProperty(id, "WM_CLASS");
+    ASSERT_EQ(wmClass.size(), 2);
+    EXPECT_EQ(wmClass[1].toStdString(), DesktopEntryValue(entry, "StartupWMClass"));
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "org.quorvane.Quorvane");
+}
+
+TEST_F(FrameUnderWindowManager, FirstWindowLiesInsideTheScreensFreeArea) {
+    const WId id = Frame()->winId();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x11test::WmState(id).has_value(); }, kWaitMs));
+    const auto area = x11test::WorkArea();
+    ASSERT_TRUE(area.has_value());
+    const auto frame = x11test::FrameOnScreen(id);
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_TRUE(area->contains(*frame))
+        << "frame " << frame->x() << "," << frame->y() << " " << frame->width() << "x"
+        << frame->height() << " outside " << area->width() << "x" << area->height() << " at scale "
+        << qgetenv("QT_SCALE_FACTOR").toStdString();
+    // The status bar is on the screen, inside the frame.
+    QWidget* pStatus = Frame()->GetControlBar(AFX_IDW_STATUS_BAR);
+    ASSERT_NE(pStatus, nullptr);
+    EXPECT_TRUE(pStatus->isVisible());
+    const QRect statusOnScreen(pStatus->mapToGlobal(QPoint(0, 0)), pStatus->size());
+    EXPECT_TRUE(Frame()->screen()->availableGeometry().contains(statusOnScreen));
+}
+
+TEST_F(FrameUnderWindowManager, ContextMenuHoldsTheFiveEditCommandsWithTheirStates) {
+    // Nothing to undo, nothing selected, nothing on the clipboard, no text.
+    EXPECT_EQ(ContextMenu(),
+              (QStringList{"&Undo\tCtrl+Z (off)", "-", "Cu&t\tCtrl+X (off)", "&Copy\tCtrl+C (off)",
+                           "&Paste\tCtrl+V (off)", "-", "Select &All (off)"}));
+
+    Type("hello world");
+    Select(0, 5);
+    Idle();
+    EXPECT_EQ(ContextMenu(), (QStringList{"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
+                                          "&Paste\tCtrl+V (off)", "-", "Select &All"}));
+
+    // Its items run the frame's commands: Cut cuts, Paste is then on.
+    ContextMenu([&](QMenu* pMenu) {
+        for (QAction* pAction : pMenu->actions())
+            if (pAction == Action(ID_EDIT_CUT))
+                pAction->trigger();
+    });
+    EXPECT_EQ(Text(), " world");
+    EXPECT_EQ(QApplication::clipboard()->text(), "hello");
+    EXPECT_TRUE(ContextMenu().contains("&Paste\tCtrl+V"));
+}
+
+TEST_F(FrameUnderWindowManager, DroppedFileOpensAfterTheSaveQuestion) {
+    // The file, saved as Save would save it (no dialog needed for that).
+    Type("in the file");
+    ASSERT_TRUE(Doc()->OnSaveDocument(Path("dropped.qvn")));
+    ASSERT_TRUE(Run(ID_FILE_NEW));
+    Type("unsaved");
+    Idle();
+
+    auto* pData = new QMimeData; // owned by the test, not by a drag
+    std::unique_ptr<QMimeData> owner(pData);
+    pData->setUrls({QUrl::fromLocalFile(QString::fromStdString(Path("dropped.qvn")))});
+    pData->setText(QString::fromStdString("file://" + Path("dropped.qvn")));
+
+    // The question answered No by the button itself: a click through the
+    // window system could come before the window manager has shown the box.
+    qvtest::ModalScript script;
+    script.Then([](QWidget* w) {
+        if (auto* pBox = qobject_cast<QMessageBox*>(w))
+            if (QAbstractButton* pNo = pBox->button(QMessageBox::No))
+                pNo->click();
+    });
+    ASSERT_TRUE(DragAndDrop(Viewport(), pData)) << "the window took no file";
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Doc()->GetPathName() == Path("dropped.qvn"); }, kWaitMs));
+    EXPECT_EQ(script.Seen(), QStringList{Box("Save Changes to Untitled?")});
+    EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(';').toStdString();
+    EXPECT_EQ(Text(), "in the file");
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
+TEST_F(FrameUnderWindowManager, DroppedTextIsInsertedOnlyWhenItFits) {
+    Type("ab");
+    QMimeData text;
+    text.setText(QStringLiteral("xyz"));
+    ASSERT_TRUE(DragAndDrop(Viewport(), &text));
+    EXPECT_NE(Text().find("xyz"), std::string::npos) << Text();
+    EXPECT_EQ(Text().size(), 5u);
+
+    // One byte more than the field holds: refused whole, the text unchanged.
+    const std::string before = Text();
+    QMimeData big;
+    big.setText(QString(static_cast<qsizetype>(View()->GetLimitText() - before.size() + 1),
+                        QLatin1Char('q')));
+    DragAndDrop(Viewport(), &big);
+    EXPECT_EQ(Text(), before);
+}
+
+TEST_F(FrameUnderWindowManager, TypingReachesTheTextAfterAMenuCommandChosenByKeyboard) {
+    View()->SetBytes("old text");
+    Idle();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame(), kWaitMs));
+    // Alt+F opens the File menu, N chooses New.
+    PressKey(XK_f, XK_Alt_L);
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, kWaitMs))
+        << "Alt+F opened no menu";
+    PressKey(XK_n);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text().empty(); }, kWaitMs)) << "New did not run";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    for (KeySym key : {XK_a, XK_b, XK_c})
+        PressKey(key);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Text() == "abc"; }, kWaitMs)) << Text();
+    EXPECT_EQ(Frame()->menuBar()->activeAction(), nullptr) << "the menu bar kept the keyboard";
+    EXPECT_EQ(QApplication::focusWidget(), View());
+}
