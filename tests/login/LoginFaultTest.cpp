@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -94,7 +95,11 @@ protected:
                 std::filesystem::remove_all(path, ec);
     }
     // A private folder of the test's user, as a login session makes it.
+    // A fresh system root may have no /run/user yet: it is made as the
+    // login manager makes it (root's, 0755) and left for the next case.
     void MakeSessionFolder(mode_t mode, uid_t owner) {
+        for (const char* parent : {"/run", "/run/user"})
+            ASSERT_TRUE(mkdir(parent, 0755) == 0 || errno == EEXIST) << parent;
         ASSERT_EQ(mkdir(m_strSession.c_str(), 0700), 0);
         ASSERT_EQ(chmod(m_strSession.c_str(), mode), 0);
         ASSERT_EQ(chown(m_strSession.c_str(), owner, owner), 0);
