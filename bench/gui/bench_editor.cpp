@@ -1,20 +1,27 @@
-// The edit view at full size: a keystroke at the capacity, opening a file of
-// the most text into the view, and saving it through the atomic replace.
+// The edit view at full size: a keystroke at the capacity, in the view alone
+// and in the running editor's frame, opening a file of the most text into the
+// view, and saving it through the atomic replace.
 //
-// Runs offscreen (QT_QPA_PLATFORM=offscreen unless set otherwise). The
+// Runs offscreen (QT_QPA_PLATFORM=offscreen unless set otherwise); with
+// QT_QPA_PLATFORM=xcb on an X server the frame's keystroke includes what the
+// status bar's lock-key panes cost there. The
 // whole-document open asks the credential store for the default pair; the
 // program holds the pair itself with LOGIN, in a private runtime folder, so
 // no dialog comes up.
+#include "app/CQuorvaneApp.h"
 #include "cipher/DocumentFile.h"
 #include "cipher/TextBuffer.h"
 #include "document/CQuorvaneDoc.h"
 #include "login_api/Login.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CMemFile.h"
+#include "platform/window/CFrameWnd.h"
+#include "platform/window/CSingleDocTemplate.h"
 #include "ui/CQuorvaneView.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QTest>
 
@@ -111,6 +118,64 @@ BENCHMARK(BM_KeystrokeAtCapacity)
     ->Args({kMaxTextLength - 1, 0})
     ->Args({64, 0})
     ->Args({kMaxTextLength - 1, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same keys typed into the running editor: the application object with
+// its template, frame, view and document, as the program starts untitled.
+// Each key goes through Qt's shortcut check (the frame's command keys), the
+// view's key handling, the repaint, and then the idle pass the frame and its
+// status bar run whenever the program is about to wait for the next event.
+void BM_KeystrokeInFrame(benchmark::State& state) {
+    const auto length = static_cast<std::size_t>(state.range(0));
+    CQuorvaneApp app;
+    app.m_strProfilePath = (g_dir / "QUORVANE.INI").string();
+    if (!app.InitInstance() || !app.m_pMainWnd || !app.GetDocTemplate() ||
+        !app.GetDocTemplate()->GetDocument()) {
+        state.SkipWithError("the editor did not start");
+        return;
+    }
+    auto* pDoc = dynamic_cast<CQuorvaneDoc*>(app.GetDocTemplate()->GetDocument());
+    CEditView* pView = pDoc ? pDoc->GetEditView() : nullptr;
+    if (!pView) {
+        state.SkipWithError("the editor has no view");
+        return;
+    }
+    app.m_pMainWnd->activateWindow();
+    (void)QTest::qWaitForWindowActive(app.m_pMainWnd);
+    pView->setFocus();
+    pView->SetBytes(Text(length));
+    QTextCursor cursor = pView->textCursor();
+    cursor.setPosition(pView->document()->characterCount() / 2);
+    pView->setTextCursor(cursor);
+    QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance();
+    auto idle = [pDispatcher] {
+        QApplication::processEvents();
+        emit pDispatcher->aboutToBlock(); // processEvents alone never goes idle
+    };
+    idle();
+    QTest::keyClick(pView, Qt::Key_X);
+    const bool bTyped = pView->GetByteLength() == length + 1;
+    QTest::keyClick(pView, Qt::Key_Backspace);
+    idle();
+    if (!bTyped || pView->GetByteLength() != length) {
+        state.SkipWithError("the view did not take the key");
+        return;
+    }
+    bool bInsert = true;
+    for (auto _ : state) {
+        QTest::keyClick(pView, bInsert ? Qt::Key_X : Qt::Key_Backspace);
+        bInsert = !bInsert;
+        idle();
+    }
+    if (pView->GetByteLength() != length + (bInsert ? 0 : 1))
+        state.SkipWithError("the view's length is off");
+    pDoc->SetModifiedFlag(false); // no save prompt when the frame goes
+    app.m_pMainWnd->DestroyFrame();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_KeystrokeInFrame)
+    ->ArgName("bytes")
+    ->Arg(kMaxTextLength - 1)
     ->Unit(benchmark::kMicrosecond);
 
 // A key at a full view: refused with a beep, nothing changes.
