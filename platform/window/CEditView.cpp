@@ -39,8 +39,14 @@ CEditView::CEditView() : m_nLimitText(kMaxTextLength) {
     ApplyTabStops();
     KeepSelectionVisible();
     connect(document(), &QTextDocument::contentsChange, this, &CEditView::OnContentsChange);
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
-            [this] { m_nClipboardHasText = -1; });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        m_nClipboardHasText = -1;
+        InvalidateCmdUI();
+    });
+    // What the enable rules look at; each signal comes only when its answer
+    // flips, so a typed key changes nothing here.
+    connect(this, &QPlainTextEdit::copyAvailable, this, &CEditView::InvalidateCmdUI);
+    connect(this, &QPlainTextEdit::undoAvailable, this, &CEditView::InvalidateCmdUI);
 
     MapCommand(ID_EDIT_UNDO, &CEditView::OnEditUndo);
     MapCommand(ID_EDIT_CUT, &CEditView::OnEditCut);
@@ -401,7 +407,16 @@ void CEditView::KeepSelectionVisible() {
         setPalette(pal);
 }
 
+void CEditView::InvalidateCmdUI() const {
+    if (CFrameWnd* pFrame = GetParentFrame())
+        pFrame->InvalidateCmdUI();
+}
+
 void CEditView::OnContentsChange(int, int charsRemoved, int charsAdded) {
+    if (const bool bEmpty = IsEmpty(); bEmpty != m_bWasEmpty) {
+        m_bWasEmpty = bEmpty;
+        InvalidateCmdUI();
+    }
     if (m_bSilent || (charsRemoved == 0 && charsAdded == 0))
         return;
     if (CDocument* pDoc = GetDocument())
