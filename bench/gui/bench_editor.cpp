@@ -23,7 +23,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 
 #include <cstdio>
 #include <cstdlib>
@@ -174,6 +178,45 @@ void BM_KeystrokeInFrame(benchmark::State& state) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 BENCHMARK(BM_KeystrokeInFrame)
+    ->ArgName("bytes")
+    ->Arg(kMaxTextLength - 1)
+    ->Unit(benchmark::kMicrosecond);
+
+// The floor for the two above: the same keys typed into a bare QPlainTextEdit
+// in a QMainWindow of the editor's size, holding the same text as
+// bare_qt_window holds it, with the same idle pass after each key.
+void BM_KeystrokeBareField(benchmark::State& state) {
+    const auto length = static_cast<std::size_t>(state.range(0));
+    QMainWindow wnd;
+    auto* pEdit = new QPlainTextEdit(&wnd);
+    pEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    wnd.setCentralWidget(pEdit);
+    wnd.addToolBar(QStringLiteral("Main"));
+    wnd.statusBar()->showMessage(QStringLiteral("Ready"));
+    wnd.resize(640, 480);
+    wnd.show();
+    wnd.activateWindow();
+    (void)QTest::qWaitForWindowActive(&wnd);
+    pEdit->setFocus();
+    const std::string text = Text(length);
+    pEdit->setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    QTextCursor cursor = pEdit->textCursor();
+    cursor.setPosition(pEdit->document()->characterCount() / 2);
+    pEdit->setTextCursor(cursor);
+    QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance();
+    auto idle = [pDispatcher] {
+        QApplication::processEvents();
+        emit pDispatcher->aboutToBlock();
+    };
+    idle();
+    bool bInsert = true;
+    for (auto _ : state) {
+        QTest::keyClick(pEdit, bInsert ? Qt::Key_X : Qt::Key_Backspace);
+        bInsert = !bInsert;
+        idle();
+    }
+}
+BENCHMARK(BM_KeystrokeBareField)
     ->ArgName("bytes")
     ->Arg(kMaxTextLength - 1)
     ->Unit(benchmark::kMicrosecond);
