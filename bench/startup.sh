@@ -4,7 +4,7 @@
 # editors this machine has, all on one private X display in one run.
 #
 #   bench/startup.sh [-n ROUNDS] [-s SETTLE_MS] [-t TIMEOUT_S] [-k KEYS]
-#                    [-i IDLE_MS] [-v] [BUILD_DIR]
+#                    [-i IDLE_MS] [-c OTHER_BUILD_DIR] [-v] [BUILD_DIR]
 #
 # BUILD_DIR is a configured and built tree (default: build/ at the top of the
 # repository this script is in) holding quorvane, qvn, and bench/gui's
@@ -18,7 +18,9 @@
 # memory is what wait4() reports. The programs take turns, round after round
 # (a first round warms the caches and is not counted; each round starts one
 # program later), and the tables show medians and the ratios to the bare Qt
-# window. With -v every run's line goes to standard error as it comes.
+# window. With -c, the quorvane of another built tree (say, of an older
+# commit) takes its turns too, labelled with that folder's name. With -v
+# every run's line goes to standard error as it comes.
 #
 # Needs Xvfb. Runs on its own display with no window manager, its own
 # D-Bus session bus where dbus-daemon exists, and fresh HOME and XDG folders,
@@ -31,18 +33,20 @@ settle_ms=1000
 timeout_s=30
 keys=200
 idle_ms=2000
+other=''
 verbose=0
 usage() {
-    echo "usage: $0 [-n ROUNDS] [-s SETTLE_MS] [-t TIMEOUT_S] [-k KEYS] [-i IDLE_MS] [-v] [BUILD_DIR]" >&2
+    echo "usage: $0 [-n ROUNDS] [-s SETTLE_MS] [-t TIMEOUT_S] [-k KEYS] [-i IDLE_MS] [-c OTHER_BUILD_DIR] [-v] [BUILD_DIR]" >&2
     exit 2
 }
-while getopts "n:s:t:k:i:vh" opt; do
+while getopts "n:s:t:k:i:c:vh" opt; do
     case $opt in
         n) rounds=$OPTARG ;;
         s) settle_ms=$OPTARG ;;
         t) timeout_s=$OPTARG ;;
         k) keys=$OPTARG ;;
         i) idle_ms=$OPTARG ;;
+        c) other=$OPTARG ;;
         v) verbose=1 ;;
         *) usage ;;
     esac
@@ -73,6 +77,12 @@ qvn=$(find_built qvn bin)
 for pair in "first_map:$first_map" "bare_qt_window:$bare" "phase_marks.so:$marks" "quorvane:$quorvane" "qvn:$qvn"; do
     [[ -n ${pair#*:} ]] || die "${pair%%:*} is not built in $build (cmake --build $build)"
 done
+other_quorvane=''
+if [[ -n $other ]]; then
+    other_quorvane=$(build=$(cd "$other" && pwd) && find_built quorvane app) || true
+    [[ -n $other_quorvane ]] || die "quorvane is not built in $other"
+    other_label="quorvane ($(basename "$(dirname "$(cd "$other" && pwd)")")/$(basename "$other"))"
+fi
 command -v Xvfb >/dev/null || die "Xvfb is needed (Debian: apt-get install xvfb)"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qv-startup.XXXXXX")
@@ -159,6 +169,10 @@ add() { labels+=("$1"); opens+=("$2"); expects+=("$3"); fulls+=("$4"); commands+
 add quorvane "43008-byte text in a .qvn file, pair in the store" "bench.qvn" 1 "$(printf '%q %q' "$quorvane" "$qvnfile")"
 add quorvane "untitled document" "" 1 "$(printf '%q' "$quorvane")"
 add bare_qt_window "43008-byte plain text file" "" 1 "$(printf '%q %q' "$bare" "$text")"
+if [[ -n $other_quorvane ]]; then
+    add "$other_label" "43008-byte text in a .qvn file, pair in the store" "bench.qvn" 1 "$(printf '%q %q' "$other_quorvane" "$qvnfile")"
+    add "$other_label" "untitled document" "" 1 "$(printf '%q' "$other_quorvane")"
+fi
 skipped=()
 peer() {
     local name=$1 cmd=$2
