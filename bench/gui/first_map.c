@@ -413,7 +413,7 @@ int main(int argc, char** argv) {
         long long after = ProcessCpuNs(child);
         long long spanUs = NowUs() - start;
         if (before >= 0 && after >= before && spanUs > 0)
-            idleUsPerS = (after - before) / spanUs; /* ns per us = us per s */
+            idleUsPerS = (after - before) * 1000 / spanUs; /* ns per ms = us per s */
     }
     long long keyCpuUs = -1;
     if (focused && keys > 0) {
