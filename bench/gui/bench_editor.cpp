@@ -261,6 +261,29 @@ void BM_OpenMaxFileIntoView(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenMaxFileIntoView)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The floor for the one above: the same text put into a bare QPlainTextEdit
+// of the same size as bare_qt_window puts it there (read as Latin-1).
+void BM_OpenTextIntoBareField(benchmark::State& state) {
+    const bool bPaint = state.range(0) != 0;
+    QPlainTextEdit edit;
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.resize(800, 600);
+    edit.show();
+    QApplication::processEvents();
+    const std::string text = Text(kMaxTextLength);
+    for (auto _ : state) {
+        edit.setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        if (bPaint)
+            QApplication::processEvents();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kMaxTextLength);
+}
+BENCHMARK(BM_OpenTextIntoBareField)
+    ->ArgName("paint")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+
 // File Open as the document does it, from the disk: the regular-file check,
 // the header, CHECK's round trip to the store for the default pair, the
 // body into the view, and the repaint.
