@@ -85,8 +85,7 @@ bool CFrameWnd::LoadFrame(int, const QString& strTitle, CDocument* pDoc,
     setAcceptDrops(true);
     OnUpdateFrameTitle();
     // Enable and check states follow the program when it goes idle.
-    if (auto* pDispatcher = QAbstractEventDispatcher::instance())
-        connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CFrameWnd::OnIdle);
+    InvalidateCmdUI();
     return true;
 }
 
@@ -188,9 +187,25 @@ void CFrameWnd::UpdateCmdUI() {
     }
 }
 
-void CFrameWnd::OnIdle() {
-    if (!m_bCmdUIStale || m_bInIdle || m_bDestroying)
+void CFrameWnd::InvalidateCmdUI() {
+    m_bCmdUIStale = true;
+    if (m_bIdleHooked)
         return;
+    if (auto* pDispatcher = QAbstractEventDispatcher::instance()) {
+        m_bIdleHooked = true;
+        connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CFrameWnd::OnIdle,
+                Qt::SingleShotConnection);
+    }
+}
+
+void CFrameWnd::OnIdle() {
+    m_bIdleHooked = false;
+    if (!m_bCmdUIStale || m_bDestroying)
+        return;
+    if (m_bInIdle) {
+        InvalidateCmdUI(); // the next idle moment, after this one
+        return;
+    }
     m_bInIdle = true;
     UpdateCmdUI();
     m_bInIdle = false;

@@ -55,8 +55,9 @@ public:
     // Says that something an enable or check rule looks at may have changed
     // (the selection, the undo history, whether there is text, the
     // clipboard, the search text): the states are brought up to date the
-    // next time the program is idle.
-    void InvalidateCmdUI() { m_bCmdUIStale = true; }
+    // next time the program is idle. Until then nothing runs when the
+    // program goes idle: the frame listens for that moment only then.
+    void InvalidateCmdUI();
 
     // The action of command nID, or nullptr.
     QAction* GetAction(int nID) const;
@@ -110,6 +111,7 @@ private:
     QMenu* m_pRecentMenu = nullptr;
     QAction* m_pRecentPlaceholder = nullptr;
     bool m_bInIdle = false;
-    bool m_bCmdUIStale = true;
+    bool m_bCmdUIStale = false;
+    bool m_bIdleHooked = false; // OnIdle runs when the program next goes idle
     bool m_bDestroying = false;
 };
