@@ -79,7 +79,7 @@ for pair in "first_map:$first_map" "bare_qt_window:$bare" "phase_marks.so:$marks
 done
 other_quorvane=''
 if [[ -n $other ]]; then
-    other_quorvane=$(build=$(cd "$other" && pwd) && find_built quorvane app) || true
+    other_quorvane=$(build=$(cd "$other" && pwd) && find_built quorvane bin) || true
     [[ -n $other_quorvane ]] || die "quorvane is not built in $other"
     other_label="quorvane ($(basename "$(dirname "$(cd "$other" && pwd)")")/$(basename "$other"))"
 fi
