@@ -3,12 +3,28 @@
 
 #include "app/CQuorvaneApp.h"
 #include "platform/file/StandardDescriptors.h"
-#include "platform/window/CDialog.h"
 #include "resources/QvResources.h"
 
 #include <QApplication>
+#include <QIcon>
 
 CQuorvaneApp theApp;
+
+namespace {
+
+// The icon every window of the program hands the window manager: the sizes
+// title bars, task bars and window lists draw. Qt decodes each size given
+// when it is added and sends them all with the first window, so the larger
+// renders are left to the icon theme's files the program installs (the
+// desktop entry names them) and to the dialogs that draw them.
+QIcon ProgramWindowIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48})
+        icon.addFile(QStringLiteral(":/icons/quorvane-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Before Qt or the program opens anything (a display connection, a file
@@ -22,7 +38,8 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, qtArgv);
     QApplication::setQuitOnLastWindowClosed(false);
     QvInitResources();
-    // Every window without an icon of its own shows the program icon.
-    QApplication::setWindowIcon(LoadIconResource(QStringLiteral("quorvane")));
+    // Every window without an icon of its own, the main frame too, shows the
+    // program icon: one icon, decoded once.
+    QApplication::setWindowIcon(ProgramWindowIcon());
     return AfxWinMain(argc, argv);
 }

@@ -1,6 +1,5 @@
 #include "ui/CMainFrame.h"
 
-#include "platform/window/CDialog.h"
 #include "ui/Resource.h"
 
 CMainFrame::CMainFrame() = default;
@@ -14,7 +13,6 @@ const CommandTable& CMainFrame::GetCommandTable() const {
 int CMainFrame::OnCreate() {
     if (CFrameWnd::OnCreate() == -1)
         return -1;
-    setWindowIcon(LoadIconResource(QStringLiteral("quorvane")));
     const CommandTable& table = GetCommandTable();
     if (!m_wndToolBar.Create(this, AFX_IDW_TOOLBAR))
         return -1;

@@ -47,7 +47,9 @@ int main(int argc, char* argv[]) {
     QMainWindow wnd;
     wnd.setWindowTitle(QStringLiteral("Bare Qt window"));
 
+    // The editor's text field: no wrapping, at the editor's first size.
     auto* edit = new QPlainTextEdit(&wnd);
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     wnd.setCentralWidget(edit);
     QToolBar* bar = wnd.addToolBar(QStringLiteral("Main"));
     AddMenu(wnd, *bar, "&File",
@@ -75,6 +77,7 @@ int main(int argc, char* argv[]) {
             edit->setPlainText(QString::fromLatin1(file.readAll()));
         wnd.setWindowTitle(args.at(1));
     }
+    wnd.resize(640, 480);
     wnd.show();
     return app.exec();
 }

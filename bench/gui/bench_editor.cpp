@@ -1,22 +1,33 @@
-// The edit view at full size: a keystroke at the capacity, opening a file of
-// the most text into the view, and saving it through the atomic replace.
+// The edit view at full size: a keystroke at the capacity, in the view alone
+// and in the running editor's frame, opening a file of the most text into the
+// view, and saving it through the atomic replace.
 //
-// Runs offscreen (QT_QPA_PLATFORM=offscreen unless set otherwise). The
+// Runs offscreen (QT_QPA_PLATFORM=offscreen unless set otherwise); with
+// QT_QPA_PLATFORM=xcb on an X server the frame's keystroke includes what the
+// status bar's lock-key panes cost there. The
 // whole-document open asks the credential store for the default pair; the
 // program holds the pair itself with LOGIN, in a private runtime folder, so
 // no dialog comes up.
+#include "app/CQuorvaneApp.h"
 #include "cipher/DocumentFile.h"
 #include "cipher/TextBuffer.h"
 #include "document/CQuorvaneDoc.h"
 #include "login_api/Login.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CMemFile.h"
+#include "platform/window/CFrameWnd.h"
+#include "platform/window/CSingleDocTemplate.h"
 #include "ui/CQuorvaneView.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +124,103 @@ BENCHMARK(BM_KeystrokeAtCapacity)
     ->Args({kMaxTextLength - 1, 1})
     ->Unit(benchmark::kMicrosecond);
 
+// The same keys typed into the running editor: the application object with
+// its template, frame, view and document, as the program starts untitled.
+// Each key goes through Qt's shortcut check (the frame's command keys), the
+// view's key handling, the repaint, and then the idle pass the frame and its
+// status bar run whenever the program is about to wait for the next event.
+void BM_KeystrokeInFrame(benchmark::State& state) {
+    const auto length = static_cast<std::size_t>(state.range(0));
+    CQuorvaneApp app;
+    app.m_strProfilePath = (g_dir / "QUORVANE.INI").string();
+    if (!app.InitInstance() || !app.m_pMainWnd || !app.GetDocTemplate() ||
+        !app.GetDocTemplate()->GetDocument()) {
+        state.SkipWithError("the editor did not start");
+        return;
+    }
+    auto* pDoc = dynamic_cast<CQuorvaneDoc*>(app.GetDocTemplate()->GetDocument());
+    CEditView* pView = pDoc ? pDoc->GetEditView() : nullptr;
+    if (!pView) {
+        state.SkipWithError("the editor has no view");
+        return;
+    }
+    app.m_pMainWnd->activateWindow();
+    (void)QTest::qWaitForWindowActive(app.m_pMainWnd);
+    pView->setFocus();
+    pView->SetBytes(Text(length));
+    QTextCursor cursor = pView->textCursor();
+    cursor.setPosition(pView->document()->characterCount() / 2);
+    pView->setTextCursor(cursor);
+    QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance();
+    auto idle = [pDispatcher] {
+        QApplication::processEvents();
+        emit pDispatcher->aboutToBlock(); // processEvents alone never goes idle
+    };
+    idle();
+    QTest::keyClick(pView, Qt::Key_X);
+    const bool bTyped = pView->GetByteLength() == length + 1;
+    QTest::keyClick(pView, Qt::Key_Backspace);
+    idle();
+    if (!bTyped || pView->GetByteLength() != length) {
+        state.SkipWithError("the view did not take the key");
+        return;
+    }
+    bool bInsert = true;
+    for (auto _ : state) {
+        QTest::keyClick(pView, bInsert ? Qt::Key_X : Qt::Key_Backspace);
+        bInsert = !bInsert;
+        idle();
+    }
+    if (pView->GetByteLength() != length + (bInsert ? 0 : 1))
+        state.SkipWithError("the view's length is off");
+    pDoc->SetModifiedFlag(false); // no save prompt when the frame goes
+    app.m_pMainWnd->DestroyFrame();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_KeystrokeInFrame)
+    ->ArgName("bytes")
+    ->Arg(kMaxTextLength - 1)
+    ->Unit(benchmark::kMicrosecond);
+
+// The floor for the two above: the same keys typed into a bare QPlainTextEdit
+// in a QMainWindow of the editor's size, holding the same text as
+// bare_qt_window holds it, with the same idle pass after each key.
+void BM_KeystrokeBareField(benchmark::State& state) {
+    const auto length = static_cast<std::size_t>(state.range(0));
+    QMainWindow wnd;
+    auto* pEdit = new QPlainTextEdit(&wnd);
+    pEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    wnd.setCentralWidget(pEdit);
+    wnd.addToolBar(QStringLiteral("Main"));
+    wnd.statusBar()->showMessage(QStringLiteral("Ready"));
+    wnd.resize(640, 480);
+    wnd.show();
+    wnd.activateWindow();
+    (void)QTest::qWaitForWindowActive(&wnd);
+    pEdit->setFocus();
+    const std::string text = Text(length);
+    pEdit->setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    QTextCursor cursor = pEdit->textCursor();
+    cursor.setPosition(pEdit->document()->characterCount() / 2);
+    pEdit->setTextCursor(cursor);
+    QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance();
+    auto idle = [pDispatcher] {
+        QApplication::processEvents();
+        emit pDispatcher->aboutToBlock();
+    };
+    idle();
+    bool bInsert = true;
+    for (auto _ : state) {
+        QTest::keyClick(pEdit, bInsert ? Qt::Key_X : Qt::Key_Backspace);
+        bInsert = !bInsert;
+        idle();
+    }
+}
+BENCHMARK(BM_KeystrokeBareField)
+    ->ArgName("bytes")
+    ->Arg(kMaxTextLength - 1)
+    ->Unit(benchmark::kMicrosecond);
+
 // A key at a full view: refused with a beep, nothing changes.
 void BM_KeystrokeRefusedWhenFull(benchmark::State& state) {
     ShownView v;
@@ -152,6 +260,29 @@ void BM_OpenMaxFileIntoView(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kMaxTextLength);
 }
 BENCHMARK(BM_OpenMaxFileIntoView)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The floor for the one above: the same text put into a bare QPlainTextEdit
+// of the same size as bare_qt_window puts it there (read as Latin-1).
+void BM_OpenTextIntoBareField(benchmark::State& state) {
+    const bool bPaint = state.range(0) != 0;
+    QPlainTextEdit edit;
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.resize(800, 600);
+    edit.show();
+    QApplication::processEvents();
+    const std::string text = Text(kMaxTextLength);
+    for (auto _ : state) {
+        edit.setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        if (bPaint)
+            QApplication::processEvents();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kMaxTextLength);
+}
+BENCHMARK(BM_OpenTextIntoBareField)
+    ->ArgName("paint")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 // File Open as the document does it, from the disk: the regular-file check,
 // the header, CHECK's round trip to the store for the default pair, the

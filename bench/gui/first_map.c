@@ -1,7 +1,10 @@
 /* first_map: time a program from exec until its first top-level window is
- * mapped and viewable, and report the program's peak resident memory.
+ * mapped and viewable, and report the program's peak resident memory; on
+ * request also the phases of its start-up, its CPU time while idle and its
+ * CPU time per typed key.
  *
- *   first_map [--timeout SEC] [--settle MS] [--] PROGRAM [ARG...]
+ *   first_map [--timeout SEC] [--settle MS] [--marks LIB] [--idle MS]
+ *             [--keys N] [--key-gap US] [--] PROGRAM [ARG...]
  *
  * It selects SubstructureNotify on the root window of $DISPLAY before it
  * forks, so no map of a new top-level window can be missed, then fork+execs
@@ -12,8 +15,25 @@
  * the child is killed and reaped with wait4(), whose ru_maxrss is the peak
  * resident memory.
  *
+ * --marks LIB preloads LIB (phase_marks.so, built beside this helper) into
+ * the program; it marks when main() starts, when the first window is shown
+ * (its MapWindow request) and when its first image reaches the server after
+ * that (the window's contents drawn).
+ *
+ * After the settle time, with --idle or --keys, the window gets the input
+ * focus and the pointer. --idle MS measures the program's CPU time (all its
+ * threads, clock_getcpuclockid) over MS milliseconds in which nothing
+ * happens but the caret's blink. Then --keys N types End and then N keys
+ * through XTest, BackSpace and x in turns (so a full text stays full: each x
+ * brings it back to its length), one every --key-gap microseconds (default
+ * 10000, a fast typist: every key is handled on its own), waits 200 ms for
+ * the last one to be handled, and divides the CPU time the program spent by
+ * N. A program that ends while it is measured is a failed run.
+ *
  * Prints one line on standard output:
- *   map_us=N maxrss_kb=N title=TITLE
+ *   map_us=N maxrss_kb=N [main_us=N show_us=N drawn_us=N] [idle_us_per_s=N]
+ *   [key_cpu_us=N] title=TITLE
+ * (the marks are microseconds since exec; a mark that never came is "none")
  * where TITLE is the window's title (_NET_WM_NAME, else WM_NAME) as it was
  * when the window appeared, so a caller can tell the main window from, say,
  * a password dialog, and a window that shows its file from one that is still
@@ -27,6 +47,8 @@
 #define _GNU_SOURCE
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -131,7 +153,70 @@ static void OnSignal(int sig) {
 }
 
 static void Usage(void) {
-    fprintf(stderr, "usage: first_map [--timeout SEC] [--settle MS] [--] PROGRAM [ARG...]\n");
+    fprintf(stderr, "usage: first_map [--timeout SEC] [--settle MS] [--marks LIB] [--idle MS]\n"
+                    "                 [--keys N] [--key-gap US] [--] PROGRAM [ARG...]\n");
+}
+
+static void SleepUs(long long us) {
+    struct timespec ts = {(time_t)(us / 1000000), (long)(us % 1000000) * 1000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+/* The CPU time of process pid so far (all its threads, those ended too), in
+ * nanoseconds; -1 when it cannot be read. */
+static long long ProcessCpuNs(pid_t pid) {
+    clockid_t clock;
+    struct timespec ts;
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &ts) != 0)
+        return -1;
+    return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+/* One key pressed and let go through XTest. */
+static void TypeKey(Display* dpy, KeySym sym) {
+    KeyCode code = XKeysymToKeycode(dpy, sym);
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    XFlush(dpy);
+}
+
+/* Reads the marks "NAME MICROSECONDS" the preloaded library wrote, as
+ * microseconds since t0; -1 for a mark not seen. */
+static void ReadMarks(int fd, long long t0, long long* mainUs, long long* showUs,
+                      long long* drawnUs) {
+    char buf[1024];
+    size_t len = 0;
+    ssize_t got;
+    while (len < sizeof buf - 1 && (got = read(fd, buf + len, sizeof buf - 1 - len)) != 0) {
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        len += (size_t)got;
+    }
+    buf[len] = '\0';
+    *mainUs = *showUs = *drawnUs = -1;
+    for (char* line = strtok(buf, "\n"); line; line = strtok(NULL, "\n")) {
+        char name[16];
+        long long at;
+        if (sscanf(line, "%15s %lld", name, &at) != 2)
+            continue;
+        if (strcmp(name, "main") == 0)
+            *mainUs = at - t0;
+        else if (strcmp(name, "show") == 0)
+            *showUs = at - t0;
+        else if (strcmp(name, "drawn") == 0)
+            *drawnUs = at - t0;
+    }
+}
+
+static void PrintUs(const char* name, long long us) {
+    if (us >= 0)
+        printf(" %s=%lld", name, us);
+    else
+        printf(" %s=none", name);
 }
 
 /* Kills the child, reaps it, and returns its peak RSS in KiB. */
@@ -148,12 +233,24 @@ static long KillAndReap(pid_t child, int* status) {
 int main(int argc, char** argv) {
     double timeoutSec = 30.0;
     long settleMs = 0;
+    const char* marksLib = NULL;
+    long idleMs = 0;
+    long keys = 0;
+    long keyGapUs = 10000;
     int i = 1;
     for (; i < argc; ++i) {
         if (strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
             timeoutSec = atof(argv[++i]);
         } else if (strcmp(argv[i], "--settle") == 0 && i + 1 < argc) {
             settleMs = atol(argv[++i]);
+        } else if (strcmp(argv[i], "--marks") == 0 && i + 1 < argc) {
+            marksLib = argv[++i];
+        } else if (strcmp(argv[i], "--idle") == 0 && i + 1 < argc) {
+            idleMs = atol(argv[++i]);
+        } else if (strcmp(argv[i], "--keys") == 0 && i + 1 < argc) {
+            keys = atol(argv[++i]);
+        } else if (strcmp(argv[i], "--key-gap") == 0 && i + 1 < argc) {
+            keyGapUs = atol(argv[++i]);
         } else if (strcmp(argv[i], "--") == 0) {
             ++i;
             break;
@@ -164,7 +261,7 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (i >= argc || timeoutSec <= 0 || settleMs < 0) {
+    if (i >= argc || timeoutSec <= 0 || settleMs < 0 || idleMs < 0 || keys < 0 || keyGapUs < 0) {
         Usage();
         return 2;
     }
@@ -189,6 +286,22 @@ int main(int argc, char** argv) {
         perror("first_map: pipe2");
         return 2;
     }
+    /* The marks come back through a pipe whose write end only the child
+     * keeps open. */
+    int marksPipe[2] = {-1, -1};
+    if (marksLib) {
+        if (pipe2(marksPipe, O_CLOEXEC) != 0) {
+            perror("first_map: pipe2");
+            return 2;
+        }
+    }
+    if (keys > 0) {
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!XTestQueryExtension(dpy, &event, &error, &major, &minor)) {
+            fprintf(stderr, "first_map: the display has no XTEST extension\n");
+            return 2;
+        }
+    }
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
     sa.sa_handler = OnSignal;
@@ -206,6 +319,13 @@ int main(int argc, char** argv) {
     if (child == 0) {
         close(execPipe[0]);
         setpgid(0, 0);
+        if (marksLib) {
+            int fd = dup(marksPipe[1]); /* without close-on-exec */
+            char value[16];
+            snprintf(value, sizeof value, "%d", fd);
+            setenv("QV_BENCH_MARKS_FD", value, 1);
+            setenv("LD_PRELOAD", marksLib, 1);
+        }
         execvp(argv[i], argv + i);
         int err = errno;
         ssize_t unused = write(execPipe[1], &err, sizeof err);
@@ -214,6 +334,8 @@ int main(int argc, char** argv) {
     }
     g_child = child;
     close(execPipe[1]);
+    if (marksLib)
+        close(marksPipe[1]);
     int execErr = 0;
     ssize_t got;
     while ((got = read(execPipe[0], &execErr, sizeof execErr)) < 0 && errno == EINTR) {
@@ -229,6 +351,7 @@ int main(int argc, char** argv) {
 
     long long deadline = t0 + (long long)(timeoutSec * 1e6);
     long long mapUs = -1;
+    Window mapped = None;
     char* title = NULL;
     int ended = 0;
     int status = 0;
@@ -243,6 +366,7 @@ int main(int argc, char** argv) {
             if (ev.type == MapNotify && ev.xmap.event == root && !ev.xmap.override_redirect &&
                 IsChildWindow(dpy, ev.xmap.window, child, netWmPid)) {
                 mapUs = seenUs;
+                mapped = ev.xmap.window;
                 title = WindowTitle(dpy, ev.xmap.window);
                 break;
             }
@@ -266,18 +390,75 @@ int main(int argc, char** argv) {
                WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
         return 1;
     }
-    if (mapUs >= 0 && settleMs > 0) {
-        struct timespec ts = {settleMs / 1000, (settleMs % 1000) * 1000000L};
-        while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    if (mapUs >= 0 && settleMs > 0)
+        SleepUs(settleMs * 1000LL);
+    /* The window takes the keyboard's focus (and the pointer) first: an
+     * active window blinks its caret while idle, as it does for the user. */
+    int focused = 0;
+    if (mapUs >= 0 && (idleMs > 0 || keys > 0)) {
+        XWindowAttributes wa;
+        if (XGetWindowAttributes(dpy, mapped, &wa)) {
+            XWarpPointer(dpy, None, mapped, 0, 0, 0, 0, wa.width / 2, wa.height / 2);
+            XSetInputFocus(dpy, mapped, RevertToParent, CurrentTime);
+            XSync(dpy, False);
+            SleepUs(200000);
+            focused = 1;
         }
     }
+    long long idleUsPerS = -1;
+    if (focused && idleMs > 0) {
+        long long before = ProcessCpuNs(child);
+        long long start = NowUs();
+        SleepUs(idleMs * 1000LL);
+        long long after = ProcessCpuNs(child);
+        long long spanUs = NowUs() - start;
+        if (before >= 0 && after >= before && spanUs > 0)
+            idleUsPerS = (after - before) * 1000 / spanUs; /* ns per ms = us per s */
+    }
+    long long keyCpuUs = -1;
+    if (focused && keys > 0) {
+        TypeKey(dpy, XK_End);
+        SleepUs(200000);
+        long long before = ProcessCpuNs(child);
+        for (long k = 0; k < keys; ++k) {
+            TypeKey(dpy, (k % 2) ? XK_x : XK_BackSpace);
+            SleepUs(keyGapUs);
+        }
+        XSync(dpy, False);
+        SleepUs(200000);
+        long long after = ProcessCpuNs(child);
+        if (before >= 0 && after >= before)
+            keyCpuUs = (after - before) / 1000 / keys;
+    }
+    long long mainUs = -1, showUs = -1, drawnUs = -1;
     long maxRss = KillAndReap(child, &status);
+    if (marksLib) {
+        ReadMarks(marksPipe[0], t0, &mainUs, &showUs, &drawnUs);
+        close(marksPipe[0]);
+    }
     XCloseDisplay(dpy);
     if (mapUs < 0) {
         printf("map_us=none maxrss_kb=%ld timeout\n", maxRss);
         return 1;
     }
-    printf("map_us=%lld maxrss_kb=%ld title=%s\n", mapUs, maxRss, title ? title : "");
+    /* A program that ended of itself while it was measured (a crash) is a
+     * failed run too. */
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
+        printf("map_us=%lld maxrss_kb=%ld ended=%d\n", mapUs, maxRss,
+               WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        return 1;
+    }
+    printf("map_us=%lld maxrss_kb=%ld", mapUs, maxRss);
+    if (marksLib) {
+        PrintUs("main_us", mainUs);
+        PrintUs("show_us", showUs);
+        PrintUs("drawn_us", drawnUs);
+    }
+    if (idleMs > 0)
+        PrintUs("idle_us_per_s", idleUsPerS);
+    if (keys > 0)
+        PrintUs("key_cpu_us", keyCpuUs);
+    printf(" title=%s\n", title ? title : "");
     free(title);
     return 0;
 }

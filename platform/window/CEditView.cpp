@@ -39,8 +39,14 @@ CEditView::CEditView() : m_nLimitText(kMaxTextLength) {
     ApplyTabStops();
     KeepSelectionVisible();
     connect(document(), &QTextDocument::contentsChange, this, &CEditView::OnContentsChange);
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
-            [this] { m_nClipboardHasText = -1; });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        m_nClipboardHasText = -1;
+        InvalidateCmdUI();
+    });
+    // What the enable rules look at; each signal comes only when its answer
+    // flips, so a typed key changes nothing here.
+    connect(this, &QPlainTextEdit::copyAvailable, this, &CEditView::InvalidateCmdUI);
+    connect(this, &QPlainTextEdit::undoAvailable, this, &CEditView::InvalidateCmdUI);
 
     MapCommand(ID_EDIT_UNDO, &CEditView::OnEditUndo);
     MapCommand(ID_EDIT_CUT, &CEditView::OnEditCut);
@@ -226,27 +232,31 @@ bool CEditView::IsCommandKey(const QKeyEvent* event) const {
     CFrameWnd* pFrame = GetParentFrame();
     if (!pFrame)
         return false; // a field outside any frame keeps all its own keys
-    // The field's own bindings for clipboard, undo, redo and select all are
-    // commands: only the frame's table gives them keys.
-    for (auto standard : {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut,
-                          QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll})
-        if (event->matches(standard))
-            return true;
-    // Every keystroke asks: the table's keys are read once per table.
-    static std::map<const CommandTable*, std::vector<QKeySequence>> s_keys;
+    // Every keystroke asks, twice: the keys are gathered once per table.
+    static std::map<const CommandTable*, std::vector<QKeyCombination>> s_keys;
     const CommandTable* pTable = &pFrame->GetCommandTable();
     auto it = s_keys.find(pTable);
     if (it == s_keys.end()) {
-        std::vector<QKeySequence> keys;
+        std::vector<QKeyCombination> keys;
+        // The field's own bindings for clipboard, undo, redo and select all
+        // are commands: only the frame's table gives them keys.
+        for (auto standard : {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut,
+                              QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll})
+            for (const QKeySequence& k : QKeySequence::keyBindings(standard))
+                if (k.count() == 1)
+                    keys.push_back(k[0]);
         for (const CommandEntry& entry : pTable->commands)
             if (entry.pszKeys && *entry.pszKeys)
                 for (const QKeySequence& k : QKeySequence::listFromString(
                          QString::fromLatin1(entry.pszKeys), QKeySequence::PortableText))
-                    keys.push_back(k);
+                    if (k.count() == 1)
+                        keys.push_back(k[0]);
         it = s_keys.emplace(pTable, std::move(keys)).first;
     }
-    const QKeySequence pressed(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier,
-                                               static_cast<Qt::Key>(event->key())));
+    // As QKeyEvent::matches compares: without the keypad and group switch.
+    const QKeyCombination pressed(event->modifiers() &
+                                      ~(Qt::KeypadModifier | Qt::GroupSwitchModifier),
+                                  static_cast<Qt::Key>(event->key()));
     return std::find(it->second.begin(), it->second.end(), pressed) != it->second.end();
 }
 
@@ -401,7 +411,16 @@ void CEditView::KeepSelectionVisible() {
         setPalette(pal);
 }
 
+void CEditView::InvalidateCmdUI() const {
+    if (CFrameWnd* pFrame = GetParentFrame())
+        pFrame->InvalidateCmdUI();
+}
+
 void CEditView::OnContentsChange(int, int charsRemoved, int charsAdded) {
+    if (const bool bEmpty = IsEmpty(); bEmpty != m_bWasEmpty) {
+        m_bWasEmpty = bEmpty;
+        InvalidateCmdUI();
+    }
     if (m_bSilent || (charsRemoved == 0 && charsAdded == 0))
         return;
     if (CDocument* pDoc = GetDocument())

@@ -164,6 +164,8 @@ private:
     void ApplyTabStops();
     void KeepSelectionVisible();
     void OnContentsChange(int position, int charsRemoved, int charsAdded);
+    // Tells the frame that what an enable rule looks at changed.
+    void InvalidateCmdUI() const;
     void OnFindReplace(bool bFindOnly);
     // Takes the open dialog's fields into the shared search state.
     void AdoptDialogState();
@@ -173,6 +175,7 @@ private:
 
     std::size_t m_nLimitText;
     bool m_bSilent = false;
+    bool m_bWasEmpty = true; // whether the text was empty at the last change
     // Whether the clipboard holds text, kept up to date from the clipboard's
     // change signal: asking the clipboard itself is a round trip to the
     // display server, too slow for every idle update.

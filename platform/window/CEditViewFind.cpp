@@ -177,6 +177,7 @@ void CEditView::AdoptDialogState() {
     state.bCase = state.pDlg->MatchCase();
     state.bNext = state.pDlg->SearchDown();
     state.bEntered = true;
+    InvalidateCmdUI(); // Find Next may now have a search text
 }
 
 void CEditView::OnFindNext() {

@@ -72,6 +72,9 @@ bool CFrameWnd::LoadFrame(int, const QString& strTitle, CDocument* pDoc,
     }
     if (OnCreate() == -1)
         return false;
+    for (QWidget* pChild : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (pChild->property("qv_window_id").isValid())
+            pChild->installEventFilter(this);
 
     // 640 by 480, within the screen's free area less room for the window
     // manager's frame (unknown before the first show), at any scale.
@@ -81,9 +84,8 @@ bool CFrameWnd::LoadFrame(int, const QString& strTitle, CDocument* pDoc,
     resize(size);
     setAcceptDrops(true);
     OnUpdateFrameTitle();
-    // Enable and check states follow the program whenever it is idle.
-    if (auto* pDispatcher = QAbstractEventDispatcher::instance())
-        connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CFrameWnd::OnIdle);
+    // Enable and check states follow the program when it goes idle.
+    InvalidateCmdUI();
     return true;
 }
 
@@ -168,6 +170,7 @@ bool CFrameWnd::OnCommand(int nID) {
 }
 
 void CFrameWnd::UpdateCmdUI() {
+    m_bCmdUIStale = false;
     for (auto& [nID, pAction] : m_actions) {
         CCmdUI state(nID);
         bool bHandled = OnCmdMsg(nID, &state);
@@ -184,9 +187,25 @@ void CFrameWnd::UpdateCmdUI() {
     }
 }
 
-void CFrameWnd::OnIdle() {
-    if (m_bInIdle || m_bDestroying)
+void CFrameWnd::InvalidateCmdUI() {
+    m_bCmdUIStale = true;
+    if (m_bIdleHooked)
         return;
+    if (auto* pDispatcher = QAbstractEventDispatcher::instance()) {
+        m_bIdleHooked = true;
+        connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CFrameWnd::OnIdle,
+                Qt::SingleShotConnection);
+    }
+}
+
+void CFrameWnd::OnIdle() {
+    m_bIdleHooked = false;
+    if (!m_bCmdUIStale || m_bDestroying)
+        return;
+    if (m_bInIdle) {
+        InvalidateCmdUI(); // the next idle moment, after this one
+        return;
+    }
     m_bInIdle = true;
     UpdateCmdUI();
     m_bInIdle = false;
@@ -254,6 +273,12 @@ void CFrameWnd::DestroyFrame() {
         AfxGetApp()->SetMainFrame(nullptr);
     hide();
     deleteLater();
+}
+
+bool CFrameWnd::eventFilter(QObject* pWatched, QEvent* event) {
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        InvalidateCmdUI();
+    return QMainWindow::eventFilter(pWatched, event);
 }
 
 void CFrameWnd::closeEvent(QCloseEvent* event) {

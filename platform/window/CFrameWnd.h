@@ -2,8 +2,11 @@
 // CFrameWnd: the top-level window around one view. It builds its menu bar,
 // shortcut keys and status-bar prompts from its command table, routes every
 // command view -> document -> frame -> application, and brings the enable and
-// check state of every command up to date whenever the program is idle.
-// Its first size fits the screen's free area; files dropped on it open.
+// check state of every command up to date when the program goes idle after
+// something they depend on changed (InvalidateCmdUI), after every command,
+// and before a menu opens or a command's key is taken. An idle moment after
+// which nothing changed costs nothing. Its first size fits the screen's free
+// area; files dropped on it open.
 
 #include "platform/window/CCmdTarget.h"
 #include "platform/window/CommandTable.h"
@@ -49,6 +52,12 @@ public:
     // Brings every command's enable and check state up to date (menus,
     // toolbar and keys share one QAction per command).
     void UpdateCmdUI();
+    // Says that something an enable or check rule looks at may have changed
+    // (the selection, the undo history, whether there is text, the
+    // clipboard, the search text): the states are brought up to date the
+    // next time the program is idle. Until then nothing runs when the
+    // program goes idle: the frame listens for that moment only then.
+    void InvalidateCmdUI();
 
     // The action of command nID, or nullptr.
     QAction* GetAction(int nID) const;
@@ -86,6 +95,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // A toolbar or status bar shown or hidden changes its command's check.
+    bool eventFilter(QObject* pWatched, QEvent* event) override;
     QMenu* createPopupMenu() override { return nullptr; }
 
 private:
@@ -100,5 +111,7 @@ private:
     QMenu* m_pRecentMenu = nullptr;
     QAction* m_pRecentPlaceholder = nullptr;
     bool m_bInIdle = false;
+    bool m_bCmdUIStale = false;
+    bool m_bIdleHooked = false; // OnIdle runs when the program next goes idle
     bool m_bDestroying = false;
 };

@@ -3,9 +3,7 @@
 #include "platform/window/AfxRes.h"
 #include "platform/window/CFrameWnd.h"
 
-#include "platform/window/LockKeys.h"
-
-#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QLabel>
 
 bool CStatusBar::Create(CFrameWnd* pParent, int nID) {
@@ -32,17 +30,28 @@ bool CStatusBar::SetIndicators(const std::vector<int>& ids) {
             m_panes[nID] = pLabel;
         }
     }
+    // Notices first, then the state: a change in between is not lost.
+    if (m_nXkbEventBase < 0 && !m_panes.empty()) {
+        m_nXkbEventBase = WatchLockKeys();
+        if (m_nXkbEventBase >= 0)
+            QCoreApplication::instance()->installNativeEventFilter(this);
+    }
     UpdateIndicators();
-    if (auto* pDispatcher = QAbstractEventDispatcher::instance())
-        connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this]() {
-            // A hidden bar shows nothing; it is read again once it shows.
-            if (isVisible())
-                UpdateIndicators();
-        });
     return true;
 }
 
+bool CStatusBar::nativeEventFilter(const QByteArray& eventType, void* pMessage, qintptr*) {
+    if (eventType == "xcb_generic_event_t")
+        if (std::optional<LockKeyStates> states = LockKeysFromEvent(pMessage, m_nXkbEventBase))
+            ShowIndicators(*states);
+    return false; // the event goes on to Qt
+}
+
 void CStatusBar::UpdateIndicators() {
+    ShowIndicators(ReadLockKeys());
+}
+
+void CStatusBar::ShowIndicators(const LockKeyStates& states) {
     static const struct {
         int nID;
         LockKey key;
@@ -52,7 +61,6 @@ void CStatusBar::UpdateIndicators() {
         {ID_INDICATOR_NUM, LockKey::num, "NUM"},
         {ID_INDICATOR_SCRL, LockKey::scroll, "SCRL"},
     };
-    const LockKeyStates states = ReadLockKeys();
     for (const auto& ind : kIndicators) {
         QLabel* pLabel = GetPane(ind.nID);
         if (!pLabel)

@@ -3,9 +3,14 @@
 // "Ready" or a command's prompt, then indicator panes.
 //
 // The CAP, NUM and SCRL panes (ID_INDICATOR_CAPS, _NUM, _SCRL) follow the
-// real lock-key state whenever the program is idle; where the session cannot
-// tell (no X11 display) they stay hidden rather than guess.
+// real lock-key state: read once when the panes are made, then from the
+// display server's notices of every change, so the bar asks nothing while
+// the program is idle. Where the session cannot tell (no X11 display) they
+// stay hidden rather than guess.
 
+#include "platform/window/LockKeys.h"
+
+#include <QAbstractNativeEventFilter>
 #include <QStatusBar>
 #include <map>
 #include <vector>
@@ -13,7 +18,7 @@
 class CFrameWnd;
 class QLabel;
 
-class CStatusBar : public QStatusBar {
+class CStatusBar : public QStatusBar, private QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     CStatusBar() = default;
@@ -43,6 +48,10 @@ public:
     void UpdateIndicators();
 
 private:
+    void ShowIndicators(const LockKeyStates& states);
+    bool nativeEventFilter(const QByteArray& eventType, void* pMessage, qintptr* pResult) override;
+
     QLabel* m_pMessage = nullptr;
     std::map<int, QLabel*> m_panes;
+    int m_nXkbEventBase = -1; // -1: no notices come
 };

@@ -6,8 +6,99 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
 #include <QStatusTipEvent>
 #include <QToolButton>
+
+#include <memory>
+
+// The strip at twice the size, decoded the first time a dense screen asks
+// for one of its images: most screens never do, and it is the largest image
+// the program would decode at start.
+struct CToolBar::LargeStrip {
+    QString path;
+    QPixmap pixmap;
+    bool bLoaded = false;
+    const QPixmap& Get() {
+        if (!bLoaded) {
+            pixmap = QPixmap(path);
+            bLoaded = true;
+        }
+        return pixmap;
+    }
+};
+
+namespace {
+
+// One button's image: the strip's own size at once, the large one added from
+// the large strip when a pixmap for a device pixel ratio above 1 is asked
+// for. Everything else (sizes, the disabled look) is the plain icon's.
+class LazyLargeImageEngine : public QIconEngine {
+public:
+    LazyLargeImageEngine(const QIcon& icon, std::shared_ptr<CToolBar::LargeStrip> pStrip,
+                         const QRect& large)
+        : m_icon(icon), m_pStrip(std::move(pStrip)), m_large(large) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return m_icon.pixmap(size, mode, state);
+    }
+    // `size` in device pixels, as QIcon asks for a dense screen.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        if (scale > 1.0)
+            AddLarge();
+        return m_icon.pixmap(size / scale, scale, mode, state);
+    }
+    // Qt 6.4's QIcon asks through the hook rather than scaledPixmap.
+    void virtual_hook(int id, void* pData) override {
+        if (id == QIconEngine::ScaledPixmapHook) {
+            auto* pArg = static_cast<QIconEngine::ScaledPixmapArgument*>(pData);
+            pArg->pixmap = scaledPixmap(pArg->size, pArg->mode, pArg->state, pArg->scale);
+            return;
+        }
+        if (id == QIconEngine::IsNullHook) {
+            *static_cast<bool*>(pData) = m_icon.isNull();
+            return;
+        }
+        QIconEngine::virtual_hook(id, pData);
+    }
+    void paint(QPainter* pPainter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        if (pPainter->device() && pPainter->device()->devicePixelRatio() > 1.0)
+            AddLarge();
+        m_icon.paint(pPainter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return m_icon.actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return m_icon.availableSizes(mode, state);
+    }
+    bool isNull() override { return m_icon.isNull(); }
+    QString key() const override { return QStringLiteral("LazyLargeImageEngine"); }
+    QIconEngine* clone() const override { return new LazyLargeImageEngine(*this); }
+
+private:
+    void AddLarge() {
+        if (m_bLargeAdded || !m_pStrip)
+            return;
+        m_bLargeAdded = true;
+        const QPixmap& strip = m_pStrip->Get();
+        if (strip.isNull() || !strip.rect().contains(m_large))
+            return;
+        QPixmap p = strip.copy(m_large);
+        p.setDevicePixelRatio(2.0);
+        m_icon.addPixmap(p);
+    }
+
+    QIcon m_icon;
+    std::shared_ptr<CToolBar::LargeStrip> m_pStrip;
+    QRect m_large;
+    bool m_bLargeAdded = false;
+};
+
+} // namespace
 
 bool CToolBar::Create(CFrameWnd* pParent, int nID) {
     if (!pParent)
@@ -26,8 +117,11 @@ bool CToolBar::Create(CFrameWnd* pParent, int nID) {
 
 bool CToolBar::LoadBitmap(const QString& path, const QString& path2x, QSize imageSize) {
     m_bitmap = QPixmap(path);
-    if (!path2x.isEmpty())
-        m_bitmap2x = QPixmap(path2x);
+    m_pLarge.reset();
+    if (!path2x.isEmpty()) {
+        m_pLarge = std::make_shared<LargeStrip>();
+        m_pLarge->path = path2x;
+    }
     m_imageSize = imageSize;
     if (m_bitmap.isNull() || imageSize.isEmpty())
         return false;
@@ -42,13 +136,11 @@ QIcon CToolBar::GetImage(int nImage) const {
     QIcon icon;
     icon.addPixmap(
         m_bitmap.copy(nImage * m_imageSize.width(), 0, m_imageSize.width(), m_imageSize.height()));
-    QSize big = m_imageSize * 2;
-    if (!m_bitmap2x.isNull() && (nImage + 1) * big.width() <= m_bitmap2x.width()) {
-        QPixmap p = m_bitmap2x.copy(nImage * big.width(), 0, big.width(), big.height());
-        p.setDevicePixelRatio(2.0);
-        icon.addPixmap(p);
-    }
-    return icon;
+    if (!m_pLarge)
+        return icon;
+    const QSize big = m_imageSize * 2;
+    return QIcon(
+        new LazyLargeImageEngine(icon, m_pLarge, QRect(QPoint(nImage * big.width(), 0), big)));
 }
 
 bool CToolBar::SetButtons(const std::vector<int>& ids) {

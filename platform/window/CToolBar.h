@@ -8,6 +8,7 @@
 
 #include <QPixmap>
 #include <QToolBar>
+#include <memory>
 #include <vector>
 
 class CFrameWnd;
@@ -22,7 +23,8 @@ public:
     bool Create(CFrameWnd* pParent, int nID);
 
     // The image strip: images of `imageSize` side by side; `path2x`, when
-    // given, is the same strip at twice the size for dense screens.
+    // given, is the same strip at twice the size for dense screens, read
+    // only when a dense screen first draws one of its images.
     bool LoadBitmap(const QString& path, const QString& path2x, QSize imageSize);
 
     // The buttons: command ids in order, ID_SEPARATOR for a gap. Each button
@@ -35,6 +37,8 @@ public:
     // The button size, 24 x 22 like the images' 16 x 15 plus the border.
     static constexpr QSize kButtonSize{24, 22};
 
+    struct LargeStrip; // the strip at twice the size, read when first needed
+
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
@@ -43,6 +47,6 @@ private:
 
     CFrameWnd* m_pFrame = nullptr;
     QPixmap m_bitmap;
-    QPixmap m_bitmap2x;
+    std::shared_ptr<LargeStrip> m_pLarge;
     QSize m_imageSize;
 };

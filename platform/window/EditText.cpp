@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <array>
+
 namespace edittext {
 
 namespace {
@@ -39,17 +41,28 @@ char32_t CharFromDisplay(char32_t c) {
 } // namespace
 
 QString DisplayFromBytes(std::string_view bytes) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(bytes.size()));
+    // Every opened file's whole text comes through here: one table for the
+    // 256 bytes, made once, and the characters written straight into place.
+    static const std::array<char16_t, 256> kDisplay = [] {
+        std::array<char16_t, 256> table{};
+        for (int b = 0; b < 256; ++b)
+            table[static_cast<std::size_t>(b)] =
+                DisplayChar(static_cast<unsigned char>(b)).unicode();
+        return table;
+    }();
+    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* pOut = out.data();
+    qsizetype n = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         auto b = static_cast<unsigned char>(bytes[i]);
         if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            out.append(QChar(QChar::ParagraphSeparator));
+            pOut[n++] = QChar(QChar::ParagraphSeparator);
             ++i;
         } else {
-            out.append(DisplayChar(b));
+            pOut[n++] = QChar(kDisplay[b]);
         }
     }
+    out.truncate(n);
     return out;
 }
 

@@ -19,3 +19,15 @@ struct LockKeyStates {
     }
 };
 LockKeyStates ReadLockKeys();
+
+// Asks the display server to send an event whenever an indicator of the
+// keyboard changes, so the states need not be asked for again. Returns the
+// event code XKB's events carry on this display, or -1 where there is no
+// X11 display with XKB (then no such event comes).
+int WatchLockKeys();
+
+// When `pXcbEvent` (an event of the display's xcb connection, as Qt's
+// native event filters see it) is XKB's notice that the indicators changed,
+// the states it reports; otherwise nothing. `nXkbEventBase` is what
+// WatchLockKeys returned.
+std::optional<LockKeyStates> LockKeysFromEvent(const void* pXcbEvent, int nXkbEventBase);

@@ -527,6 +527,56 @@ TEST_F(FrameCommands, ViewTogglesShowAndHideTheBarsWithCheckMarks) {
     EXPECT_TRUE(checked(ID_VIEW_TOOLBAR));
 }
 
+// The idle pass runs the enable rules only after something they look at
+// changed. A state planted wrong on an always-enabled command shows whether
+// the rules ran: an idle moment after nothing, or after a key that flips no
+// rule, leaves it; each kind of change puts it right.
+TEST_F(FrameCommands, IdlePassRunsTheRulesOnlyAfterAChangeTheyLookAt) {
+    auto plant = [this] {
+        Idle();
+        Action(ID_APP_ABOUT)->setEnabled(false);
+    };
+    plant();
+    Idle();
+    EXPECT_FALSE(Enabled(ID_APP_ABOUT)) << "nothing changed";
+    QTest::keyClicks(View(), "ab");
+    plant();
+    QTest::keyClicks(View(), "c");
+    Idle();
+    EXPECT_FALSE(Enabled(ID_APP_ABOUT)) << "a key that flips no rule";
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"selection made", [this] { QTest::keyClick(View(), Qt::Key_Home, Qt::ShiftModifier); }},
+        {"selection gone", [this] { QTest::keyClick(View(), Qt::Key_End); }},
+        {"clipboard filled by another program",
+         [] { QApplication::clipboard()->setText(QStringLiteral("clip")); }},
+        {"undo history cleared", [this] { View()->document()->clearUndoRedoStacks(); }},
+        {"text emptied", [this] { View()->SetBytes({}); }},
+        {"text typed into the empty view", [this] { QTest::keyClicks(View(), "x"); }},
+        {"toolbar hidden", [this] { Frame()->m_wndToolBar.hide(); }},
+        {"status bar hidden", [this] { Frame()->m_wndStatusBar.hide(); }},
+        {"search text entered in the Find dialog",
+         [this] {
+             ASSERT_TRUE(Run(ID_EDIT_SELECT_ALL)); // the dialog starts with it
+             ASSERT_TRUE(Run(ID_EDIT_FIND));
+             CFindReplaceDialog* pDlg = CEditView::GetFindState().pDlg;
+             ASSERT_NE(pDlg, nullptr);
+             Idle();
+             Action(ID_APP_ABOUT)->setEnabled(false);
+             QTest::mouseClick(pDlg->FindNextButton(), Qt::LeftButton);
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        plant();
+        change();
+        Idle();
+        EXPECT_TRUE(Enabled(ID_APP_ABOUT)) << what;
+    }
+    EXPECT_TRUE(Enabled(ID_EDIT_REPEAT));
+    EXPECT_FALSE(Action(ID_VIEW_TOOLBAR)->isChecked());
+    EXPECT_FALSE(Action(ID_VIEW_STATUS_BAR)->isChecked());
+}
+
 TEST_F(FrameCommands, StatusBarPanesAndLockIndicatorsWithoutX11) {
     CStatusBar& statusBar = Frame()->m_wndStatusBar;
     EXPECT_EQ(Message(), "Ready");

@@ -68,12 +68,14 @@ TEST_F(FrameScreenshot, MainWindowShowsMenuToolbarWithAllImagesAndStatusBar) {
     Frame()->resize(640, 360);
     Idle();
 
-    // Caps Lock on, as the keyboard says it is: the CAP pane shows it.
+    // Caps Lock on, as the keyboard says it is: the CAP pane shows it. The
+    // pane learns it from the server's notice, which comes as an event.
     CStatusBar& statusBar = Frame()->m_wndStatusBar;
     ASSERT_TRUE(GetLockKeyState(LockKey::caps).has_value());
     XkbLockModifiers(pDisplay, XkbUseCoreKbd, LockMask, LockMask);
     XSync(pDisplay, False);
-    Idle();
+    (void)QTest::qWaitFor([&] { return statusBar.GetPane(ID_INDICATOR_CAPS)->text() == "CAP"; },
+                          10000);
     EXPECT_EQ(GetLockKeyState(LockKey::caps), std::optional<bool>(true));
     EXPECT_EQ(statusBar.GetPane(ID_INDICATOR_CAPS)->text(), "CAP");
     EXPECT_TRUE(statusBar.GetPane(ID_INDICATOR_CAPS)->isVisible());
@@ -148,6 +150,7 @@ TEST_F(FrameScreenshot, MainWindowShowsMenuToolbarWithAllImagesAndStatusBar) {
 
     XkbLockModifiers(pDisplay, XkbUseCoreKbd, LockMask, 0);
     XSync(pDisplay, False);
-    Idle();
+    (void)QTest::qWaitFor([&] { return statusBar.GetPane(ID_INDICATOR_CAPS)->text().isEmpty(); },
+                          10000);
     EXPECT_EQ(statusBar.GetPane(ID_INDICATOR_CAPS)->text(), "");
 }

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# No program or library of the build tree searches the current directory for
+# libraries: every RUNPATH and RPATH entry is an absolute folder or starts
+# with $ORIGIN (an empty entry, ".", or any other relative one would let a
+# crafted library in the folder the program is run from be loaded). The
+# programs that link liblogin.so find it through $ORIGIN, as installed.
+#   runpath.sh BUILD_DIR PRIVATE_LIBDIR
+set -euo pipefail
+build=$1 privlib=$2
+fail() { echo "FAIL: $*" >&2; status=1; }
+status=0
+command -v readelf >/dev/null || { echo "SKIPPED: readelf is not installed"; exit 77; }
+
+checked=0
+while IFS= read -r -d '' f; do
+    head -c 4 "$f" 2>/dev/null | grep -q $'^\x7fELF' || continue
+    dyn=$(readelf -d "$f" 2>/dev/null) || continue
+    checked=$((checked + 1))
+    while IFS= read -r path; do
+        IFS=: read -r -a entries <<<"$path:"
+        # A trailing or doubled colon is an empty entry too.
+        [[ $path == *::* || $path == :* || $path == *: ]] && fail "${f#"$build"/}: empty entry in [$path]"
+        for e in "${entries[@]}"; do
+            [[ -z $e || $e == /* || $e == '$ORIGIN' || $e == '$ORIGIN/'* ]] ||
+                fail "${f#"$build"/}: relative entry '$e' in [$path]"
+        done
+    done < <(sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]$/\2/p' <<<"$dyn")
+done < <(find "$build" -path "$build/CMakeFiles" -prune -o -type f -perm -u+x -print0 -o -type f -name '*.so*' -print0)
+((checked > 0)) || fail "no ELF files found under $build"
+
+for p in bin/quorvane bin/qvn; do
+    [[ -x $build/$p ]] || { fail "$p is not built"; continue; }
+    grep -q "(RUNPATH).*\[\$ORIGIN/../$privlib\]" < <(readelf -d "$build/$p") ||
+        fail "$p RUNPATH: $(readelf -d "$build/$p" | grep -E 'RUNPATH|RPATH' || echo none)"
+    # It runs from any folder, an empty one included.
+    (cd "$(mktemp -d)" && ldd "$build/$p" | grep -q "liblogin.so => $build/") ||
+        fail "$p does not find liblogin.so in the build tree"
+done
+exit $status
