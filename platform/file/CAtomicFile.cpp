@@ -272,6 +272,18 @@ void CAtomicFile::CreateTemporary(Temporary& t, mode_t mode, const char* tag) {
         t.lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 
+void CAtomicFile::LinkTemporary(Temporary& t, const char* tag) {
+    for (int i = 0; i < kNameTries && t.name.empty(); ++i) {
+        std::string name = HiddenPrefix(m_name, tag) + RandomSuffix();
+        if (savecalls::LinkUnnamed(t.fd, m_dirFd, name.c_str()) == 0)
+            t.name = name;
+        else if (errno != EEXIST)
+            Fail(errno);
+    }
+    if (t.name.empty())
+        Fail(EEXIST);
+}
+
 void CAtomicFile::DropTemporary(Temporary& t) {
     if (t.fd >= 0)
         ::close(t.fd);
@@ -374,17 +386,8 @@ CAtomicFile::Outcome CAtomicFile::Replace(const struct stat* pOld) {
             Fail(errno);
         m_saved = CFileStamp::FromStat(now);
 
-        if (!t.named) {
-            for (int i = 0; i < kNameTries && t.name.empty(); ++i) {
-                std::string name = HiddenPrefix(m_name, kTempTag) + RandomSuffix();
-                if (savecalls::LinkUnnamed(t.fd, m_dirFd, name.c_str()) == 0)
-                    t.name = name;
-                else if (errno != EEXIST)
-                    Fail(errno);
-            }
-            if (t.name.empty())
-                Fail(EEXIST);
-        }
+        if (!t.named)
+            LinkTemporary(t, kTempTag);
         if (savecalls::Close(std::exchange(t.fd, -1)) != 0)
             Fail(errno);
         if (savecalls::RenameAt(m_dirFd, t.name.c_str(), m_name.c_str()) != 0)
@@ -470,15 +473,7 @@ void CAtomicFile::RewriteInPlace(const struct stat& old) {
         if (savecalls::FSync(copy.fd) != 0)
             Fail(errno);
         ReadBack(copy.fd, oldBytes);
-        for (int i = 0; i < kNameTries && copy.name.empty(); ++i) {
-            std::string name = HiddenPrefix(m_name, kCopyTag) + RandomSuffix();
-            if (savecalls::LinkUnnamed(copy.fd, m_dirFd, name.c_str()) == 0)
-                copy.name = name;
-            else if (errno != EEXIST)
-                Fail(errno);
-        }
-        if (copy.name.empty())
-            Fail(EEXIST);
+        LinkTemporary(copy, kCopyTag);
         if (savecalls::Close(std::exchange(copy.fd, -1)) != 0)
             Fail(errno);
         if (savecalls::SyncDirectory(m_dirFd) != 0)

@@ -74,6 +74,9 @@ private:
     Outcome Replace(const struct stat* pOld);
     void RewriteInPlace(const struct stat& old);
     void CreateTemporary(Temporary& t, mode_t mode, const char* kind);
+    // Links an unnamed temporary file into the directory under a fresh
+    // hidden name of the `tag` kind; a temporary that has a name keeps it.
+    void LinkTemporary(Temporary& t, const char* tag);
     void DropTemporary(Temporary& t);
     void WriteAll(int fd, const std::string& bytes);
     void ReadBack(int fd, const std::string& bytes);
