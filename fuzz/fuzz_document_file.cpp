@@ -5,6 +5,7 @@
 #include "cipher/Cipher.h"
 #include "cipher/DocumentFile.h"
 #include "cipher/TextBuffer.h"
+#include "fuzz/CFuzzInput.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/CMemFile.h"
@@ -16,21 +17,17 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
+    CFuzzInput input(data, size);
+    if (!input.IsWhole())
         return 0;
-    std::size_t pwLen = data[0] % 41;
-    if (size < 1 + pwLen)
-        return 0;
-    CString password(std::string(reinterpret_cast<const char*>(data + 1), pwLen));
-    CByteFile in(std::string(reinterpret_cast<const char*>(data + 1 + pwLen), size - 1 - pwLen));
 
     CString user("previous");
     CTextBuffer view("previous text");
     try {
-        CArchive ar(&in, CArchive::load);
+        CArchive ar(&input.File(), CArchive::load);
         std::int32_t checksum = ReadDocumentHeader(ar, user);
         (void)checksum;
-        ReadDocumentBody(ar, password, view);
+        ReadDocumentBody(ar, input.Password(), view);
     } catch (const CException&) {
         if (view.m_text != "previous text")
             std::abort(); // a failed read must leave the text alone
@@ -43,16 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CMemFile out;
     {
         CArchive ar(&out, CArchive::store);
-        WriteDocumentFile(ar, user, password, view);
+        WriteDocumentFile(ar, user, input.Password(), view);
         ar.Close();
     }
     out.SeekToBegin();
     CArchive ar(&out, CArchive::load);
     CString user2;
-    if (ReadDocumentHeader(ar, user2) != PasswordChecksum(password) || !(user2 == user))
+    if (ReadDocumentHeader(ar, user2) != PasswordChecksum(input.Password()) || !(user2 == user))
         std::abort();
     CTextBuffer view2;
-    ReadDocumentBody(ar, password, view2);
+    ReadDocumentBody(ar, input.Password(), view2);
     if (view2.m_text != view.m_text)
         std::abort();
     return 0;

@@ -8,6 +8,7 @@
 #include "cipher/SealedFile.h"
 #include "cipher/SealedFormat.h"
 #include "cipher/TextBuffer.h"
+#include "fuzz/CFuzzInput.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/CMemFile.h"
@@ -18,19 +19,15 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
+    CFuzzInput input(data, size);
+    if (!input.IsWhole())
         return 0;
-    std::size_t pwLen = data[0] % 41;
-    if (size < 1 + pwLen)
-        return 0;
-    CString password(std::string(reinterpret_cast<const char*>(data + 1), pwLen));
-    CByteFile in(std::string(reinterpret_cast<const char*>(data + 1 + pwLen), size - 1 - pwLen));
 
     CString user("previous");
     CTextBuffer view("previous text");
     CSealedReader reader;
     try {
-        CArchive ar(&in, CArchive::load);
+        CArchive ar(&input.File(), CArchive::load);
         if (ReadAnyDocumentHeader(ar, user, reader).m_format != EDocumentFormat::sealed)
             return 0; // the .qvn reader has its own target
         const CSealedLimits& limits = reader.GetLimits();
@@ -38,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort(); // the header read must have refused it
         if (limits.m_nOpsLimit > 2 || limits.m_nMemLimitKiB > 64)
             return 0;
-        if (!reader.Open(password))
+        if (!reader.Open(input.Password()))
             return 0;
         reader.LoadText(view);
     } catch (const CException&) {
@@ -46,14 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort(); // a failed read must leave the text alone
         return 0;
     }
-    if (view.m_text.size() > kMaxTextLength || password.IsEmpty())
+    if (view.m_text.size() > kMaxTextLength || input.Password().IsEmpty())
         std::abort(); // nothing this writer makes has either
 
     // Opened: it must survive a new seal and a second open unchanged.
     CMemFile out(4096);
     {
         CArchive ar(&out, CArchive::store);
-        WriteSealedFile(ar, user, password, view, reader.GetLimits());
+        WriteSealedFile(ar, user, input.Password(), view, reader.GetLimits());
         ar.Close();
     }
     out.SeekToBegin();
@@ -62,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CString user2;
     again.Read(ar, user2);
     CTextBuffer view2;
-    if (!(user2 == user) || !again.Open(password))
+    if (!(user2 == user) || !again.Open(input.Password()))
         std::abort();
     again.LoadText(view2);
     if (view2.m_text != view.m_text)
