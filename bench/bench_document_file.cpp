@@ -1,5 +1,6 @@
 // Writing and reading a 43008-byte document, and the parts of a read:
 // header, decipher, payload.
+#include "bench/MaxDocument.h"
 #include "cipher/Cipher.h"
 #include "cipher/DocumentFile.h"
 #include "cipher/TextBuffer.h"
@@ -13,25 +14,13 @@
 
 namespace {
 
-const CString kUser("benchmark user");
-const CString kPassword("twenty-char-password");
-
-std::string MaxText() {
-    std::string t;
-    for (std::uint32_t i = 0; t.size() < kMaxTextLength; ++i)
-        t += (i % 64 == 63) ? std::string("\r\n") : std::string(1, char('a' + i % 26));
-    t.resize(kMaxTextLength);
-    return t;
-}
-
 std::string MaxFile() {
     CMemFile out;
     CTextBuffer view(MaxText());
     CArchive ar(&out, CArchive::store);
     WriteDocumentFile(ar, kUser, kPassword, view);
     ar.Close();
-    return std::string(reinterpret_cast<const char*>(out.Data()),
-                       static_cast<std::size_t>(out.GetLength()));
+    return BytesOf(out);
 }
 
 void BM_WriteMaxDocument(benchmark::State& state) {

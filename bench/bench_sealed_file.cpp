@@ -2,6 +2,7 @@
 // passes, 64 MiB), where the key derivation dominates, and at libsodium's
 // smallest limits, which leaves the cipher and the copying. Also the refusal
 // of a header whose limits are over the maximum, which derives nothing.
+#include "bench/MaxDocument.h"
 #include "cipher/CSealedReader.h"
 #include "cipher/SealedFile.h"
 #include "cipher/SealedFormat.h"
@@ -17,17 +18,7 @@
 
 namespace {
 
-const CString kUser("benchmark user");
-const CString kPassword("twenty-char-password");
 const CSealedLimits kSmallest{1, 8};
-
-std::string MaxText() {
-    std::string t;
-    for (std::uint32_t i = 0; t.size() < kMaxTextLength; ++i)
-        t += (i % 64 == 63) ? std::string("\r\n") : std::string(1, char('a' + i % 26));
-    t.resize(kMaxTextLength);
-    return t;
-}
 
 std::string MaxSealedFile(const CSealedLimits& limits) {
     CMemFile out(4096);
@@ -35,8 +26,7 @@ std::string MaxSealedFile(const CSealedLimits& limits) {
     CArchive ar(&out, CArchive::store);
     WriteSealedFile(ar, kUser, kPassword, view, limits);
     ar.Close();
-    return std::string(reinterpret_cast<const char*>(out.Data()),
-                       static_cast<std::size_t>(out.GetLength()));
+    return BytesOf(out);
 }
 
 CSealedLimits LimitsOf(const benchmark::State& state) {
