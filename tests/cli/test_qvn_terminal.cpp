@@ -128,20 +128,21 @@ public:
 
     // The job's process group (qvn's pid) once it is in the foreground.
     pid_t Job() {
-        for (int waited = 0; m_job <= 0 && waited < kGuardMillis; waited += 10) {
+        PollUntil([&] {
+            if (m_job > 0)
+                return true;
             const pid_t group = ::tcgetpgrp(m_master);
             if (group > 0 && group != m_pid)
                 m_job = group;
-            else
-                ::usleep(10000);
-        }
+            return m_job > 0;
+        });
         return m_job;
     }
 
     // Waits until qvn is stopped (state T in /proc).
     bool WaitUntilStopped() {
         const std::string stat = "/proc/" + std::to_string(Job()) + "/stat";
-        for (int waited = 0; waited < kGuardMillis; waited += 10) {
+        return PollUntil([&] {
             Drain();
             char buf[512] = {};
             const int fd = ::open(stat.c_str(), O_RDONLY | O_CLOEXEC);
@@ -149,11 +150,8 @@ public:
             if (fd >= 0)
                 ::close(fd);
             const char* end = r > 0 ? std::strrchr(buf, ')') : nullptr;
-            if (end && end[1] == ' ' && end[2] == 'T')
-                return true;
-            ::usleep(10000);
-        }
-        return false;
+            return end && end[1] == ' ' && end[2] == 'T';
+        });
     }
 
     // What a shell does on `fg`: its own terminal settings, with echo
@@ -178,14 +176,13 @@ public:
     // the screen.
     int Wait() {
         int status = 0;
-        for (int waited = 0; waited < kGuardMillis; waited += 10) {
+        PollUntil([&] {
             Drain();
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                break;
-            }
-            ::usleep(10000);
-        }
+            if (::waitpid(m_pid, &status, WNOHANG) != m_pid)
+                return false;
+            m_pid = -1;
+            return true;
+        });
         if (m_pid > 0)
             return -1;
         Drain();
@@ -199,6 +196,16 @@ public:
     const std::string& Err() const { return m_strErr; }
 
 private:
+    // Asks `done` every 10 ms until it says yes; false when the guard time
+    // passed first.
+    template <class Done> static bool PollUntil(Done done) {
+        for (int waited = 0; waited < kGuardMillis; waited += 10) {
+            if (done())
+                return true;
+            ::usleep(10000);
+        }
+        return false;
+    }
     void Drain() {
         for (;;) {
             pollfd p{m_master, POLLIN, 0};
@@ -238,6 +245,18 @@ std::size_t Count(const std::string& hay, const std::string& needle) {
     return n;
 }
 
+// At a password prompt of qvn cat: echo is off; typing `keys` opens the file,
+// qvn ends with 0 and gives its text, and `hidden` shows nowhere on the
+// terminal.
+void TypePasswordAndGetTheText(QvnOnTerminal& qvn, const std::string& keys,
+                               const std::string& hidden) {
+    EXPECT_FALSE(qvn.EchoIsOn());
+    qvn.Type(keys);
+    EXPECT_EQ(qvn.Wait(), 0) << qvn.Err();
+    EXPECT_EQ(qvn.Out(), "the text");
+    EXPECT_EQ(qvn.Screen().find(hidden), std::string::npos) << qvn.Screen();
+}
+
 class QvnTerminalTest : public ::testing::Test {
 protected:
     void SetUp() override { m_dir = MakeTempDir(); }
@@ -251,11 +270,7 @@ TEST_F(QvnTerminalTest, CatAsksOnceWithEchoOffAndRestoresTheTerminal) {
     QvnOnTerminal qvn({"cat", file}, PrivateRuntimeDir());
     ASSERT_TRUE(qvn.WaitFor("Username: b\u00F6b\r\n"));
     ASSERT_TRUE(qvn.WaitFor("Password: "));
-    EXPECT_FALSE(qvn.EchoIsOn());
-    qvn.Type("s3cr\u00E9t\n");
-    EXPECT_EQ(qvn.Wait(), 0) << qvn.Err();
-    EXPECT_EQ(qvn.Out(), "the text");
-    EXPECT_EQ(qvn.Screen().find("s3cr"), std::string::npos) << qvn.Screen();
+    TypePasswordAndGetTheText(qvn, "s3cr\u00E9t\n", "s3cr");
     EXPECT_TRUE(qvn.EchoIsOn());
 }
 
@@ -398,11 +413,7 @@ TEST_F(QvnTerminalTest, PromptStoppedAndContinuedEchoesNothing) {
         }
         qvn.ContinueAsAShellDoes();
         ASSERT_TRUE(qvn.WaitFor("Password: "));
-        EXPECT_FALSE(qvn.EchoIsOn());
-        qvn.Type("s3cret\n");
-        EXPECT_EQ(qvn.Wait(), 0) << qvn.Err();
-        EXPECT_EQ(qvn.Out(), "the text");
-        EXPECT_EQ(qvn.Screen().find("s3c"), std::string::npos) << qvn.Screen();
+        TypePasswordAndGetTheText(qvn, "s3cret\n", "s3c");
         EXPECT_TRUE(qvn.EchoIsOn());
     }
 }
@@ -417,11 +428,7 @@ TEST_F(QvnTerminalTest, CtrlZWithoutJobControlKeepsEchoOff) {
     ASSERT_TRUE(qvn.WaitFor("Password: "));
     qvn.Type("s3c\x1a");
     ASSERT_TRUE(qvn.WaitFor("Password: "));
-    EXPECT_FALSE(qvn.EchoIsOn());
-    qvn.Type("s3cret\n");
-    EXPECT_EQ(qvn.Wait(), 0) << qvn.Err();
-    EXPECT_EQ(qvn.Out(), "the text");
-    EXPECT_EQ(qvn.Screen().find("s3c"), std::string::npos) << qvn.Screen();
+    TypePasswordAndGetTheText(qvn, "s3cret\n", "s3c");
 }
 
 // The prompt names the file with its control characters escaped.
