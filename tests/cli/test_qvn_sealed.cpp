@@ -7,6 +7,7 @@
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/CMemFile.h"
+#include "tests/cli/QvnFolderTest.h"
 #include "tests/cli/QvnProcess.h"
 #include "tests/support/ByteStrings.h"
 #include "tests/support/DocumentBytes.h"
@@ -64,20 +65,12 @@ SealedBack ReadSealed(const std::string& bytes, const std::string& password) {
     return back;
 }
 
-class QvnSealedTest : public ::testing::Test {
+class QvnSealedTest : public QvnFolderTest {
 protected:
-    void SetUp() override {
-        m_dir = MakeTempDir();
-        m_runtime = m_dir + "/runtime";
-        ::mkdir(m_runtime.c_str(), 0700);
-    }
-    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
     QvnResult Qvn(std::vector<std::string> args, std::string input = {},
                   std::map<int, std::string> fds = {}) {
         return RunQvn({std::move(args), std::move(input), std::move(fds), m_runtime});
     }
-    std::string m_dir;
-    std::string m_runtime;
 };
 
 } // namespace

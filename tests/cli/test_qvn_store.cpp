@@ -1,6 +1,7 @@
 // qvn and the login store: a real `qvn login` holds the pair in the
 // background (with a private XDG_RUNTIME_DIR), and qvn cat takes it exactly
 // when the editor would.
+#include "tests/cli/QvnFolderTest.h"
 #include "tests/cli/QvnProcess.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
@@ -17,22 +18,14 @@ using namespace qvtest;
 
 namespace {
 
-class QvnStoreTest : public ::testing::Test {
+class QvnStoreTest : public QvnFolderTest {
 protected:
-    void SetUp() override {
-        m_dir = MakeTempDir();
-        m_runtime = m_dir + "/runtime";
-        ::mkdir(m_runtime.c_str(), 0700);
-    }
-    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
     QvnResult Cat(const std::string& file, std::map<int, std::string> fds = {}) {
         std::vector<std::string> args = {"cat", file};
         if (!fds.empty())
             args.insert(args.end(), {"--password-fd", "3"});
         return RunQvn({args, "", fds, m_runtime});
     }
-    std::string m_dir;
-    std::string m_runtime;
 };
 
 const char* const kNoTerminal =
