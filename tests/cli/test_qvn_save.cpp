@@ -1,5 +1,9 @@
 // qvn write keeps the file what it was, run as the users who save: root
 // (as CI runs) and other users through setpriv, on real files.
+#include "tests/support/FileBytes.h"
+#include "tests/support/FolderState.h"
+#include "tests/support/OtherUsers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,10 +25,11 @@
 #endif
 
 namespace fs = std::filesystem;
+using qvtest::FolderNames;
+using qvtest::LstatOf;
+using qvtest::ReadFileBytes;
 
 namespace {
-
-constexpr const char* kSetpriv = "/usr/bin/setpriv";
 
 struct QvnRun {
     int exitCode = -1;
@@ -35,8 +40,8 @@ struct QvnRun {
 // The user a command runs as: root itself, or setpriv's ids.
 using As = std::vector<std::string>;
 const As kRoot{};
-const As kAlice{kSetpriv, "--reuid=40001", "--regid=40001", "--groups=50000"};
-const As kBob{kSetpriv, "--reuid=40002", "--regid=40002", "--groups=50000"};
+const As kAlice = qvtest::SetprivAs(qvtest::kAsAlice);
+const As kBob = qvtest::SetprivAs(qvtest::kAsBob);
 
 // Starts qvn as `as` with `input` on standard input and an empty password on
 // descriptor 3; standard output and error go to files so that a kill cannot
@@ -79,27 +84,6 @@ int Wait(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-std::string Slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in)
-        return "<missing>";
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> Names(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-struct stat StatOf(const std::string& p) {
-    struct stat st {};
-    ::lstat(p.c_str(), &st);
-    return st;
-}
-
 class QvnSave : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -118,8 +102,8 @@ protected:
     QvnRun Qvn(const As& as, const std::vector<std::string>& args, const std::string& input = {}) {
         QvnRun r;
         r.exitCode = Wait(Start(as, args, input, m_io));
-        r.out = Slurp(m_io + "/out");
-        r.err = Slurp(m_io + "/err");
+        r.out = ReadFileBytes(m_io + "/out");
+        r.err = ReadFileBytes(m_io + "/err");
         return r;
     }
     QvnRun Write(const As& as, const std::string& file, const std::string& text) {
@@ -145,11 +129,11 @@ TEST_F(QvnSave, ALinkStaysAndTheFileItNamesGetsTheText) {
     ASSERT_EQ(::symlink("sync/notes.qvn", Path("notes.qvn").c_str()), 0);
     QvnRun r = Write(kRoot, Path("notes.qvn"), "new");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(S_ISLNK(StatOf(Path("notes.qvn")).st_mode));
+    EXPECT_TRUE(S_ISLNK(LstatOf(Path("notes.qvn")).st_mode));
     EXPECT_EQ(fs::read_symlink(Path("notes.qvn")), "sync/notes.qvn");
     EXPECT_EQ(Cat(Path("sync/notes.qvn")), "new");
-    EXPECT_EQ(Names(m_dir), (std::vector<std::string>{"notes.qvn", "sync"}));
-    EXPECT_EQ(Names(Path("sync")), std::vector<std::string>{"notes.qvn"});
+    EXPECT_EQ(FolderNames(m_dir), (std::vector<std::string>{"notes.qvn", "sync"}));
+    EXPECT_EQ(FolderNames(Path("sync")), std::vector<std::string>{"notes.qvn"});
 }
 
 TEST_F(QvnSave, OwnerGroupAndModeStayWhoeverSaves) {
@@ -160,7 +144,7 @@ TEST_F(QvnSave, OwnerGroupAndModeStayWhoeverSaves) {
     ASSERT_EQ(::chmod(theirs.c_str(), 0640), 0);
     QvnRun r = Write(kRoot, theirs, "root's");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    struct stat st = StatOf(theirs);
+    struct stat st = LstatOf(theirs);
     EXPECT_EQ(st.st_uid, 40001u);
     EXPECT_EQ(st.st_gid, 50000u);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -175,16 +159,16 @@ TEST_F(QvnSave, OwnerGroupAndModeStayWhoeverSaves) {
     ASSERT_EQ(::chmod(shared.c_str(), 0660), 0);
     r = Write(kBob, shared, "bob's");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    st = StatOf(shared);
+    st = LstatOf(shared);
     EXPECT_EQ(st.st_uid, 40001u);
     EXPECT_EQ(st.st_gid, 50000u);
     EXPECT_EQ(st.st_mode & 07777, 0660u);
-    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.qvn"});
+    EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"a.qvn"});
     QvnRun asAlice = Qvn(kAlice, {"cat", shared});
     EXPECT_EQ(asAlice.exitCode, 0) << asAlice.err;
     EXPECT_EQ(asAlice.out, "bob's");
     EXPECT_EQ(Write(kAlice, shared, "alice again").exitCode, 0);
-    EXPECT_EQ(StatOf(shared).st_uid, 40001u);
+    EXPECT_EQ(LstatOf(shared).st_uid, 40001u);
     EXPECT_EQ(Cat(shared), "alice again");
 }
 
@@ -198,14 +182,14 @@ TEST_F(QvnSave, AclAndAttributeStayExactly) {
     auto acl = [&] {
         std::string cmd = "getfacl -cp '" + p + "' > '" + m_io + "/acl'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
-        return Slurp(m_io + "/acl");
+        return ReadFileBytes(m_io + "/acl");
     };
     const std::string before = acl();
-    const mode_t mode = StatOf(p).st_mode & 07777;
+    const mode_t mode = LstatOf(p).st_mode & 07777;
     QvnRun r = Write(kRoot, p, "new");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(acl(), before);
-    EXPECT_EQ(StatOf(p).st_mode & 07777, mode) << "the mask is not copied into the group bits";
+    EXPECT_EQ(LstatOf(p).st_mode & 07777, mode) << "the mask is not copied into the group bits";
     char value[8] = {};
     EXPECT_EQ(::getxattr(p.c_str(), "user.tag", value, sizeof value), 4);
     EXPECT_STREQ(value, "blue");
@@ -216,12 +200,12 @@ TEST_F(QvnSave, AReadOnlyFileIsRefusedAndLeftWhole) {
     std::string p = Path("mine.qvn");
     ASSERT_EQ(Write(kAlice, p, "alice's old text").exitCode, 0);
     ASSERT_EQ(::chmod(p.c_str(), 0444), 0);
-    const std::string old = Slurp(p);
+    const std::string old = ReadFileBytes(p);
     QvnRun r = Write(kAlice, p, "new");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "qvn: " + p + ": Permission denied; nothing was written\n");
-    EXPECT_EQ(Slurp(p), old);
-    EXPECT_EQ(Names(m_dir), std::vector<std::string>{"mine.qvn"});
+    EXPECT_EQ(ReadFileBytes(p), old);
+    EXPECT_EQ(FolderNames(m_dir), std::vector<std::string>{"mine.qvn"});
 }
 
 TEST_F(QvnSave, AFailedOpenNamesTheCopyAnUnfinishedRewriteLeft) {
@@ -238,9 +222,9 @@ TEST_F(QvnSave, KilledWritesLeaveTheOldOrTheNewFile) {
     std::string p = Path("doc.qvn");
     const std::string a(30000, 'a'), b(30000, 'b');
     ASSERT_EQ(Write(kRoot, p, a).exitCode, 0);
-    const std::string fileA = Slurp(p);
+    const std::string fileA = ReadFileBytes(p);
     ASSERT_EQ(Write(kRoot, p, b).exitCode, 0);
-    const std::string fileB = Slurp(p);
+    const std::string fileB = ReadFileBytes(p);
     // A fixed seed: the same delays every run, at most 100 x 20 ms.
     std::mt19937 rng(1224);
     std::uniform_int_distribution<int> delayMicros(0, 20000);
@@ -249,16 +233,16 @@ TEST_F(QvnSave, KilledWritesLeaveTheOldOrTheNewFile) {
         ::usleep(static_cast<useconds_t>(delayMicros(rng)));
         ::kill(pid, SIGKILL);
         Wait(pid);
-        std::string now = Slurp(p);
+        std::string now = ReadFileBytes(p);
         ASSERT_TRUE(now == fileA || now == fileB) << "kill " << k;
-        for (const auto& name : Names(m_dir)) {
+        for (const auto& name : FolderNames(m_dir)) {
             if (name != "doc.qvn") {
                 ASSERT_EQ(name.rfind(".doc.qvn.qvsave-", 0), 0u) << name;
             }
         }
     }
     EXPECT_EQ(Write(kRoot, p, "last").exitCode, 0);
-    EXPECT_EQ(Names(m_dir), std::vector<std::string>{"doc.qvn"});
+    EXPECT_EQ(FolderNames(m_dir), std::vector<std::string>{"doc.qvn"});
 }
 
 } // namespace

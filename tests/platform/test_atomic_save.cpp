@@ -5,6 +5,9 @@
 #include "platform/file/CAtomicFile.h"
 #include "platform/file/Exceptions.h"
 #include "platform/file/SaveCalls.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/FolderState.h"
+#include "tests/support/OtherUsers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,32 +29,9 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace qvtest;
 
 namespace {
-
-constexpr uid_t kAlice = 40001;
-constexpr uid_t kBob = 40002;
-constexpr gid_t kTeam = 50000;
-constexpr gid_t kOutsiders = 50001;
-
-std::string Slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in)
-        return "<missing>";
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Put(const std::string& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::vector<std::string> Names(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The umask as the kernel shows it (reading it with umask() would change it).
 mode_t CurrentUmask() {
@@ -61,12 +41,6 @@ mode_t CurrentUmask() {
         if (line.rfind("Umask:", 0) == 0)
             return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
     return 022;
-}
-
-struct stat StatOf(const std::string& p) {
-    struct stat st {};
-    ::lstat(p.c_str(), &st);
-    return st;
 }
 
 // The report a failed save shows, or "" when the save went through.
@@ -91,37 +65,6 @@ std::string Output(const std::string& command) {
     return out;
 }
 
-// Runs `fn` in a child process with the given ids (no other groups than
-// `groups`), as `setpriv --reuid --regid --groups` would; returns its exit
-// code, 128 + signal when it was killed.
-struct Ids {
-    uid_t uid;
-    gid_t gid;
-    std::vector<gid_t> groups;
-};
-
-void BecomeIds(const Ids& ids) {
-    if (::setgroups(ids.groups.size(), ids.groups.data()) != 0 ||
-        ::setresgid(ids.gid, ids.gid, ids.gid) != 0 || ::setresuid(ids.uid, ids.uid, ids.uid) != 0)
-        ::_exit(120);
-}
-
-int RunAs(const Ids& ids, const std::function<int()>& fn) {
-    std::fflush(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        BecomeIds(ids);
-        ::_exit(fn());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-const Ids kAsAlice{kAlice, kAlice, {kTeam}};
-const Ids kAsBob{kBob, kBob, {kTeam}};
-const Ids kAsOutsider{kBob, kBob, {kOutsiders}};
-
 class AtomicSave : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -145,7 +88,7 @@ protected:
     }
     // alice's file in `dir`: group team, 0660.
     static void AlicesFile(const std::string& path, const std::string& bytes) {
-        Put(path, bytes);
+        WriteFileBytes(path, bytes);
         ASSERT_EQ(::chown(path.c_str(), kAlice, kTeam), 0);
         ASSERT_EQ(::chmod(path.c_str(), 0660), 0);
     }
@@ -194,24 +137,24 @@ TEST_F(AtomicSave, LinksStayAndTheFileTheyNameIsSaved) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         if (c.targetExists) {
-            Put(c.target, "old");
+            WriteFileBytes(c.target, "old");
             ASSERT_EQ(::chmod(c.target.c_str(), 0640), 0);
         }
         for (const auto& [link, to] : c.links)
             ASSERT_EQ(::symlink(to.c_str(), link.c_str()), 0);
-        std::vector<std::string> linkDir = Names(fs::path(c.link).parent_path());
+        std::vector<std::string> linkDir = FolderNames(fs::path(c.link).parent_path());
 
         EXPECT_EQ(Save(c.link, "new bytes"), "");
         for (const auto& [link, to] : c.links) {
-            EXPECT_TRUE(S_ISLNK(StatOf(link).st_mode)) << link;
+            EXPECT_TRUE(S_ISLNK(LstatOf(link).st_mode)) << link;
             EXPECT_EQ(fs::read_symlink(link).string(), to);
         }
-        EXPECT_EQ(Slurp(c.target), "new bytes");
-        EXPECT_EQ(StatOf(c.target).st_mode & 07777,
+        EXPECT_EQ(ReadFileBytes(c.target), "new bytes");
+        EXPECT_EQ(LstatOf(c.target).st_mode & 07777,
                   c.targetExists ? 0640u : (0666u & ~CurrentUmask()));
         // Nothing beside the link or beside its file.
-        EXPECT_EQ(Names(fs::path(c.link).parent_path()), linkDir);
-        for (const auto& name : Names(fs::path(c.target).parent_path()))
+        EXPECT_EQ(FolderNames(fs::path(c.link).parent_path()), linkDir);
+        for (const auto& name : FolderNames(fs::path(c.target).parent_path()))
             EXPECT_NE(name[0], '.') << name;
     }
 
@@ -232,18 +175,18 @@ TEST_F(AtomicSave, RootKeepsAnotherUsersOwnerGroupAndMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         std::string p = Path("theirs.qvn");
-        Put(p, "theirs");
+        WriteFileBytes(p, "theirs");
         ASSERT_EQ(::chown(p.c_str(), c.uid, c.gid), 0);
         ASSERT_EQ(::chmod(p.c_str(), c.mode), 0);
-        ino_t before = StatOf(p).st_ino;
+        ino_t before = LstatOf(p).st_ino;
         EXPECT_EQ(Save(p, "root's text"), "");
-        struct stat st = StatOf(p);
-        EXPECT_EQ(Slurp(p), "root's text");
+        struct stat st = LstatOf(p);
+        EXPECT_EQ(ReadFileBytes(p), "root's text");
         EXPECT_EQ(st.st_uid, c.uid);
         EXPECT_EQ(st.st_gid, c.gid);
         EXPECT_EQ(st.st_mode & 07777, c.mode);
         EXPECT_NE(st.st_ino, before) << "replaced, not rewritten";
-        EXPECT_EQ(Names(m_dir), std::vector<std::string>{"theirs.qvn"});
+        EXPECT_EQ(FolderNames(m_dir), std::vector<std::string>{"theirs.qvn"});
     }
 }
 
@@ -251,30 +194,30 @@ TEST_F(AtomicSave, GroupMemberSavesAnotherUsersFileInPlace) {
     std::string dir = SharedDir("team");
     std::string p = dir + "/a.qvn";
     AlicesFile(p, "alice's text, rather longer than what bob writes");
-    ino_t inode = StatOf(p).st_ino;
+    ino_t inode = LstatOf(p).st_ino;
 
     EXPECT_EQ(RunAs(kAsBob, [&] { return Save(p, "bob's text").empty() ? 0 : 1; }), 0);
-    struct stat st = StatOf(p);
-    EXPECT_EQ(Slurp(p), "bob's text");
+    struct stat st = LstatOf(p);
+    EXPECT_EQ(ReadFileBytes(p), "bob's text");
     EXPECT_EQ(st.st_uid, kAlice);
     EXPECT_EQ(st.st_gid, kTeam);
     EXPECT_EQ(st.st_mode & 07777, 0660u);
     EXPECT_EQ(st.st_ino, inode) << "rewritten in place";
-    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.qvn"}) << "the copy is removed";
+    EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"a.qvn"}) << "the copy is removed";
 
     // alice can still save her file, and it is still hers.
     EXPECT_EQ(RunAs(kAsAlice, [&] { return Save(p, "alice again").empty() ? 0 : 1; }), 0);
-    st = StatOf(p);
-    EXPECT_EQ(Slurp(p), "alice again");
+    st = LstatOf(p);
+    EXPECT_EQ(ReadFileBytes(p), "alice again");
     EXPECT_EQ(st.st_uid, kAlice);
     EXPECT_EQ(st.st_gid, kTeam);
     EXPECT_EQ(st.st_mode & 07777, 0660u);
-    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.qvn"});
+    EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"a.qvn"});
 }
 
 TEST_F(AtomicSave, AclsAndExtendedAttributesAreKept) {
     std::string p = Path("acl.qvn");
-    Put(p, "old");
+    WriteFileBytes(p, "old");
     ASSERT_EQ(::chmod(p.c_str(), 0640), 0);
     if (::setxattr(p.c_str(), "user.tag", "blue", 4, 0) != 0)
         GTEST_SKIP() << "the test folder's file system has no extended attributes: " << m_dir;
@@ -283,19 +226,19 @@ TEST_F(AtomicSave, AclsAndExtendedAttributesAreKept) {
                      << m_dir;
     const std::string acl = Output("getfacl -cp '" + p + "'");
     ASSERT_NE(acl.find("user:40002:rw-"), std::string::npos) << acl;
-    const mode_t mode = StatOf(p).st_mode & 07777; // the group bits show the ACL's mask
+    const mode_t mode = LstatOf(p).st_mode & 07777; // the group bits show the ACL's mask
 
     auto check = [&](const char* who) {
         SCOPED_TRACE(who);
         EXPECT_EQ(Output("getfacl -cp '" + p + "'"), acl);
-        EXPECT_EQ(StatOf(p).st_mode & 07777, mode);
+        EXPECT_EQ(LstatOf(p).st_mode & 07777, mode);
         char value[16] = {};
         EXPECT_EQ(::getxattr(p.c_str(), "user.tag", value, sizeof value), 4);
         EXPECT_STREQ(value, "blue");
-        EXPECT_EQ(Names(m_dir), std::vector<std::string>{"acl.qvn"});
+        EXPECT_EQ(FolderNames(m_dir), std::vector<std::string>{"acl.qvn"});
     };
     EXPECT_EQ(Save(p, "root's"), "");
-    EXPECT_EQ(Slurp(p), "root's");
+    EXPECT_EQ(ReadFileBytes(p), "root's");
     check("root replaces the file");
 
     // bob may write through the ACL alone: the file is alice's, so bob's save
@@ -303,7 +246,7 @@ TEST_F(AtomicSave, AclsAndExtendedAttributesAreKept) {
     ASSERT_EQ(::chown(p.c_str(), kAlice, kTeam), 0);
     ASSERT_EQ(::chmod(m_dir.c_str(), 0777), 0);
     EXPECT_EQ(RunAs(kAsOutsider, [&] { return Save(p, "bob's").empty() ? 0 : 1; }), 0);
-    EXPECT_EQ(Slurp(p), "bob's");
+    EXPECT_EQ(ReadFileBytes(p), "bob's");
     check("bob rewrites in place");
 
     // A folder with a default ACL: a file without an ACL of its own gets none
@@ -311,12 +254,12 @@ TEST_F(AtomicSave, AclsAndExtendedAttributesAreKept) {
     fs::create_directory(Path("inherit"));
     ASSERT_EQ(std::system(("setfacl -d -m u:40002:rwx '" + Path("inherit") + "'").c_str()), 0);
     std::string plain = Path("inherit/plain.qvn");
-    Put(plain, "old");
+    WriteFileBytes(plain, "old");
     ASSERT_EQ(::removexattr(plain.c_str(), "system.posix_acl_access"), 0);
     ASSERT_EQ(::chmod(plain.c_str(), 0644), 0);
     EXPECT_EQ(Save(plain, "new"), "");
     EXPECT_EQ(::getxattr(plain.c_str(), "system.posix_acl_access", nullptr, 0), -1);
-    EXPECT_EQ(StatOf(plain).st_mode & 07777, 0644u);
+    EXPECT_EQ(LstatOf(plain).st_mode & 07777, 0644u);
 }
 
 TEST_F(AtomicSave, AFileOneMayNotWriteIsRefusedAndNothingWritten) {
@@ -335,10 +278,10 @@ TEST_F(AtomicSave, AFileOneMayNotWriteIsRefusedAndNothingWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         std::string p = dir + "/locked.qvn";
-        Put(p, "the old text");
+        WriteFileBytes(p, "the old text");
         ASSERT_EQ(::chown(p.c_str(), c.owner, c.owner), 0);
         ASSERT_EQ(::chmod(p.c_str(), c.mode), 0);
-        ino_t inode = StatOf(p).st_ino;
+        ino_t inode = LstatOf(p).st_ino;
         const std::string expected = "Failed to save document.\n" + p + ": Permission denied.";
         int rc = RunAs(c.who, [&] {
             try {
@@ -352,10 +295,10 @@ TEST_F(AtomicSave, AFileOneMayNotWriteIsRefusedAndNothingWritten) {
             return 1;
         });
         EXPECT_EQ(rc, 0) << "1: saved; 2: another failure";
-        EXPECT_EQ(Slurp(p), "the old text");
-        EXPECT_EQ(StatOf(p).st_ino, inode);
-        EXPECT_EQ(StatOf(p).st_mode & 07777, c.mode);
-        EXPECT_EQ(Names(dir), std::vector<std::string>{"locked.qvn"});
+        EXPECT_EQ(ReadFileBytes(p), "the old text");
+        EXPECT_EQ(LstatOf(p).st_ino, inode);
+        EXPECT_EQ(LstatOf(p).st_mode & 07777, c.mode);
+        EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"locked.qvn"});
     }
 }
 
@@ -419,7 +362,7 @@ TEST_F(AtomicSave, EachFailingStepLeavesTheOldFileWholeAndNothingBeside) {
         SCOPED_TRACE(s.why);
         auto reset = [&] {
             fs::remove(p);
-            for (const auto& n : Names(dir))
+            for (const auto& n : FolderNames(dir))
                 fs::remove(dir + "/" + n);
             if (s.exists)
                 AlicesFile(p, oldBytes);
@@ -465,7 +408,7 @@ TEST_F(AtomicSave, EachFailingStepLeavesTheOldFileWholeAndNothingBeside) {
         reset();
         std::vector<SaveCall> clean;
         ASSERT_EQ(attempt(-1, &clean), 1);
-        ASSERT_EQ(Slurp(p), newBytes);
+        ASSERT_EQ(ReadFileBytes(p), newBytes);
         const int commit = CommitPoint(clean, s.asBob);
         ASSERT_GE(commit, 0);
         if (s.asBob) {
@@ -481,24 +424,24 @@ TEST_F(AtomicSave, EachFailingStepLeavesTheOldFileWholeAndNothingBeside) {
             EXPECT_EQ(attempt(i, &calls), i <= commit ? 0 : 4)
                 << "the failure is the save's failure, and says whether the new bytes are in";
             if (i <= commit) {
-                EXPECT_EQ(Slurp(p), s.exists ? oldBytes : "<missing>");
-                EXPECT_EQ(Names(dir), s.exists ? std::vector<std::string>{"doc.qvn"}
-                                               : std::vector<std::string>{});
+                EXPECT_EQ(ReadFileBytes(p), s.exists ? oldBytes : "<missing>");
+                EXPECT_EQ(FolderNames(dir), s.exists ? std::vector<std::string>{"doc.qvn"}
+                                                     : std::vector<std::string>{});
             } else {
                 // After the new bytes are in (the directory's fsync, the
                 // removal of the copy), the save is still reported failed.
-                EXPECT_EQ(Slurp(p), newBytes);
-                std::vector<std::string> names = Names(dir);
+                EXPECT_EQ(ReadFileBytes(p), newBytes);
+                std::vector<std::string> names = FolderNames(dir);
                 if (call == SaveCall::remove) {
                     ASSERT_EQ(names.size(), 2u);
-                    EXPECT_EQ(Slurp(dir + "/" + names[0]), oldBytes) << names[0];
+                    EXPECT_EQ(ReadFileBytes(dir + "/" + names[0]), oldBytes) << names[0];
                     EXPECT_NE(SaveCopyNote(p).find(dir + "/" + names[0]), std::string::npos);
                 } else {
                     EXPECT_EQ(names, std::vector<std::string>{"doc.qvn"});
                 }
             }
             if (s.exists) {
-                struct stat st = StatOf(p);
+                struct stat st = LstatOf(p);
                 EXPECT_EQ(st.st_uid, kAlice);
                 EXPECT_EQ(st.st_gid, kTeam);
                 EXPECT_EQ(st.st_mode & 07777, 0660u);
@@ -516,7 +459,7 @@ TEST_F(AtomicSave, NewFileModeFollowsTheUmaskWhichStaysAsItWas) {
         EXPECT_EQ(Save(p, "x"), "");
         SetSaveFaultHook(nullptr);
         EXPECT_EQ(::umask(old), 027u) << "the save never changes the umask";
-        EXPECT_EQ(StatOf(p).st_mode & 07777, 0640u);
+        EXPECT_EQ(LstatOf(p).st_mode & 07777, 0640u);
     }
 }
 
@@ -565,7 +508,7 @@ TEST_F(AtomicSave, KilledSavesLeaveTheOldOrTheNewFileAndNothingElse) {
         fs::create_directory(dir);
         std::string p = dir + "/doc.qvn";
         const std::string a = Version('a'), b = Version('b');
-        Put(p, a);
+        WriteFileBytes(p, a);
         int leftovers = 0;
         KillLoop(
             noUnnamedFiles ? 100 : 300, 20261224, Ids{0, 0, {}},
@@ -576,16 +519,16 @@ TEST_F(AtomicSave, KilledSavesLeaveTheOldOrTheNewFileAndNothingElse) {
                     Save(p, i % 2 ? a : b);
             },
             [&](int k) {
-                std::string now = Slurp(p);
+                std::string now = ReadFileBytes(p);
                 ASSERT_TRUE(now == a || now == b) << "kill " << k << ": " << now.size() << " bytes";
-                for (const auto& name : Names(dir)) {
+                for (const auto& name : FolderNames(dir)) {
                     if (name == "doc.qvn")
                         continue;
                     // Only a temporary file caught between its link and its
                     // rename, and whole: the next save removes it.
                     ASSERT_EQ(name.rfind(".doc.qvn.qvsave-", 0), 0u) << name;
                     if (!noUnnamedFiles) {
-                        std::string t = Slurp(dir + "/" + name);
+                        std::string t = ReadFileBytes(dir + "/" + name);
                         EXPECT_TRUE(t == a || t == b) << name;
                     }
                     ++leftovers;
@@ -593,8 +536,9 @@ TEST_F(AtomicSave, KilledSavesLeaveTheOldOrTheNewFileAndNothingElse) {
             });
         std::cout << leftovers << " temporary files seen right after a kill\n";
         EXPECT_EQ(Save(p, a), "");
-        EXPECT_EQ(Names(dir), std::vector<std::string>{"doc.qvn"}) << "the next save tidies up";
-        EXPECT_EQ(Slurp(p), a);
+        EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"doc.qvn"})
+            << "the next save tidies up";
+        EXPECT_EQ(ReadFileBytes(p), a);
     }
 }
 
@@ -612,9 +556,9 @@ TEST_F(AtomicSave, KilledInPlaceRewriteLeavesItsCopyOfTheOldBytes) {
         },
         [&](int k) {
             SCOPED_TRACE("kill " + std::to_string(k));
-            std::string now = Slurp(p);
+            std::string now = ReadFileBytes(p);
             std::vector<std::string> copies;
-            for (const auto& name : Names(dir))
+            for (const auto& name : FolderNames(dir))
                 if (name != "a.qvn") {
                     ASSERT_EQ(name.rfind(".a.qvn.qvold-", 0), 0u) << name;
                     copies.push_back(dir + "/" + name);
@@ -627,19 +571,19 @@ TEST_F(AtomicSave, KilledInPlaceRewriteLeavesItsCopyOfTheOldBytes) {
             // Caught part-way: the copy holds the old bytes whole, the file
             // the old or the new ones or a mix, and an open names the copy.
             ++kept;
-            std::string copy = Slurp(copies[0]);
+            std::string copy = ReadFileBytes(copies[0]);
             ASSERT_TRUE(copy == a || copy == b);
-            struct stat st = StatOf(copies[0]);
+            struct stat st = LstatOf(copies[0]);
             EXPECT_EQ(st.st_mode & 07777, 0600u);
             EXPECT_EQ(st.st_uid, kBob);
             EXPECT_NE(SaveCopyNote(p).find(copies[0]), std::string::npos);
             // The user puts the old bytes back; the next round starts whole.
             AlicesFile(p, copy);
             fs::remove(copies[0]);
-            ASSERT_EQ(StatOf(p).st_uid, kAlice);
+            ASSERT_EQ(LstatOf(p).st_uid, kAlice);
         });
     std::cout << kept << " kills caught the rewrite part-way and left the copy\n";
-    struct stat st = StatOf(p);
+    struct stat st = LstatOf(p);
     EXPECT_EQ(st.st_uid, kAlice);
     EXPECT_EQ(st.st_gid, kTeam);
     EXPECT_EQ(st.st_mode & 07777, 0660u);
