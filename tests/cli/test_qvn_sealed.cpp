@@ -65,6 +65,13 @@ SealedBack ReadSealed(const std::string& bytes, const std::string& password) {
     return back;
 }
 
+// `bytes` with the byte at `at` changed (one bit flipped, so it always
+// differs from what it was).
+std::string WithByteChanged(std::string bytes, std::size_t at) {
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+    return bytes;
+}
+
 class QvnSealedTest : public QvnFolderTest {
 protected:
     QvnResult Qvn(std::vector<std::string> args, std::string input = {},
@@ -185,8 +192,7 @@ TEST_F(QvnSealedTest, BrokenSealedFilesAreRefusedAsTheEditorRefusesThem) {
         const char* message;
         bool infoFails;
     } cases[] = {
-        {"a changed ciphertext byte",
-         good.substr(0, good.size() - 3) + "x" + good.substr(good.size() - 2),
+        {"a changed ciphertext byte", WithByteChanged(good, good.size() - 3),
          "Invalid username and/or password.", false},
         {"a missing last byte", good.substr(0, good.size() - 1),
          "Invalid username and/or password.", false},
