@@ -50,6 +50,9 @@ CPrivateBus::CPrivateBus() {
             fcntl(3, F_SETFD, 0);
         else
             dup2(fds[1], 3);
+        // Its notes (it cannot raise its descriptor limit, say) are noise here.
+        if (const int null = open("/dev/null", O_WRONLY); null >= 0)
+            dup2(null, 2);
         execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile",
                "--print-address=3", static_cast<char*>(nullptr));
         _exit(127);
@@ -71,12 +74,30 @@ CPrivateBus::CPrivateBus() {
     close(fds[0]);
     if (const std::size_t end = line.find('\n'); end != std::string::npos && end > 0) {
         m_strAddress = line.substr(0, end);
+        if (const char* p = getenv("DBUS_SESSION_BUS_ADDRESS")) {
+            m_bHadSession = true;
+            m_strOldSession = p;
+        }
+        if (const char* p = getenv("DBUS_SYSTEM_BUS_ADDRESS")) {
+            m_bHadSystem = true;
+            m_strOldSystem = p;
+        }
         setenv("DBUS_SESSION_BUS_ADDRESS", m_strAddress.c_str(), 1);
         setenv("DBUS_SYSTEM_BUS_ADDRESS", m_strAddress.c_str(), 1);
     }
 }
 
 CPrivateBus::~CPrivateBus() {
+    if (!m_strAddress.empty()) {
+        if (m_bHadSession)
+            setenv("DBUS_SESSION_BUS_ADDRESS", m_strOldSession.c_str(), 1);
+        else
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (m_bHadSystem)
+            setenv("DBUS_SYSTEM_BUS_ADDRESS", m_strOldSystem.c_str(), 1);
+        else
+            unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    }
     if (m_pid <= 0)
         return;
     kill(m_pid, SIGTERM);

@@ -2,9 +2,9 @@
 // A private D-Bus session bus for one test program: a dbus-daemon of its own
 // whose address replaces DBUS_SESSION_BUS_ADDRESS and
 // DBUS_SYSTEM_BUS_ADDRESS for the program and the processes it starts, so no
-// test reaches the desktop's buses. The daemon dies with the program however
-// the program ends (the kernel kills it when its parent goes), and the
-// destructor ends it at once.
+// test reaches the desktop's buses; the old values come back when it ends. The daemon dies with the
+// program however the program ends (the kernel kills it when its parent goes), and the destructor
+// ends it at once.
 
 #include <string>
 #include <sys/types.h>
@@ -31,6 +31,9 @@ public:
 private:
     pid_t m_pid = -1;
     std::string m_strAddress;
+    // The variables as they were: set, and their values.
+    bool m_bHadSession = false, m_bHadSystem = false;
+    std::string m_strOldSession, m_strOldSystem;
 };
 
 } // namespace qvtest
