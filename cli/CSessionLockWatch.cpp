@@ -37,7 +37,7 @@ std::string FindSessionPath(sd_bus* pBus) {
     // its session found through its process.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const char* pszId = std::getenv("XDG_SESSION_ID");
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{}; // SD_BUS_ERROR_NULL, without its C compound literal
         sd_bus_message* pReply = nullptr;
         int r = -1;
         if (attempt == 0 && pszId && *pszId)
