@@ -9,9 +9,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -207,4 +210,36 @@ TEST_F(ClipboardTenMinutes, TheEditorTakesItsSecretCopyAlongWhenItEnds) {
         const QStringList seen = ShowClipboard();
         EXPECT_EQ(seen.isEmpty(), !c.bStays) << seen.join(' ').toStdString();
     }
+}
+
+TEST_F(ClipboardOneSecond, TheFieldsOwnMenuCopiesAsTheCopyCommandDoes) {
+    QLineEdit otherField(QStringLiteral("copied before"));
+    otherField.selectAll();
+    otherField.copy();
+    SelectText("pw");
+    // Chooses Copy in the menu once it is open; closes it if Copy is missing.
+    bool bChosen = false;
+    QTimer chooser;
+    chooser.setInterval(10);
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!pMenu)
+            return;
+        chooser.stop();
+        for (QAction* pAction : pMenu->actions())
+            if (pAction->objectName() == QLatin1String("edit-copy")) {
+                bChosen = true;
+                pAction->trigger();
+            }
+        pMenu->close();
+    });
+    chooser.start();
+    const QPoint inside = View()->viewport()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, inside,
+                            View()->viewport()->mapToGlobal(inside));
+    QCoreApplication::sendEvent(View()->viewport(), &event);
+    ASSERT_TRUE(bChosen);
+    QTest::qWait(2000);
+    const QStringList seen = ShowClipboard();
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(' ').toStdString();
 }
