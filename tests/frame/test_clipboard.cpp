@@ -2,7 +2,7 @@
 // on the same display sees it (clipboard_probe): the password-manager hint
 // for a document with a password, and the clipboard emptied after
 // "[Settings]" ClipboardSeconds unless something else was copied since.
-// Runs on a private Xvfb server (run_on_xvfb.sh).
+// Runs on a private X display under a window manager (run_under_wm.sh).
 
 #include "platform/window/AfxRes.h"
 #include "tests/support/EditorFixture.h"
@@ -212,12 +212,13 @@ TEST_F(ClipboardTenMinutes, TheEditorTakesItsSecretCopyAlongWhenItEnds) {
     }
 }
 
-TEST_F(ClipboardOneSecond, TheFieldsOwnMenuCopiesAsTheCopyCommandDoes) {
+TEST_F(ClipboardOneSecond, TheEditFieldsMenuCopiesAsTheCopyCommandDoes) {
     QLineEdit otherField(QStringLiteral("copied before"));
     otherField.selectAll();
     otherField.copy();
     SelectText("pw");
-    // Chooses Copy in the menu once it is open; closes it if Copy is missing.
+    // Chooses Copy in the edit field's menu once it is open; closes it if Copy
+    // is missing.
     bool bChosen = false;
     QTimer chooser;
     chooser.setInterval(10);
@@ -227,7 +228,7 @@ TEST_F(ClipboardOneSecond, TheFieldsOwnMenuCopiesAsTheCopyCommandDoes) {
             return;
         chooser.stop();
         for (QAction* pAction : pMenu->actions())
-            if (pAction->objectName() == QLatin1String("edit-copy")) {
+            if (pAction == Frame()->GetAction(ID_EDIT_COPY)) {
                 bChosen = true;
                 pAction->trigger();
             }
