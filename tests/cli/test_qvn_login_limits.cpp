@@ -1,6 +1,7 @@
 // qvn login with the pair's time limits and the session lock: a real `qvn
 // login` in the background, its minutes counted as seconds
 // (QV_TEST_LOGIN_SECONDS=1), its lock watch on a private D-Bus session bus.
+#include "tests/cli/QvnFolderTest.h"
 #include "tests/cli/QvnProcess.h"
 #include "tests/support/CPrivateBus.h"
 #include "tests/support/DocumentBytes.h"
@@ -20,14 +21,12 @@ namespace {
 const char* const kLoggedIn =
     "You are currently logged in as: kim (end standard input or interrupt to log out)";
 
-class QvnLoginLimitsTest : public ::testing::Test {
+class QvnLoginLimitsTest : public QvnFolderTest {
 protected:
     void SetUp() override {
         ::setenv("QV_TEST_LOGIN_SECONDS", "1", 1);
-        m_dir = MakeTempDir();
-        m_runtime = m_dir + "/runtime";
-        ::mkdir(m_runtime.c_str(), 0700);
-        m_file = m_dir + "/held.qvn";
+        QvnFolderTest::SetUp();
+        m_file = Path("held.qvn");
         WriteFileBytes(m_file, MakeDocument("kim", "pw", "held text"));
     }
     void TearDown() override { ::unsetenv("QV_TEST_LOGIN_SECONDS"); }
@@ -44,8 +43,6 @@ protected:
         return ::lstat((m_runtime + "/quorvane/login.sock").c_str(), &st) == 0;
     }
 
-    std::string m_dir;
-    std::string m_runtime;
     std::string m_file;
 };
 
