@@ -7,6 +7,7 @@
 #include "app/LoginMode.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/CDialog.h"
+#include "tests/dialogs/LoginModeSupport.h"
 #include "tests/support/CPrivateBus.h"
 #include "tests/support/ModalBackstop.h"
 #include "tests/support/ModalScript.h"
@@ -16,11 +17,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QLineEdit>
-#include <QProcess>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,40 +27,18 @@ using namespace qvtest;
 
 namespace {
 
-// The user name that CHECK gives a separate program right now, as hex.
-std::string ProbeUser() {
-    QProcess probe;
-    probe.start(QStringLiteral(QV_CHECK_PROBE), {});
-    EXPECT_TRUE(probe.waitForFinished(30000));
-    for (const QByteArray& line : probe.readAllStandardOutput().split('\n'))
-        if (line.startsWith("user="))
-            return line.mid(5).toStdString();
-    return "<no answer>";
-}
-
-QLineEdit* Edit(QWidget* dlg, int id) {
-    return qobject_cast<QLineEdit*>(FindDlgItem(dlg, id));
-}
-
-bool IsStatusWindow(QWidget* w) {
-    return w->windowTitle() == QStringLiteral("Quorvane Login");
-}
-
-class LoginModeEnds : public ::testing::Test {
+class LoginModeEnds : public LoginModeFixture {
 protected:
+    // Longer than any limit here: a login that should end by itself and
+    // does not fails the test instead of hanging it.
+    LoginModeEnds() : LoginModeFixture(20000) {}
     void SetUp() override {
-        ASSERT_TRUE(m_runtime.isValid());
-        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+        LoginModeFixture::SetUp();
         qputenv("QV_TEST_LOGIN_SECONDS", "1");
     }
     void TearDown() override {
-        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
         qunsetenv("QV_TEST_LOGIN_SECONDS");
-        EXPECT_EQ(m_backstop.Closed(), 0) << "a dialog was left open";
-    }
-    bool SocketExists() const {
-        return QFileInfo::exists(m_runtime.path() + QStringLiteral("/quorvane/login.sock"));
+        LoginModeFixture::TearDown();
     }
 
     // Logs in as "ann" and runs `whileOpen` once the logged-in window is
@@ -78,21 +52,15 @@ protected:
             WhenModal(
                 [&](QWidget* s) {
                     bSeen = true;
-                    EXPECT_EQ(ProbeUser(), "616e6e") << "served while the window is open";
+                    EXPECT_EQ(Probe().user, Hex("ann")) << "served while the window is open";
                     whileOpen(AsDialog(s));
                 },
                 IsStatusWindow);
-            QTest::mouseClick(qobject_cast<QPushButton*>(FindDlgItem(w, IDOK)), Qt::LeftButton);
+            QTest::mouseClick(Button(w, IDOK), Qt::LeftButton);
         });
         RunLoginMode(settings);
         return bSeen;
     }
-
-    QTemporaryDir m_runtime;
-    QByteArray m_oldRuntime;
-    // Longer than any limit here: a login that should end by itself and
-    // does not fails the test instead of hanging it.
-    ModalBackstop m_backstop{20000};
 };
 
 } // namespace
@@ -113,7 +81,7 @@ TEST_F(LoginModeEnds, WhenThePairsTimeRunsOut) {
         EXPECT_TRUE(RunLogin({false, c.nIdle, c.nMax}, [](QDialog*) {}));
         EXPECT_GE(timer.elapsed(), 2000) << "not before the time ran out";
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_EQ(ProbeUser(), "");
+        EXPECT_EQ(Probe().user, "");
         EXPECT_FALSE(SocketExists()) << "LOGOUT removed the socket";
     }
 }
@@ -146,11 +114,11 @@ TEST_F(LoginModeEnds, WhenTheSessionLocksOnlyWithLogoutOnLock) {
             // log out by hand.
             QTest::qWait(500);
             bStillOpen = d->isVisible();
-            EXPECT_EQ(ProbeUser(), "616e6e");
+            EXPECT_EQ(Probe().user, Hex("ann"));
             d->done(IDCANCEL);
         }));
         EXPECT_EQ(bStillOpen, !c.bLogoutOnLock);
-        EXPECT_EQ(ProbeUser(), "");
+        EXPECT_EQ(Probe().user, "");
         EXPECT_FALSE(SocketExists());
     }
 }
