@@ -51,7 +51,11 @@ bool CQuorvaneApp::InitInstance() {
     if (mode == StartMode::login) {
         // Nothing follows in either case: the loop ends at once, as no main
         // window exists.
-        m_bLoginFailed = !RunLoginMode();
+        LoginSettings settings;
+        settings.bLogoutOnLock = GetProfileInt("Login", "LogoutOnLock", 0) == 1;
+        settings.nIdleMinutes = GetProfileInt("Login", "IdleMinutes", 0);
+        settings.nMaxMinutes = GetProfileInt("Login", "MaxMinutes", 0);
+        m_bLoginFailed = !RunLoginMode(settings);
         return true;
     }
 

@@ -1,6 +1,8 @@
 #include "app/LoginMode.h"
 
+#include "app/CLockWatcher.h"
 #include "credentials/ConfirmLogin.h"
+#include "credentials/LoginLimits.h"
 #include "login_api/Login.h"
 #include "platform/file/ProcessHardening.h"
 #include "platform/window/AfxMessageBox.h"
@@ -9,7 +11,9 @@
 #include "ui/Resource.h"
 
 #include <QFile>
+#include <QSocketNotifier>
 #include <QString>
+#include <memory>
 
 namespace {
 
@@ -24,7 +28,7 @@ public:
 
 } // namespace
 
-bool RunLoginMode() {
+bool RunLoginMode(const LoginSettings& settings) {
     // The password is typed into this process and then held by it. The
     // module hardens the process in LOGIN too; here it holds already while
     // the dialog has the password.
@@ -51,6 +55,34 @@ bool RunLoginMode() {
 
     CLoginStatusDlg dlgStatus;
     dlgStatus.m_strUser = dlgLogin.m_strUser;
+
+    // The pair's lifetime and the session's lock end the login as Logout
+    // does: the window closes, then LOGOUT. Both go before `logout`.
+    std::unique_ptr<QSocketNotifier> pRunOut;
+    if (settings.nIdleMinutes > 0 || settings.nMaxMinutes > 0) {
+        const int fd = LOGINLIFETIME(LoginLimitSeconds(settings.nIdleMinutes),
+                                     LoginLimitSeconds(settings.nMaxMinutes));
+        if (fd < 0) {
+            // A limit asked for and not in force would hold the pair for
+            // longer than the user meant.
+            AfxMessageBox(QStringLiteral("Login mode could not start: the login's time limits "
+                                         "could not be set."),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        pRunOut = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(pRunOut.get(), &QSocketNotifier::activated, pRunOut.get(), [&] {
+            pRunOut->setEnabled(false);
+            dlgStatus.EndDialog(IDCANCEL);
+        });
+    }
+    std::unique_ptr<CLockWatcher> pLockWatcher;
+    if (settings.bLogoutOnLock) {
+        pLockWatcher = std::make_unique<CLockWatcher>();
+        QObject::connect(pLockWatcher.get(), &CLockWatcher::Locked, pLockWatcher.get(),
+                         [&] { dlgStatus.EndDialog(IDCANCEL); });
+    }
+
     dlgStatus.DoModal();
     return true;
 }

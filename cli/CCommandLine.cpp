@@ -27,7 +27,18 @@ constexpr CommandName kCommands[] = {
     {"login", Command::login, false},
 };
 
-enum Option { optUser, optPasswordFd, optNewPasswordFd, optLf, optUtf8, optStrong, optCount };
+enum Option {
+    optUser,
+    optPasswordFd,
+    optNewPasswordFd,
+    optLf,
+    optUtf8,
+    optStrong,
+    optIdle,
+    optMax,
+    optLogoutOnLock,
+    optCount
+};
 
 struct OptionName {
     std::string_view name;
@@ -42,6 +53,9 @@ constexpr OptionName kOptions[] = {
     {"--lf", optLf, false},
     {"--utf8", optUtf8, false},
     {"--strong", optStrong, false},
+    {"--idle", optIdle, true},
+    {"--max", optMax, true},
+    {"--logout-on-lock", optLogoutOnLock, false},
 };
 
 // Which options each command takes.
@@ -58,7 +72,8 @@ bool Allows(Command command, Option option) {
     case Command::unseal:
         return option == optPasswordFd;
     case Command::login:
-        return option == optUser || option == optPasswordFd;
+        return option == optUser || option == optPasswordFd || option == optIdle ||
+               option == optMax || option == optLogoutOnLock;
     default:
         return false;
     }
@@ -81,6 +96,19 @@ CResult<int> ParseDescriptor(std::string_view option, const std::string& value) 
     if (::fcntl(fd, F_GETFD) < 0)
         return UsageFailure(std::string(option) + " " + value + ": " + std::strerror(errno));
     return fd;
+}
+
+// Minutes: 0 (never) up to a year.
+CResult<unsigned> ParseMinutes(std::string_view option, const std::string& value) {
+    constexpr long kMaxMinutes = 366L * 24 * 60;
+    if (value.empty() || value.size() > 9 ||
+        value.find_first_not_of("0123456789") != std::string::npos)
+        return UsageFailure(std::string(option) + " needs a number of minutes, not '" + value +
+                            "'" + Hint());
+    const long n = std::strtol(value.c_str(), nullptr, 10);
+    if (n > kMaxMinutes)
+        return UsageFailure(std::string(option) + " " + value + ": more than a year" + Hint());
+    return static_cast<unsigned>(n);
 }
 
 } // namespace
@@ -193,6 +221,17 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
         case optStrong:
             cl.m_bStrong = true;
             break;
+        case optIdle:
+        case optMax: {
+            auto minutes = ParseMinutes(g.spelling, g.value);
+            if (!minutes.Ok())
+                return minutes.Failure();
+            (o == optIdle ? cl.m_nIdleMinutes : cl.m_nMaxMinutes) = minutes.Value();
+            break;
+        }
+        case optLogoutOnLock:
+            cl.m_bLogoutOnLock = true;
+            break;
         default:
             break;
         }
@@ -237,7 +276,9 @@ Commands:
                      until standard input ends (Ctrl-D) or qvn gets SIGINT,
                      SIGTERM, SIGHUP or SIGQUIT; prints one line
                      "You are currently logged in as: NAME ..." once the
-                     pair is held, and exits 0 after logging out
+                     pair is held, and exits 0 after logging out; when
+                     --idle, --max or --logout-on-lock ends the login it
+                     prints one more line saying why, and exits 0
   qvn --help, -h     show this help and exit
   qvn --version      show the version and exit
 
@@ -260,6 +301,15 @@ Options:
                         write: convert UTF-8 input to Windows-1252, refusing
                         a character that Windows-1252 lacks
   --strong              write: write a sealed file; it needs a password
+  --idle MIN            login: log out once MIN minutes have passed since
+                        an editor or qvn last got the pair (0, the default:
+                        never)
+  --max MIN             login: log out MIN minutes after logging in, used or
+                        not (0, the default: never); both count time spent
+                        suspended
+  --logout-on-lock      login: log out when the desktop session locks (the
+                        screen saver becomes active, or logind locks the
+                        session)
 
 Passwords:
   A password is never taken from the command line or the environment;

@@ -24,6 +24,9 @@ public:
     bool m_bLf = false;                   // --lf
     bool m_bUtf8 = false;                 // --utf8
     bool m_bStrong = false;               // --strong: write a sealed file
+    unsigned m_nIdleMinutes = 0;          // login --idle: 0 never
+    unsigned m_nMaxMinutes = 0;           // login --max: 0 never
+    bool m_bLogoutOnLock = false;         // login --logout-on-lock
 };
 
 // The complete usage text that --help prints.

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -30,24 +31,32 @@ CLogoutSignals::~CLogoutSignals() {
         ::close(m_fd);
 }
 
-void CLogoutSignals::WaitForLogout() {
+int CLogoutSignals::WaitForLogout(std::span<ILogoutSource* const> sources) {
+    std::vector<pollfd> fds;
     for (;;) {
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {m_fd, POLLIN, 0}};
-        int n = ::poll(fds, m_fd >= 0 ? 2 : 1, -1);
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            if (sources[i]->Ended())
+                return static_cast<int>(i);
+        fds.assign({{STDIN_FILENO, POLLIN, 0}, {m_fd, POLLIN, 0}});
+        int timeoutMs = -1;
+        for (ILogoutSource* pSource : sources)
+            pSource->Prepare(fds, &timeoutMs);
+        // A missing signal descriptor is skipped by poll.
+        int n = ::poll(fds.data(), fds.size(), timeoutMs);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            return -1;
         }
         if (m_fd >= 0 && (fds[1].revents & POLLIN))
-            return; // a logout signal
+            return -1; // a logout signal
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
             char buf[4096];
             ssize_t r = ::read(STDIN_FILENO, buf, sizeof buf);
             if (r < 0 && errno == EINTR)
                 continue;
             if (r <= 0)
-                return; // standard input has ended
+                return -1; // standard input has ended
         }
     }
 }

@@ -1,18 +1,45 @@
 // qvn login: holds a default pair, as login mode does, until standard
-// input ends or a logout signal comes; LOGOUT then forgets it.
+// input ends or a logout signal comes, or (when asked for) the pair's idle
+// or maximum time runs out or the desktop session locks; LOGOUT then
+// forgets it.
 
 #include "cli/CQvnTool.h"
 
 #include "cli/CLogoutSignals.h"
 #include "cli/CSecretString.h"
+#include "cli/CSessionLockWatch.h"
 #include "cli/LocaleText.h"
 #include "cli/StandardStreams.h"
 #include "credentials/ConfirmLogin.h"
 #include "credentials/CredentialRules.h"
+#include "credentials/LoginLimits.h"
 #include "login_api/Login.h"
 #include "platform/file/ProcessHardening.h"
 
+#include <optional>
+#include <poll.h>
 #include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The descriptor of LOGINLIFETIME, which turns readable once the pair has
+// run out.
+class CRunOutWatch : public ILogoutSource {
+public:
+    explicit CRunOutWatch(int fd) : m_fd(fd) {}
+    bool IsValid() const { return m_fd >= 0; }
+    void Prepare(std::vector<pollfd>& fds, int*) override { fds.push_back({m_fd, POLLIN, 0}); }
+    bool Ended() override {
+        pollfd pfd{m_fd, POLLIN, 0};
+        return m_fd >= 0 && ::poll(&pfd, 1, 0) == 1;
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
 
 CStatus CQvnTool::RunLogin() {
     // The password is typed into this process and then held by it.
@@ -46,12 +73,45 @@ CStatus CQvnTool::RunLogin() {
         return Failure(localetext::DisplayPath(problem) + "; nothing is held");
     }
 
+    // The pair's lifetime and the session's lock, when asked for; set up
+    // before the line below says that the login holds.
+    const bool bLimited = m_cl.m_nIdleMinutes != 0 || m_cl.m_nMaxMinutes != 0;
+    CRunOutWatch runOut(bLimited ? LOGINLIFETIME(LoginLimitSeconds(m_cl.m_nIdleMinutes),
+                                                 LoginLimitSeconds(m_cl.m_nMaxMinutes))
+                                 : -1);
+    std::vector<ILogoutSource*> sources;
+    if (bLimited) {
+        // A limit asked for and not in force would hold the pair for longer
+        // than the user meant.
+        if (!runOut.IsValid()) {
+            LOGOUT();
+            return Failure("the pair's time limits could not be set; nothing is held");
+        }
+        sources.push_back(&runOut);
+    }
+    std::optional<CSessionLockWatch> lockWatch;
+    if (m_cl.m_bLogoutOnLock) {
+        lockWatch.emplace();
+        if (!lockWatch->IsWatching())
+            WriteAll(STDERR_FILENO,
+                     "qvn: no session bus and no logind to watch: the login will not end when "
+                     "the session locks\n",
+                     "standard error");
+        sources.push_back(&*lockWatch);
+    }
+
     std::string line = std::string(kMsgLoggedInAs) + " " +
                        localetext::DisplayFromBytes(user.Value().View()) +
                        " (end standard input or interrupt to log out)\n";
     WriteAll(STDOUT_FILENO, line, "standard output"); // the pair is held even if nobody reads this
 
-    signals.WaitForLogout();
+    const int ended = signals.WaitForLogout(sources);
     LOGOUT();
+    if (ended >= 0) {
+        const char* pszWhy = sources[static_cast<std::size_t>(ended)] == &runOut
+                                 ? "Logged out: the login's time ran out.\n"
+                                 : "Logged out: the session was locked.\n";
+        WriteAll(STDOUT_FILENO, pszWhy, "standard output");
+    }
     return std::nullopt;
 }

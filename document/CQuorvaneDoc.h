@@ -42,6 +42,8 @@ public:
     void OnStrongEncryption();
     // Checked while the document is sealed.
     void OnUpdateStrongEncryption(CCmdUI* pCmdUI);
+    // A document with a password: its copies are secrets (CEditView).
+    bool IsContentSecret() const override { return !m_strPassword.IsEmpty(); }
 
     // The document's edit view (the first and only view), or nullptr.
     CEditView* GetEditView() const;

@@ -1,6 +1,7 @@
 #include "login/CLoginServer.h"
 
 #include "login/CLoginFolder.h"
+#include "login/CLoginLifetime.h"
 
 #include <cerrno>
 #include <csignal>
@@ -68,7 +69,7 @@ CLoginServer::~CLoginServer() {
 }
 
 bool CLoginServer::Start(const std::string& folder, const unsigned char* answer, std::size_t size,
-                         std::string* pFault) {
+                         std::string* pFault, CLoginLifetime* pLifetime) {
     if (m_bRunning)
         return false;
     m_strSocketPath = folder + "/" + CLoginFolder::kSocketName;
@@ -114,6 +115,7 @@ bool CLoginServer::Start(const std::string& folder, const unsigned char* answer,
         m_ino = st.st_ino;
         m_pAnswer = answer;
         m_nAnswer = size;
+        m_pLifetime = pLifetime;
         // The thread takes no signals: they stay with the program's own
         // threads, and a handler never runs on the agent's stack.
         sigset_t all, old;
@@ -186,6 +188,7 @@ void CLoginServer::ReleaseDescriptors() {
     m_fdListen = m_fdWake = -1;
     m_pAnswer = nullptr;
     m_nAnswer = 0;
+    m_pLifetime = nullptr;
     m_bRunning = false;
 }
 
@@ -200,15 +203,22 @@ void CLoginServer::Abandon() {
 void CLoginServer::Run(int fdReady) {
     const std::uint64_t one = 1;
     [[maybe_unused]] ssize_t n = write(fdReady, &one, sizeof one); // its last use of fdReady
-    pollfd fds[2] = {{m_fdListen, POLLIN, 0}, {m_fdWake, POLLIN, 0}};
+    const int fdChanged = m_pLifetime ? m_pLifetime->ChangedDescriptor() : -1;
+    pollfd fds[3] = {{m_fdListen, POLLIN, 0}, {m_fdWake, POLLIN, 0}, {fdChanged, POLLIN, 0}};
     for (;;) {
-        if (poll(fds, 2, -1) < 0) {
+        // Awake at the pair's end, so that the program that logged in hears
+        // of it then, not at the next connection.
+        if (m_pLifetime)
+            m_pLifetime->RunOut();
+        if (poll(fds, 3, m_pLifetime ? m_pLifetime->TimeLeft() : -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
         if (fds[1].revents != 0)
             return;
+        if (fds[2].revents != 0)
+            m_pLifetime->Changed();
         if (fds[0].revents & POLLIN)
             AnswerPending();
         else if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))
@@ -230,11 +240,13 @@ void CLoginServer::AnswerPending() {
         ucred peer{};
         socklen_t len = sizeof peer;
         if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) == 0 && len == sizeof peer &&
-            peer.uid == self) {
+            peer.uid == self && !(m_pLifetime && m_pLifetime->RunOut())) {
             // The answer is far smaller than a fresh socket's buffer, so this
             // send completes at once; it never waits on the client.
             [[maybe_unused]] ssize_t sent =
                 send(fd, m_pAnswer, m_nAnswer, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (m_pLifetime)
+                m_pLifetime->Served();
         }
         close(fd);
     }

@@ -10,6 +10,8 @@
 #include <sys/types.h>
 #include <thread>
 
+class CLoginLifetime;
+
 class CLoginServer {
 public:
     CLoginServer() = default;
@@ -26,8 +28,12 @@ public:
     // fork that follows finds it holding no lock. Returns false, with
     // nothing left behind and the reason in `*pFault` when given, when the
     // socket cannot be set up.
+    // With `pLifetime` (which must outlive the server) the pair is served
+    // only while it has not run out (CLoginLifetime): each answer counts as
+    // the pair being used, and once it has run out every connection is
+    // closed unanswered, so CHECK gets two empty strings.
     bool Start(const std::string& folder, const unsigned char* answer, std::size_t size,
-               std::string* pFault = nullptr);
+               std::string* pFault = nullptr, CLoginLifetime* pLifetime = nullptr);
 
     // True while login.sock is still the socket this server made (no later
     // server has taken it over and nobody removed it).
@@ -56,6 +62,7 @@ private:
     std::string m_strSocketPath;
     std::string m_strLockPath;
     const unsigned char* m_pAnswer = nullptr;
+    CLoginLifetime* m_pLifetime = nullptr;
     std::size_t m_nAnswer = 0;
     int m_fdListen = -1;
     int m_fdWake = -1;

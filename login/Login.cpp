@@ -8,6 +8,7 @@
 #include "login/CLoginAnswer.h"
 #include "login/CLoginClient.h"
 #include "login/CLoginFolder.h"
+#include "login/CLoginLifetime.h"
 #include "login/CLoginServer.h"
 #include "platform/file/ProcessHardening.h"
 
@@ -24,6 +25,7 @@ namespace {
 struct LoginState {
     std::mutex mutex;
     CLockedPage page;
+    CLoginLifetime lifetime;
     CLoginServer server;
     pid_t owner = 0;        // the process whose thread and socket `server` names
     bool bLoggedIn = false; // LOGIN was called and no LOGOUT since
@@ -50,6 +52,7 @@ void AfterForkInChild() {
     LoginState& state = *g_pState.load();
     if (state.server.IsRunning())
         state.server.Abandon();
+    state.lifetime.Reset(); // the parent's limits and descriptors
     state.mutex.unlock();
 }
 
@@ -72,6 +75,7 @@ void StopLocked(LoginState& state) {
             state.server.Abandon();
     }
     state.page.Wipe();
+    state.lifetime.Reset();
 }
 
 // A program that ends without LOGOUT still removes its socket.
@@ -135,7 +139,9 @@ void LOGIN(CString& user, CString& password) {
     }
     std::string fault;
     const std::string folder = CLoginFolder::Prepare(&fault);
-    if (folder.empty() || !state.server.Start(folder, state.page.Data(), size, &fault)) {
+    state.lifetime.Start();
+    if (folder.empty() ||
+        !state.server.Start(folder, state.page.Data(), size, &fault, &state.lifetime)) {
         state.page.Wipe();
         state.strFault = fault.empty() ? "cannot hold a socket" : fault;
         return;
@@ -159,4 +165,14 @@ bool LoginFault(CString& folder, CString& reason) {
     folder = CString(state.strFolder.empty() ? CLoginFolder::Path() : state.strFolder);
     reason = CString(fault);
     return !fault.empty();
+}
+
+int LOGINLIFETIME(unsigned idleSeconds, unsigned maxSeconds) {
+    LoginState* pState = g_pState.load();
+    if (!pState)
+        return -1;
+    std::lock_guard<std::mutex> lock(pState->mutex);
+    if (!pState->server.IsRunning() || pState->owner != getpid())
+        return -1;
+    return pState->lifetime.Limit(idleSeconds, maxSeconds);
 }

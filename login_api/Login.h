@@ -35,3 +35,13 @@ QV_LOGIN_API void LOGOUT();
 // the pair of this program's last LOGIN is not served to its user; returns
 // false, with `reason` empty, when it is.
 QV_LOGIN_API bool LoginFault(CString& folder, CString& reason);
+
+// Not one of the editor's three calls either: limits how long the pair that
+// this program's LOGIN stored is served: no more once `idleSeconds` have
+// passed since a CHECK last got it, or `maxSeconds` since LOGIN (0: no
+// limit), time spent suspended included. Returns a descriptor that turns
+// readable once the pair has run out; from then on CHECK gets two empty
+// strings, and the caller logs out (LOGOUT wipes the pair and closes the
+// descriptor) and ends as on Logout. Returns -1 when this program holds no
+// pair. A later call replaces the limits.
+QV_LOGIN_API int LOGINLIFETIME(unsigned idleSeconds, unsigned maxSeconds);

@@ -39,6 +39,10 @@ public:
     virtual void SetTitle(const QString& title);
 
     bool IsModified() const { return m_bModified; }
+    // Whether copies of the document's text are secrets, which the edit view
+    // marks for clipboard managers and takes off the clipboard again
+    // (CEditView). The base: never.
+    virtual bool IsContentSecret() const { return false; }
     void SetModifiedFlag(bool bModified = true) { m_bModified = bModified; }
 
     CSingleDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }

@@ -7,6 +7,7 @@
 #include "platform/window/EditText.h"
 #include "platform/window/MessageBeep.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -21,11 +22,14 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <vector>
 
 const char* const CEditView::kByteMimeType = "application/x-quorvane-bytes";
+const char* const CEditView::kSecretHintMimeType = "x-kde-passwordManagerHint";
 
 CEditView::CEditView() : m_nLimitText(kMaxTextLength) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -47,6 +51,12 @@ CEditView::CEditView() : m_nLimitText(kMaxTextLength) {
     // flips, so a typed key changes nothing here.
     connect(this, &QPlainTextEdit::copyAvailable, this, &CEditView::InvalidateCmdUI);
     connect(this, &QPlainTextEdit::undoAvailable, this, &CEditView::InvalidateCmdUI);
+    m_pClearTimer = new QTimer(this);
+    m_pClearTimer->setSingleShot(true);
+    connect(m_pClearTimer, &QTimer::timeout, this, &CEditView::ClearSecretCopy);
+    // At exit the platform may hand what the program owns on the clipboard
+    // to a clipboard manager: a secret copy is taken off first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &CEditView::ClearSecretCopy);
 
     MapCommand(ID_EDIT_UNDO, &CEditView::OnEditUndo);
     MapCommand(ID_EDIT_CUT, &CEditView::OnEditCut);
@@ -67,6 +77,43 @@ CEditView::CEditView() : m_nLimitText(kMaxTextLength) {
 CEditView::~CEditView() {
     // Signals from the dying document must not reach a half-destroyed view.
     disconnect(document(), nullptr, this, nullptr);
+    if (QCoreApplication::instance())
+        ClearSecretCopy();
+}
+
+void CEditView::SetClipboardClearSeconds(int nSeconds) {
+    // QTimer counts milliseconds in an int.
+    m_nClipboardClearSeconds = std::clamp(nSeconds, 0, std::numeric_limits<int>::max() / 1000);
+}
+
+bool CEditView::IsSecretCopy() const {
+    const CDocument* pDoc = GetDocument();
+    return pDoc && pDoc->IsContentSecret();
+}
+
+void CEditView::CopySelectionToClipboard() {
+    QMimeData* pData = createMimeDataFromSelection();
+    const bool bSecret = IsSecretCopy();
+    QApplication::clipboard()->setMimeData(pData);
+    if (bSecret && m_nClipboardClearSeconds > 0) {
+        m_pSecretCopy = pData;
+        m_pClearTimer->start(m_nClipboardClearSeconds * 1000);
+    } else {
+        m_pSecretCopy = nullptr;
+        m_pClearTimer->stop();
+    }
+}
+
+void CEditView::ClearSecretCopy() {
+    m_pClearTimer->stop();
+    if (!m_pSecretCopy)
+        return;
+    QClipboard* pClipboard = QApplication::clipboard();
+    // The clipboard hands back its own data while this program owns it; once
+    // another program has taken it over, it answers with that one's.
+    if (pClipboard->mimeData() == m_pSecretCopy.data())
+        pClipboard->clear();
+    m_pSecretCopy = nullptr;
 }
 
 std::string CEditView::GetBytes() const {
@@ -152,10 +199,17 @@ void CEditView::OnEditUndo() {
     undo();
 }
 void CEditView::OnEditCut() {
-    cut();
+    if (!textCursor().hasSelection())
+        return;
+    CopySelectionToClipboard();
+    QTextCursor cursor = textCursor();
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 void CEditView::OnEditCopy() {
-    copy();
+    if (textCursor().hasSelection())
+        CopySelectionToClipboard();
 }
 void CEditView::OnEditPaste() {
     paste();
@@ -357,6 +411,9 @@ QMimeData* CEditView::createMimeDataFromSelection() const {
     pData->setData(QString::fromLatin1(kByteMimeType),
                    QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     pData->setText(edittext::PlainTextFromBytes(bytes));
+    // Also what a drag or the X selection carries.
+    if (IsSecretCopy())
+        pData->setData(QString::fromLatin1(kSecretHintMimeType), QByteArrayLiteral("secret"));
     return pData;
 }
 

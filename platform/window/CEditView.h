@@ -10,6 +10,15 @@
 // on the clipboard in a private format beside plain text for other programs,
 // so a paste inside the editor gives back exactly the same bytes.
 //
+// Secret copies: while the document says its text is secret
+// (CDocument::IsContentSecret, asked at each Cut and Copy), what goes on the
+// clipboard also carries kSecretHintMimeType with the value "secret", which
+// clipboard managers honour by keeping no history of it. With
+// SetClipboardClearSeconds(N > 0) the view empties the clipboard N seconds
+// after such a copy, and when the program quits, each time only while the
+// clipboard still holds that very copy: whatever was copied since, here or
+// in another program, stays.
+//
 // No word wrap, tab stops every 8 average character widths, the selection
 // kept visible while the field lacks the focus, and every change to the text
 // sets the document's modified flag.
@@ -39,13 +48,17 @@
 
 class CFindReplaceDialog;
 class QPaintDevice;
+class QMimeData;
 class QPrinter;
+class QTimer;
 
 class CEditView : public QPlainTextEdit, public CView, public ITextPayload {
     Q_OBJECT
 public:
     // The clipboard format that carries the raw bytes.
     static const char* const kByteMimeType;
+    // The format that asks clipboard managers to keep no history of a copy.
+    static const char* const kSecretHintMimeType;
 
     CEditView();
     ~CEditView() override;
@@ -67,6 +80,11 @@ public:
     bool ReplaceSelectionBytes(std::string_view bytes);
 
     std::size_t GetLimitText() const { return m_nLimitText; }
+
+    // Seconds after a secret copy until the clipboard is emptied; 0 (the
+    // default, and what a negative value means) never empties it.
+    void SetClipboardClearSeconds(int nSeconds);
+    int GetClipboardClearSeconds() const { return m_nClipboardClearSeconds; }
 
     // The text payload of the document file (StoreTextPayload /
     // LoadTextPayload): a failed read leaves the text as it was.
@@ -158,6 +176,13 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
 
 private:
+    // Puts the selection on the clipboard (Cut and Copy); a secret copy is
+    // marked and remembered for emptying.
+    void CopySelectionToClipboard();
+    // Empties the clipboard while it still holds the remembered secret copy.
+    void ClearSecretCopy();
+    bool IsSecretCopy() const;
+
     // Bytes the selection of `cursor` stands for.
     std::size_t SelectionByteLength(const QTextCursor& cursor) const;
     bool Fits(std::size_t nNewBytes) const;
@@ -180,4 +205,9 @@ private:
     // change signal: asking the clipboard itself is a round trip to the
     // display server, too slow for every idle update.
     mutable int m_nClipboardHasText = -1; // -1: not known yet
+    int m_nClipboardClearSeconds = 0;
+    // The last secret copy while it is on the clipboard: the clipboard
+    // deletes it when anything else takes its place.
+    QPointer<QMimeData> m_pSecretCopy;
+    QTimer* m_pClearTimer = nullptr;
 };

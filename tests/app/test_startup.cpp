@@ -7,6 +7,7 @@
 #include "document/CQuorvaneDoc.h"
 #include "login_api/Login.h"
 #include "platform/window/AfxMessageBox.h"
+#include "platform/window/CDialog.h"
 #include "platform/window/CEditView.h"
 #include "platform/window/CFrameWnd.h"
 #include "platform/window/CSingleDocTemplate.h"
@@ -22,6 +23,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -228,6 +231,31 @@ TEST_F(Startup, LoginModeThatCannotHoldItsPairEndsWith1) {
                                                       "/quorvane: not a folder."))}));
     EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(", ").toStdString();
     EXPECT_FALSE(m_bHadMainWindow);
+}
+
+// "[Login]" in the settings reaches login mode: MaxMinutes ends the login by
+// itself (a minute lasting a second here), LOGOUT included.
+TEST_F(Startup, LoginModeTakesItsLimitsFromTheSettings) {
+    WriteFileBytes(m_profile, "[Login]\nMaxMinutes=1\n");
+    qputenv("QV_TEST_LOGIN_SECONDS", "1");
+    bool bStatusSeen = false;
+    qvtest::WhenModal([&](QWidget* w) {
+        qvtest::TypeText(qobject_cast<QLineEdit*>(FindDlgItem(w, IDC_USERNAME)),
+                         QStringLiteral("ann"));
+        qvtest::WhenModal([&](QWidget*) { bStatusSeen = true; }); // left open
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(RunProgram("/L"), 0);
+    qunsetenv("QV_TEST_LOGIN_SECONDS");
+    EXPECT_TRUE(bStatusSeen);
+    EXPECT_GE(timer.elapsed(), 1000);
+    EXPECT_EQ(m_backstop.Closed(), 0) << "the logged-in window closed by itself";
+    char user[kLoginBufferSize];
+    char password[kLoginBufferSize];
+    CHECK(user, password);
+    EXPECT_STREQ(user, "");
 }
 
 TEST_F(Startup, TypeSetPasswordSaveQuitStartAgainAndOpen) {

@@ -10,6 +10,7 @@
 #include "app/LoginMode.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/CDialog.h"
+#include "tests/dialogs/LoginModeSupport.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/ModalBackstop.h"
 #include "tests/support/ModalScript.h"
@@ -19,13 +20,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QFileInfo>
-#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
-#include <QPushButton>
 #include <QSocketNotifier>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -44,69 +41,11 @@ using namespace qvtest;
 
 namespace {
 
-struct Pair {
-    std::string user;     // hex of the bytes
-    std::string password; // hex of the bytes
-    bool tailOk = false;
-};
-
-// What CHECK gives a separate program right now.
-Pair Probe() {
-    QProcess probe;
-    probe.start(QStringLiteral(QV_CHECK_PROBE), {});
-    EXPECT_TRUE(probe.waitForFinished(30000));
-    Pair pair;
-    for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("user="))
-            pair.user = line.mid(5).toStdString();
-        else if (line.startsWith("password="))
-            pair.password = line.mid(9).toStdString();
-        else if (line == "tail=ok")
-            pair.tailOk = true;
-    }
-    return pair;
-}
-
-std::string Hex(const QByteArray& bytes) {
-    return bytes.toHex().toStdString();
-}
-
-QLineEdit* Edit(QWidget* dlg, int id) {
-    return qobject_cast<QLineEdit*>(FindDlgItem(dlg, id));
-}
-
-QPushButton* Button(QWidget* dlg, int id) {
-    return qobject_cast<QPushButton*>(FindDlgItem(dlg, id));
-}
-
-bool IsStatusWindow(QWidget* w) {
-    return w->windowTitle() == QStringLiteral("Quorvane Login");
-}
-
 bool IsLoginDialog(QWidget* w) {
     return w->windowTitle() == QStringLiteral("Default decryprion pasword");
 }
 
-// Each test has a runtime folder of its own, so its socket meets no other.
-class LoginModeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_runtime.isValid());
-        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
-    }
-    void TearDown() override {
-        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
-        EXPECT_EQ(m_backstop.Closed(), 0) << "a dialog was left open";
-    }
-    bool SocketExists() const {
-        return QFileInfo::exists(m_runtime.path() + QStringLiteral("/quorvane/login.sock"));
-    }
-
-    QTemporaryDir m_runtime;
-    QByteArray m_oldRuntime;
-    ModalBackstop m_backstop{10000};
-};
+class LoginModeTest : public LoginModeFixture {};
 
 enum class Close { Logout, Enter, Escape, CloseButton };
 

@@ -11,6 +11,9 @@
 //   fault                       LoginFault                    -> served, or
 //                                                                fault FOLDER: REASON
 //   umask OCTAL                 sets the umask                -> ok
+//   limit IDLE MAX              LOGINLIFETIME(IDLE, MAX) seconds -> ok | none
+//   wait-out SECONDS            waits that long at most for the pair to
+//                               run out                       -> out | timeout
 //   quit                        ends without LOGOUT
 // End of input ends it too.
 
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/prctl.h>
@@ -50,6 +54,9 @@ std::string ToHex(const char* text) {
     }
     return hex;
 }
+
+// What the last "limit" returned.
+int g_fdRunOut = -1;
 
 } // namespace
 
@@ -117,6 +124,17 @@ int main() {
             in >> mask;
             umask(static_cast<mode_t>(std::stoul(mask, nullptr, 8)));
             std::cout << "ok" << std::endl;
+        } else if (command == "limit") {
+            unsigned idle = 0, max = 0;
+            in >> idle >> max;
+            g_fdRunOut = LOGINLIFETIME(idle, max);
+            std::cout << (g_fdRunOut >= 0 ? "ok" : "none") << std::endl;
+        } else if (command == "wait-out") {
+            int seconds = 0;
+            in >> seconds;
+            pollfd pfd{g_fdRunOut, POLLIN, 0};
+            const bool out = g_fdRunOut >= 0 && poll(&pfd, 1, seconds * 1000) == 1;
+            std::cout << (out ? "out" : "timeout") << std::endl;
         } else if (command == "quit") {
             return 0;
         } else {

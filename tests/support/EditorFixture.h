@@ -7,6 +7,7 @@
 #include "platform/window/CEditView.h"
 #include "platform/window/CFrameWnd.h"
 #include "platform/window/CSingleDocTemplate.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/GuiTestEnvironment.h"
 #include "tests/support/ModalBackstop.h"
 
@@ -37,6 +38,8 @@ protected:
         m_dir = qvtest::MakeTempDir();
         m_app = std::make_unique<CQuorvaneApp>();
         m_app->m_strProfilePath = m_dir + "/QUORVANE.INI";
+        if (const std::string settings = Settings(); !settings.empty())
+            qvtest::WriteFileBytes(m_app->m_strProfilePath, settings);
         ASSERT_TRUE(m_app->InitInstance());
         ASSERT_NE(Frame(), nullptr);
         ASSERT_NE(Doc(), nullptr);
@@ -49,6 +52,9 @@ protected:
         m_app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    // The settings file the editor starts with; empty: none.
+    virtual std::string Settings() const { return {}; }
 
     CFrameWnd* Frame() const { return m_app->m_pMainWnd; }
     CQuorvaneDoc* Doc() const {

@@ -1,0 +1,133 @@
+// qvn login with the pair's time limits and the session lock: a real `qvn
+// login` in the background, its minutes counted as seconds
+// (QV_TEST_LOGIN_SECONDS=1), its lock watch on a private D-Bus session bus.
+#include "tests/cli/QvnFolderTest.h"
+#include "tests/cli/QvnProcess.h"
+#include "tests/support/CPrivateBus.h"
+#include "tests/support/DocumentBytes.h"
+#include "tests/support/FileBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace qvtest;
+
+namespace {
+
+const char* const kLoggedIn =
+    "You are currently logged in as: kim (end standard input or interrupt to log out)";
+
+class QvnLoginLimitsTest : public QvnFolderTest {
+protected:
+    void SetUp() override {
+        ::setenv("QV_TEST_LOGIN_SECONDS", "1", 1);
+        QvnFolderTest::SetUp();
+        m_file = Path("held.qvn");
+        WriteFileBytes(m_file, MakeDocument("kim", "pw", "held text"));
+    }
+    void TearDown() override { ::unsetenv("QV_TEST_LOGIN_SECONDS"); }
+
+    QvnCall Login(std::vector<std::string> options) const {
+        std::vector<std::string> args = {"login", "--user", "kim", "--password-fd", "3"};
+        args.insert(args.end(), options.begin(), options.end());
+        return {args, "", {{3, "pw\n"}}, m_runtime};
+    }
+    // Whether another qvn gets the pair now.
+    bool Held() const { return RunQvn({{"cat", m_file}, "", {}, m_runtime}).out == "held text"; }
+    bool SocketExists() const {
+        struct stat st {};
+        return ::lstat((m_runtime + "/quorvane/login.sock").c_str(), &st) == 0;
+    }
+
+    std::string m_file;
+};
+
+} // namespace
+
+TEST_F(QvnLoginLimitsTest, TheLoginEndsByItselfWhenItsTimeRunsOut) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"idle", {"--idle", "2"}},
+        {"max", {"--max", "2"}},
+        {"both, the shorter first", {"--idle=2", "--max=600"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QvnBackground login(Login(c.options));
+        ASSERT_EQ(login.ReadLine(), kLoggedIn);
+        EXPECT_TRUE(Held()) << "served before the time runs out";
+        // The limit is two seconds; the line comes when it has run out.
+        EXPECT_EQ(login.ReadLine(), "Logged out: the login's time ran out.");
+        EXPECT_EQ(login.Wait(), 0);
+        EXPECT_FALSE(Held());
+        EXPECT_FALSE(SocketExists()) << "LOGOUT removed the socket";
+    }
+}
+
+TEST_F(QvnLoginLimitsTest, WrongMinutesAreRefused) {
+    for (const char* value : {"-1", "x", "", "1.5", "527041"}) {
+        SCOPED_TRACE(value);
+        const QvnResult r = RunQvn(Login({"--idle", value}));
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_FALSE(SocketExists());
+    }
+    const QvnResult r = RunQvn({{"cat", m_file, "--max", "1"}, "", {}, m_runtime});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "qvn: cat takes no --max (see qvn --help)\n");
+}
+
+TEST_F(QvnLoginLimitsTest, ASessionLockEndsTheLoginOnlyWhenAskedTo) {
+    CPrivateBus bus;
+    ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        const char* path;
+        const char* signal;
+        bool bEnds;
+    };
+    const Case cases[] = {
+        {"freedesktop screen saver",
+         {"--logout-on-lock"},
+         "/org/freedesktop/ScreenSaver",
+         "org.freedesktop.ScreenSaver.ActiveChanged",
+         true},
+        {"GNOME screen saver",
+         {"--logout-on-lock"},
+         "/org/gnome/ScreenSaver",
+         "org.gnome.ScreenSaver.ActiveChanged",
+         true},
+        {"without the option",
+         {},
+         "/org/freedesktop/ScreenSaver",
+         "org.freedesktop.ScreenSaver.ActiveChanged",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QvnBackground login(Login(c.options));
+        ASSERT_EQ(login.ReadLine(), kLoggedIn);
+        // The screen saver turning off again is no lock.
+        ASSERT_TRUE(bus.Emit(c.path, c.signal, "false"));
+        ASSERT_TRUE(bus.Emit(c.path, c.signal, "true"));
+        if (c.bEnds) {
+            EXPECT_EQ(login.ReadLine(), "Logged out: the session was locked.");
+            EXPECT_EQ(login.Wait(), 0);
+            EXPECT_FALSE(Held());
+        } else {
+            // Give a watch that should not be there time to act.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            EXPECT_TRUE(Held());
+            login.CloseInput();
+            EXPECT_EQ(login.ReadLine(), "") << "no second line";
+            EXPECT_EQ(login.Wait(), 0);
+        }
+    }
+}

@@ -1,0 +1,131 @@
+// Login mode ending by itself, as "[Login]" in the settings asks: when the
+// pair's idle or maximum time runs out (minutes counted as seconds here,
+// QV_TEST_LOGIN_SECONDS=1) and when the session locks (the screen saver's
+// signal on a private D-Bus session bus). It ends as on Logout: the
+// logged-in window closes, the pair is gone, the socket removed.
+
+#include "app/LoginMode.h"
+#include "platform/window/AfxMessageBox.h"
+#include "platform/window/CDialog.h"
+#include "tests/dialogs/LoginModeSupport.h"
+#include "tests/support/CPrivateBus.h"
+#include "tests/support/ModalBackstop.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/Typing.h"
+#include "ui/Resource.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace qvtest;
+
+namespace {
+
+class LoginModeEnds : public LoginModeFixture {
+protected:
+    // Longer than any limit here: a login that should end by itself and
+    // does not fails the test instead of hanging it.
+    LoginModeEnds() : LoginModeFixture(20000) {}
+    void SetUp() override {
+        LoginModeFixture::SetUp();
+        qputenv("QV_TEST_LOGIN_SECONDS", "1");
+    }
+    void TearDown() override {
+        qunsetenv("QV_TEST_LOGIN_SECONDS");
+        LoginModeFixture::TearDown();
+    }
+
+    // Logs in as "ann" and runs `whileOpen` once the logged-in window is
+    // open; returns when login mode has ended, and whether that window was
+    // seen.
+    bool RunLogin(const LoginSettings& settings, const std::function<void(QDialog*)>& whileOpen) {
+        bool bSeen = false;
+        WhenModal([&](QWidget* w) {
+            TypeText(Edit(w, IDC_USERNAME), QStringLiteral("ann"));
+            TypeText(Edit(w, IDC_PASSWORD), QStringLiteral("pw"));
+            WhenModal(
+                [&](QWidget* s) {
+                    bSeen = true;
+                    EXPECT_EQ(Probe().user, Hex("ann")) << "served while the window is open";
+                    whileOpen(AsDialog(s));
+                },
+                IsStatusWindow);
+            QTest::mouseClick(Button(w, IDOK), Qt::LeftButton);
+        });
+        RunLoginMode(settings);
+        return bSeen;
+    }
+};
+
+} // namespace
+
+TEST_F(LoginModeEnds, WhenThePairsTimeRunsOut) {
+    struct Case {
+        const char* what;
+        long nIdle, nMax;
+    };
+    const Case cases[] = {
+        {"IdleMinutes", 2, 0},
+        {"MaxMinutes", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_TRUE(RunLogin({false, c.nIdle, c.nMax}, [](QDialog*) {}));
+        EXPECT_GE(timer.elapsed(), 2000) << "not before the time ran out";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(Probe().user, "");
+        EXPECT_FALSE(SocketExists()) << "LOGOUT removed the socket";
+    }
+}
+
+TEST_F(LoginModeEnds, WhenTheSessionLocksOnlyWithLogoutOnLock) {
+    // One bus for the whole program: Qt keeps its first session bus.
+    CPrivateBus bus;
+    ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
+    struct Case {
+        const char* what;
+        bool bLogoutOnLock;
+        const char* path;
+        const char* signal;
+    };
+    const Case cases[] = {
+        {"freedesktop", true, "/org/freedesktop/ScreenSaver",
+         "org.freedesktop.ScreenSaver.ActiveChanged"},
+        {"GNOME", true, "/org/gnome/ScreenSaver", "org.gnome.ScreenSaver.ActiveChanged"},
+        {"without the setting", false, "/org/freedesktop/ScreenSaver",
+         "org.freedesktop.ScreenSaver.ActiveChanged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool bStillOpen = false;
+        EXPECT_TRUE(RunLogin({c.bLogoutOnLock, 0, 0}, [&](QDialog* d) {
+            ASSERT_TRUE(bus.Emit(c.path, c.signal, "true"));
+            if (c.bLogoutOnLock)
+                return; // the lock closes the window
+            // Give a watcher that should not be there time to act, then
+            // log out by hand.
+            QTest::qWait(500);
+            bStillOpen = d->isVisible();
+            EXPECT_EQ(Probe().user, Hex("ann"));
+            d->done(IDCANCEL);
+        }));
+        EXPECT_EQ(bStillOpen, !c.bLogoutOnLock);
+        EXPECT_EQ(Probe().user, "");
+        EXPECT_FALSE(SocketExists());
+    }
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    SetDialogBkColor();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
