@@ -1,9 +1,9 @@
 #include "login/CLoginLifetime.h"
 
 #include <algorithm>
-#include <climits>
 #include <ctime>
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +17,8 @@ CLoginLifetime::~CLoginLifetime() {
     Reset();
     if (m_fdChanged >= 0)
         close(m_fdChanged);
+    if (m_fdTimer >= 0)
+        close(m_fdTimer);
 }
 
 std::int64_t CLoginLifetime::Now() {
@@ -39,12 +41,18 @@ bool CLoginLifetime::Start() {
     m_nServed = now;
     if (m_fdChanged < 0)
         m_fdChanged = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    return m_fdChanged >= 0;
+    // The server's thread sleeps until the deadline on this clock, not with
+    // poll's timeout: that one stops while the machine is suspended, and a
+    // pair that ran out during the sleep would stay held until as long again
+    // had passed awake.
+    if (m_fdTimer < 0)
+        m_fdTimer = timerfd_create(CLOCK_BOOTTIME, TFD_CLOEXEC | TFD_NONBLOCK);
+    return m_fdChanged >= 0 && m_fdTimer >= 0;
 }
 
 int CLoginLifetime::Limit(std::uint32_t idleSeconds, std::uint32_t maxSeconds) {
     // Without a way to wake the server's thread, a limit would not hold.
-    if (m_fdChanged < 0)
+    if (m_fdChanged < 0 || m_fdTimer < 0)
         return -1;
     if (m_fd < 0)
         m_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -85,17 +93,20 @@ std::int64_t CLoginLifetime::Deadline() const {
     return deadline;
 }
 
-int CLoginLifetime::TimeLeft() const {
-    if (m_bRunOut)
-        return -1;
-    const std::int64_t deadline = Deadline();
-    if (deadline == kNever)
-        return -1;
-    const std::int64_t left = deadline - Now();
-    if (left <= 0)
-        return 0;
-    // Rounded up, so the thread wakes at or after the deadline, never before.
-    return static_cast<int>(std::min<std::int64_t>((left + 999999) / 1000000, INT_MAX));
+void CLoginLifetime::ArmTimer() {
+    itimerspec when{}; // all zero: disarmed
+    const std::int64_t deadline = m_bRunOut ? kNever : Deadline();
+    if (deadline != kNever) {
+        // A deadline already past fires at once.
+        when.it_value.tv_sec = static_cast<time_t>(deadline / kNsPerSecond);
+        when.it_value.tv_nsec = static_cast<long>(deadline % kNsPerSecond);
+    }
+    timerfd_settime(m_fdTimer, TFD_TIMER_ABSTIME, &when, nullptr);
+}
+
+void CLoginLifetime::TimerFired() {
+    std::uint64_t count = 0;
+    [[maybe_unused]] ssize_t n = read(m_fdTimer, &count, sizeof count);
 }
 
 void CLoginLifetime::Reset() {

@@ -5,10 +5,11 @@
 // spent suspended counts as well: a laptop that slept through the limit
 // serves nothing when it wakes.
 //
-// The server's thread asks it before every answer and sleeps no longer than
-// TimeLeft; the program that logged in waits on Descriptor(), which turns
-// readable once the pair has run out, and then logs out. Limits and the
-// descriptor may be set and read from any thread.
+// The server's thread asks it before every answer and sleeps on
+// TimerDescriptor, armed for the pair's end; the program that logged in
+// waits on Descriptor(), which turns readable once the pair has run out, and
+// then logs out. Limits and the descriptor may be set and read from any
+// thread.
 
 #include <atomic>
 #include <cstdint>
@@ -32,11 +33,15 @@ public:
     // Whether the pair has run out; the first time it has, Descriptor()
     // turns readable.
     bool RunOut();
-    // Milliseconds until the pair runs out, -1 when it never does or
-    // already has.
-    int TimeLeft() const;
+    // Arms TimerDescriptor() for the moment the pair runs out on
+    // CLOCK_BOOTTIME, so that it turns readable then, time suspended
+    // included; disarms it when the pair never runs out or already has.
+    // TimerFired() clears it.
+    void ArmTimer();
+    int TimerDescriptor() const { return m_fdTimer; }
+    void TimerFired();
     // A descriptor that turns readable when the limits change, so that a
-    // thread sleeping on TimeLeft wakes to the new ones; Changed() clears it.
+    // thread sleeping on the timer wakes to the new ones; Changed() clears it.
     int ChangedDescriptor() const { return m_fdChanged; }
     void Changed();
     // Closes the descriptor and forgets the limits (LOGOUT).
@@ -59,5 +64,6 @@ private:
     std::atomic<std::uint32_t> m_nMax{0};
     std::atomic<int> m_fd{-1};
     std::atomic<int> m_fdChanged{-1};
+    std::atomic<int> m_fdTimer{-1};
     std::atomic<bool> m_bRunOut{false};
 };

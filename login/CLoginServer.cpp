@@ -204,13 +204,19 @@ void CLoginServer::Run(int fdReady) {
     const std::uint64_t one = 1;
     [[maybe_unused]] ssize_t n = write(fdReady, &one, sizeof one); // its last use of fdReady
     const int fdChanged = m_pLifetime ? m_pLifetime->ChangedDescriptor() : -1;
-    pollfd fds[3] = {{m_fdListen, POLLIN, 0}, {m_fdWake, POLLIN, 0}, {fdChanged, POLLIN, 0}};
+    const int fdTimer = m_pLifetime ? m_pLifetime->TimerDescriptor() : -1;
+    pollfd fds[4] = {{m_fdListen, POLLIN, 0},
+                     {m_fdWake, POLLIN, 0},
+                     {fdChanged, POLLIN, 0},
+                     {fdTimer, POLLIN, 0}};
     for (;;) {
         // Awake at the pair's end, so that the program that logged in hears
         // of it then, not at the next connection.
-        if (m_pLifetime)
+        if (m_pLifetime) {
             m_pLifetime->RunOut();
-        if (poll(fds, 3, m_pLifetime ? m_pLifetime->TimeLeft() : -1) < 0) {
+            m_pLifetime->ArmTimer();
+        }
+        if (poll(fds, 4, -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -219,6 +225,8 @@ void CLoginServer::Run(int fdReady) {
             return;
         if (fds[2].revents != 0)
             m_pLifetime->Changed();
+        if (fds[3].revents != 0)
+            m_pLifetime->TimerFired();
         if (fds[0].revents & POLLIN)
             AnswerPending();
         else if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 #include <ctime>
+#include <fstream>
+#include <poll.h>
+#include <string>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,23 +56,53 @@ TEST(LoginLifetime, CountsOnTheClockThatIncludesSuspend) {
     EXPECT_LE(now, after);
 }
 
+namespace {
+
+// The clock a timer descriptor counts on, as the kernel reports it.
+int TimerClock(int fd) {
+    std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+    std::string word;
+    while (info >> word)
+        if (word == "clockid:" && info >> word)
+            return std::stoi(word);
+    return -1;
+}
+
+// Nanoseconds until the timer fires; 0 while it is disarmed.
+std::int64_t TimerLeft(int fd) {
+    itimerspec when{};
+    EXPECT_EQ(timerfd_gettime(fd, &when), 0);
+    return std::int64_t{when.it_value.tv_sec} * kS + when.it_value.tv_nsec;
+}
+
+} // namespace
+
 TEST(LoginLifetime, ItsDescriptorTurnsReadableOnceItRunsOut) {
     CLoginLifetime lifetime;
     ASSERT_TRUE(lifetime.Start());
-    EXPECT_EQ(lifetime.TimeLeft(), -1) << "no limits";
+    // The server's thread sleeps on this timer: on the clock that goes on
+    // while the machine is suspended, so that a pair that runs out during a
+    // suspend ends its login at the wakeup.
+    const int timer = lifetime.TimerDescriptor();
+    ASSERT_GE(timer, 0);
+    EXPECT_EQ(TimerClock(timer), CLOCK_BOOTTIME);
+    lifetime.ArmTimer();
+    EXPECT_EQ(TimerLeft(timer), 0) << "no limits: nothing to wake for";
     const int fd = lifetime.Limit(0, 0);
     ASSERT_GE(fd, 0);
     EXPECT_FALSE(lifetime.RunOut());
-    // A limit of one second has run out after a wait of at least that.
+    // A limit of one second: the timer wakes the thread once it has passed.
     lifetime.Limit(1, 0);
-    const int left = lifetime.TimeLeft();
+    lifetime.ArmTimer();
+    const std::int64_t left = TimerLeft(timer);
     EXPECT_GT(left, 0);
-    EXPECT_LE(left, 1000);
-    timespec pause{1, 100000000};
-    while (nanosleep(&pause, &pause) != 0) {
-    }
+    EXPECT_LE(left, kS);
+    pollfd woken{timer, POLLIN, 0};
+    ASSERT_EQ(poll(&woken, 1, 30000), 1) << "the timer fires";
+    lifetime.TimerFired();
     EXPECT_TRUE(lifetime.RunOut());
-    EXPECT_EQ(lifetime.TimeLeft(), -1) << "nothing more to wait for";
+    lifetime.ArmTimer();
+    EXPECT_EQ(TimerLeft(timer), 0) << "nothing more to wait for";
     std::uint64_t count = 0;
     EXPECT_EQ(read(fd, &count, sizeof count), static_cast<ssize_t>(sizeof count));
     EXPECT_EQ(count, 1u);
