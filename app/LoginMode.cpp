@@ -81,6 +81,12 @@ bool RunLoginMode(const LoginSettings& settings) {
         pLockWatcher = std::make_unique<CLockWatcher>();
         QObject::connect(pLockWatcher.get(), &CLockWatcher::Locked, pLockWatcher.get(),
                          [&] { dlgStatus.EndDialog(IDCANCEL); });
+        // The user asked for a protection that cannot work here: said once,
+        // and the login goes on as without the setting.
+        if (!pLockWatcher->IsWatching())
+            AfxMessageBox(QStringLiteral("No session bus and no logind to watch: the login will "
+                                         "not end when the session locks."),
+                          MB_OK | MB_ICONEXCLAMATION);
     }
 
     dlgStatus.DoModal();

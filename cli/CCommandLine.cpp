@@ -2,6 +2,7 @@
 
 #include "cli/LocaleText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -101,11 +102,13 @@ CResult<int> ParseDescriptor(std::string_view option, const std::string& value) 
 // Minutes: 0 (never) up to a year.
 CResult<unsigned> ParseMinutes(std::string_view option, const std::string& value) {
     constexpr long kMaxMinutes = 366L * 24 * 60;
-    if (value.empty() || value.size() > 9 ||
-        value.find_first_not_of("0123456789") != std::string::npos)
-        return UsageFailure(std::string(option) + " needs a number of minutes, not '" + value +
-                            "'" + Hint());
-    const long n = std::strtol(value.c_str(), nullptr, 10);
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
+        return UsageFailure(std::string(option) + " needs a number of minutes, not '" +
+                            localetext::DisplayPath(value) + "'" + Hint());
+    // Leading zeros aside, more than nine digits is more than a year.
+    const std::size_t first = std::min(value.find_first_not_of('0'), value.size());
+    const long n = value.size() - first > 9 ? kMaxMinutes + 1
+                                            : std::strtol(value.c_str() + first, nullptr, 10);
     if (n > kMaxMinutes)
         return UsageFailure(std::string(option) + " " + value + ": more than a year" + Hint());
     return static_cast<unsigned>(n);

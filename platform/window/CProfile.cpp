@@ -5,9 +5,11 @@
 #include "platform/file/Exceptions.h"
 
 #include <SimpleIni.h>
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,7 +88,11 @@ std::optional<std::string> CProfile::GetString(const char* section, const char* 
 }
 
 int CProfile::GetInt(const char* section, const char* key, int nDefault) const {
-    return static_cast<int>(m_pImpl->ini.GetLongValue(section, key, nDefault));
+    // A number beyond an int's range saturates rather than wrapping (a
+    // limit of 4294967296 must not come out as 0, "never").
+    const long value = m_pImpl->ini.GetLongValue(section, key, nDefault);
+    return static_cast<int>(
+        std::clamp<long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void CProfile::SetString(const char* section, const char* key, const std::string& value) {

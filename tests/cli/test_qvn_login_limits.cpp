@@ -72,10 +72,22 @@ TEST_F(QvnLoginLimitsTest, TheLoginEndsByItselfWhenItsTimeRunsOut) {
 }
 
 TEST_F(QvnLoginLimitsTest, WrongMinutesAreRefused) {
-    for (const char* value : {"-1", "x", "", "1.5", "527041"}) {
-        SCOPED_TRACE(value);
-        const QvnResult r = RunQvn(Login({"--idle", value}));
+    const struct {
+        const char* value;
+        const char* why; // how the message ends
+    } cases[] = {
+        {"-1", "needs a number of minutes, not '-1' (see qvn --help)"},
+        {"x", "needs a number of minutes, not 'x' (see qvn --help)"},
+        {"", "needs a number of minutes, not '' (see qvn --help)"},
+        {"1.5", "needs a number of minutes, not '1.5' (see qvn --help)"},
+        {"527041", "527041: more than a year (see qvn --help)"},
+        {"99999999999", "99999999999: more than a year (see qvn --help)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const QvnResult r = RunQvn(Login({"--idle", c.value}));
         EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.err, std::string("qvn: --idle ") + c.why + "\n");
         EXPECT_FALSE(SocketExists());
     }
     const QvnResult r = RunQvn({{"cat", m_file, "--max", "1"}, "", {}, m_runtime});

@@ -8,6 +8,7 @@
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/CDialog.h"
 #include "tests/dialogs/LoginModeSupport.h"
+#include "tests/support/BoxAnswerer.h"
 #include "tests/support/CPrivateBus.h"
 #include "tests/support/ModalBackstop.h"
 #include "tests/support/ModalScript.h"
@@ -26,6 +27,8 @@
 using namespace qvtest;
 
 namespace {
+
+const QByteArray kNoBus = "unix:path=/nonexistent/quorvane-test-bus";
 
 class LoginModeEnds : public LoginModeFixture {
 protected:
@@ -120,6 +123,41 @@ TEST_F(LoginModeEnds, WhenTheSessionLocksOnlyWithLogoutOnLock) {
         EXPECT_EQ(bStillOpen, !c.bLogoutOnLock);
         EXPECT_EQ(Probe().user, "");
         EXPECT_FALSE(SocketExists());
+    }
+}
+
+// Run as test_login_mode_no_bus, with both bus addresses naming nothing: Qt
+// keeps the first session bus a program reaches, so this cannot share a
+// process with the tests above.
+TEST_F(LoginModeEnds, WithoutABusLogoutOnLockSaysItCannotWatch) {
+    if (qgetenv("DBUS_SESSION_BUS_ADDRESS") != kNoBus)
+        GTEST_SKIP() << "runs as test_login_mode_no_bus";
+    struct Case {
+        const char* what;
+        bool bLogoutOnLock;
+        std::size_t nBoxes;
+    };
+    const Case cases[] = {
+        {"with the setting", true, 1},
+        {"without it", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxAnswerer answerer;
+        bool bServed = false;
+        EXPECT_TRUE(RunLogin({c.bLogoutOnLock, 0, 0}, [&](QDialog* d) {
+            bServed = Probe().user == Hex("ann");
+            d->done(IDCANCEL);
+        }));
+        EXPECT_TRUE(bServed) << "the login goes on";
+        ASSERT_EQ(answerer.Seen().size(), c.nBoxes);
+        if (c.nBoxes == 1) {
+            EXPECT_EQ(answerer.Seen()[0].text,
+                      QStringLiteral("No session bus and no logind to watch: the login will not "
+                                     "end when the session locks."));
+            EXPECT_EQ(answerer.Seen()[0].icon, QMessageBox::Warning);
+        }
+        EXPECT_EQ(Probe().user, "");
     }
 }
 

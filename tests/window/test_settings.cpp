@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <sys/stat.h>
 
 QV_GUI_TEST_ENVIRONMENT;
@@ -159,4 +160,33 @@ TEST(Settings, TheSettingsFileIsSavedAsADocumentIs) {
     profile.SetString("Recent File List", "File1", "/c/d.qvn");
     EXPECT_FALSE(profile.Save(path));
     EXPECT_EQ(ReadFileBytes(real), text);
+}
+
+TEST(Settings, NumbersAreReadAsWrittenAndSaturateBeyondAnInt) {
+    const std::string path = qvtest::MakeTempDir() + "/QUORVANE.INI";
+    WriteFileBytes(path, "[Login]\n"
+                         "Plain=90\n"
+                         "Negative=-5\n"
+                         "Wraps=4294967296\n"
+                         "Huge=99999999999999999999999\n"
+                         "Word=yes\n"
+                         "Empty=\n");
+    CWinApp app;
+    app.m_strProfilePath = path;
+    app.LoadStdProfileSettings();
+    const struct {
+        const char* entry;
+        int expected;
+    } cases[] = {
+        {"Plain", 90},
+        {"Negative", -5},
+        // Once read as 0, which every limit takes as "never".
+        {"Wraps", std::numeric_limits<int>::max()},
+        {"Huge", std::numeric_limits<int>::max()},
+        {"Word", 7}, // not a number: the default
+        {"Empty", 7},
+        {"Missing", 7},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app.GetProfileInt("Login", c.entry, 7), c.expected) << c.entry;
 }
