@@ -2,6 +2,7 @@
 // start-up with the one application object.
 
 #include "app/CQuorvaneApp.h"
+#include "platform/file/ProcessHardening.h"
 #include "platform/file/StandardDescriptors.h"
 #include "resources/QvResources.h"
 
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
     // being saved), which would otherwise take a closed standard descriptor.
     if (!OpenStandardDescriptors())
         return 1;
+    // Passwords and deciphered text live in this process in every mode: a
+    // crash writes no core of them, and other processes cannot read them.
+    HardenProcess();
     // Qt sees only the program's name: the command line is the editor's own,
     // and no argument may turn into a Qt option (-style, -platform ...).
     int qtArgc = 1;

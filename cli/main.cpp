@@ -3,6 +3,7 @@
 #include "cli/CQvnTool.h"
 #include "cli/LocaleText.h"
 #include "cli/QvnResult.h"
+#include "platform/file/ProcessHardening.h"
 #include "platform/file/StandardDescriptors.h"
 
 #include <cstdio>
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
     // descriptor taken for its standard input).
     if (!OpenStandardDescriptors())
         return kExitFailure;
+    // Every command but info handles a password or deciphered text: no core
+    // of them, and no other process reads them.
+    HardenProcess();
     localetext::Init();
     auto commandLine = CCommandLine::Parse(argc, argv);
     if (!commandLine.Ok()) {

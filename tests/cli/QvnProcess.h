@@ -60,6 +60,7 @@ public:
     std::string ReadLine();
     void CloseInput();
     void Signal(int sig);
+    pid_t Pid() const { return m_pid; }
     // Waits for the exit and returns the exit code (128 + signal).
     int Wait();
 

@@ -18,7 +18,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -214,6 +217,56 @@ TEST_F(QvnSealedTest, BrokenSealedFilesAreRefusedAsTheEditorRefusesThem) {
         EXPECT_EQ(info.exitCode, c.infoFails ? 1 : 0) << info.err;
         EXPECT_EQ(ReadFileBytes(file), c.bytes);
     }
+}
+
+namespace {
+
+// The soft and hard core-size limits of a running process, as the kernel
+// reports them ("Max core file size  SOFT  HARD  bytes").
+std::string CoreLimits(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/limits");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("Max core file size", 0) == 0) {
+            std::istringstream fields(line.substr(std::strlen("Max core file size")));
+            std::string soft, hard;
+            fields >> soft >> hard;
+            return soft + " " + hard;
+        }
+    return "<none>";
+}
+
+} // namespace
+
+TEST_F(QvnSealedTest, NoCoreAndNoOtherReaderWhileTheTextIsDeciphered) {
+    // Lines of 0x80, three bytes each in UTF-8: the output is larger than a
+    // pipe holds, so qvn waits in its write, the text deciphered, until the
+    // test reads on.
+    std::string text;
+    while (text.size() + 9 <= 43008)
+        text += std::string(7, '\x80') + "\r\n";
+    // Another user, when the test can be one: the kernel then shows a process
+    // that may not be dumped as root's, not as its user's.
+    const bool bOtherUser = ::geteuid() == 0;
+    const uid_t uid = static_cast<uid_t>(3100000 + ::getpid());
+    const std::string file = "/tmp/qvn-undumped-" + std::to_string(::getpid()) + ".qvn";
+    WriteFileBytes(file, MakeSealed("bob", "pw", text));
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    QvnCall call({"cat", "--lf", "--utf8", "--password-fd", "3", file}, "", {{kFd, "pw"}},
+                 m_runtime);
+    if (bOtherUser) {
+        call.uid = uid;
+        call.bKeepRuntime = false;
+    }
+    QvnBackground cat(call);
+    ASSERT_EQ(cat.ReadLine(), "\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC");
+    EXPECT_EQ(CoreLimits(cat.Pid()), "0 0");
+    if (bOtherUser) {
+        struct stat st {};
+        ASSERT_EQ(::stat(("/proc/" + std::to_string(cat.Pid()) + "/status").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u) << "qvn running as " << uid << " may be dumped";
+    }
+    std::remove(file.c_str());
 }
 
 TEST_F(QvnSealedTest, TheStoresPairOpensASealedFileAndGitShowsItsText) {
