@@ -323,20 +323,31 @@ bool CFrameWnd::OnDropFiles(const std::vector<std::string>& paths) {
     return pApp->OpenDocumentFile(paths.front()) != nullptr;
 }
 
+namespace {
+
+// A dropped file is opened, never taken: the drop is a copy, so a source
+// that was offered a move (a file manager, Qt's proposal) keeps the file.
+bool AcceptAsCopy(QDropEvent* event) {
+    if (!(event->possibleActions() & Qt::CopyAction))
+        return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+} // namespace
+
 void CFrameWnd::dragEnterEvent(QDragEnterEvent* event) {
-    if (DropHoldsLocalFiles(event->mimeData(), nullptr))
-        event->acceptProposedAction();
-    else
+    if (!DropHoldsLocalFiles(event->mimeData(), nullptr) || !AcceptAsCopy(event))
         QMainWindow::dragEnterEvent(event);
 }
 
 void CFrameWnd::dropEvent(QDropEvent* event) {
     std::vector<std::string> paths;
-    if (!DropHoldsLocalFiles(event->mimeData(), &paths)) {
+    if (!DropHoldsLocalFiles(event->mimeData(), &paths) || !AcceptAsCopy(event)) {
         QMainWindow::dropEvent(event);
         return;
     }
-    event->acceptProposedAction();
     // The open may ask questions (save changes, the password): not inside
     // the drag source's drop call.
     QPointer<CFrameWnd> guard(this);

@@ -63,14 +63,20 @@ std::string DesktopEntryValue(const std::string& path, const std::string& key) {
 
 // A drag of `pData` entering the edit field and dropped on it, through Qt's
 // own delivery (enter goes up to whoever takes it, the drop to that one).
-bool DragAndDrop(QWidget* pTarget, QMimeData* pData) {
+// `offered` are the source's actions, `modifiers` the keys held (Shift
+// proposes a move); `pTaken` gets the action the drop took.
+bool DragAndDrop(QWidget* pTarget, QMimeData* pData, Qt::DropActions offered = Qt::CopyAction,
+                 Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                 Qt::DropAction* pTaken = nullptr) {
     const QPoint pos = pTarget->rect().center();
-    QDragEnterEvent enter(pos, Qt::CopyAction, pData, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(pos, offered, pData, Qt::LeftButton, modifiers);
     QApplication::sendEvent(pTarget, &enter);
     if (!enter.isAccepted())
         return false;
-    QDropEvent drop(QPointF(pos), Qt::CopyAction, pData, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(pos), offered, pData, Qt::LeftButton, modifiers);
     QApplication::sendEvent(pTarget, &drop);
+    if (pTaken)
+        *pTaken = drop.dropAction();
     return drop.isAccepted();
 }
 
@@ -189,7 +195,14 @@ TEST_F(FrameUnderWindowManager, DroppedFileOpensAfterTheSaveQuestion) {
             if (QAbstractButton* pNo = pBox->button(QMessageBox::No))
                 pNo->click();
     });
-    ASSERT_TRUE(DragAndDrop(Viewport(), pData)) << "the window took no file";
+    // The source offers to copy or move and proposes the move (as a Qt
+    // program or Shift held does): opening copies, so the source never
+    // deletes the file it dragged.
+    Qt::DropAction taken = Qt::IgnoreAction;
+    ASSERT_TRUE(
+        DragAndDrop(Viewport(), pData, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier, &taken))
+        << "the window took no file";
+    EXPECT_EQ(taken, Qt::CopyAction);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return Doc()->GetPathName() == Path("dropped.qvn"); }, kWaitMs));
     EXPECT_EQ(script.Seen(), QStringList{Box("Save Changes to Untitled?")});
