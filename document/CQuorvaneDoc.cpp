@@ -92,9 +92,15 @@ bool CQuorvaneDoc::OnNewDocument() {
 
 bool CQuorvaneDoc::OnSaveDocument(const std::string& path) {
     if (m_bSealed && m_strPassword.IsEmpty()) {
-        OnSetPassword();
-        if (m_strPassword.IsEmpty())
+        if (!AskPassword())
+            return false; // cancelled: the user knows
+        if (m_strPassword.IsEmpty()) {
+            // Confirmed empty: a save that did not happen is said so.
+            AfxMessageBox(QStringLiteral("A document with strong encryption needs a password; "
+                                         "it was not saved."),
+                          MB_OK | MB_ICONEXCLAMATION);
             return false;
+        }
     }
     return CDocument::OnSaveDocument(path);
 }
@@ -110,12 +116,18 @@ void CQuorvaneDoc::OnUpdateStrongEncryption(CCmdUI* pCmdUI) {
 }
 
 void CQuorvaneDoc::OnSetPassword() {
+    AskPassword();
+}
+
+bool CQuorvaneDoc::AskPassword() {
     CSetPasswordDlg dlg;
     dlg.m_strUser = m_strUser;
-    if (dlg.DoModal() == IDOK) {
+    const bool bOk = dlg.DoModal() == IDOK;
+    if (bOk) {
         m_strUser = dlg.m_strUser;
         m_strPassword = dlg.m_strPassword;
     }
     dlg.m_strPassword.Wipe();
     dlg.m_strVerify.Wipe();
+    return bOk;
 }

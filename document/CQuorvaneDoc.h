@@ -30,7 +30,8 @@ public:
 
     // A sealed document is never saved with an empty password: the Set
     // Password dialog asks first, and without a password the save does not
-    // happen (false, nothing written, the document still modified).
+    // happen (false, nothing written, the document still modified); a
+    // password confirmed empty is told so in a box.
     bool OnSaveDocument(const std::string& path) override;
 
     // Security, Set Password: the dialog with the current user name; OK takes
@@ -52,4 +53,9 @@ public:
     CString m_strPassword;
     // Saved as a sealed file (true) or a .qvn file.
     bool m_bSealed = false;
+
+private:
+    // The Set Password dialog; OK takes its user name and password. Whether
+    // OK was chosen.
+    bool AskPassword();
 };

@@ -149,12 +149,25 @@ TEST_F(SealedDocument, SaveAsksForAPasswordFirst) {
     ASSERT_TRUE(Run(ID_STRONG_ENCRYPTION));
     const std::string path = Path("asks.qvn");
 
-    // Cancelled, or confirmed still empty: nothing written, still modified.
-    for (auto answer : {ModalScript::Cancel(), ModalScript::Password("", "bob", "")}) {
+    // Cancelled, or confirmed still empty: nothing written, still modified;
+    // the empty password is told so.
+    const struct {
+        ModalScript::Step answer;
+        QStringList seen;
+    } refusals[] = {
+        {ModalScript::Cancel(), {"File Save As", "Enter password"}},
+        {ModalScript::Password("", "bob", ""),
+         {"File Save As", "Enter password",
+          "QUORVANE Windows Application|A document with strong encryption needs a password; it was "
+          "not saved."}},
+    };
+    for (const auto& refusal : refusals) {
         ModalScript script;
-        script.Then(ModalScript::File(path)).Then(answer);
+        script.Then(ModalScript::File(path)).Then(refusal.answer);
+        if (refusal.seen.size() == 3)
+            script.Then(ModalScript::Box(QMessageBox::Ok));
         Run(ID_FILE_SAVE);
-        EXPECT_EQ(script.Seen(), (QStringList{"File Save As", "Enter password"}));
+        EXPECT_EQ(script.Seen(), refusal.seen);
         EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(", ").toStdString();
         EXPECT_EQ(ReadFileBytes(path), "<missing>");
         EXPECT_TRUE(Doc()->IsModified());
