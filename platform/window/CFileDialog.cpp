@@ -3,6 +3,7 @@
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
 #include "platform/window/CDocument.h"
+#include "platform/window/ScreenRoom.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,6 +102,13 @@ int CFileDialog::DoModal() {
             dlg.setDirectory(info.absolutePath());
         dlg.selectFile(info.fileName());
     }
+
+    // Qt's size for the dialog can exceed a small or scaled screen, putting
+    // its buttons out of reach.
+    const QSize hint = dlg.sizeHint();
+    const QSize room = BoundedByScreen(hint, pParent ? pParent->screen() : dlg.screen());
+    if (room != hint)
+        dlg.resize(room);
 
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return IDCANCEL;

@@ -6,6 +6,7 @@
 #include "platform/window/CRuntimeClass.h"
 #include "platform/window/CView.h"
 #include "platform/window/CWinApp.h"
+#include "platform/window/ScreenRoom.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -76,12 +77,8 @@ bool CFrameWnd::LoadFrame(int, const QString& strTitle, CDocument* pDoc,
         if (pChild->property("qv_window_id").isValid())
             pChild->installEventFilter(this);
 
-    // 640 by 480, within the screen's free area less room for the window
-    // manager's frame (unknown before the first show), at any scale.
-    QSize size(640, 480);
-    if (const QScreen* pScreen = screen())
-        size = size.boundedTo(pScreen->availableGeometry().size() * 9 / 10);
-    resize(size);
+    // 640 by 480, within the screen's room at any scale.
+    resize(BoundedByScreen(QSize(640, 480), screen()));
     setAcceptDrops(true);
     OnUpdateFrameTitle();
     // Enable and check states follow the program when it goes idle.

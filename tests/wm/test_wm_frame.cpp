@@ -11,6 +11,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScreen>
@@ -21,6 +22,7 @@
 #include <X11/keysym.h>
 
 #include <fstream>
+#include <optional>
 
 QV_GUI_TEST_ENVIRONMENT;
 
@@ -149,6 +151,37 @@ TEST_F(FrameUnderWindowManager, FirstWindowLiesInsideTheScreensFreeArea) {
     EXPECT_TRUE(pStatus->isVisible());
     const QRect statusOnScreen(pStatus->mapToGlobal(QPoint(0, 0)), pStatus->size());
     EXPECT_TRUE(Frame()->screen()->availableGeometry().contains(statusOnScreen));
+}
+
+TEST_F(FrameUnderWindowManager, FileDialogsLieInsideTheScreensFreeArea) {
+    const auto area = x11test::WorkArea();
+    ASSERT_TRUE(area.has_value());
+    for (const int nCommand : {ID_FILE_OPEN, ID_FILE_SAVE_AS}) {
+        SCOPED_TRACE(nCommand);
+        std::optional<QRect> frame;
+        bool bSeen = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!pDialog || !x11test::WmState(pDialog->winId()).has_value())
+                return;
+            // Placed by the window manager once mapped; give it that moment.
+            frame = x11test::FrameOnScreen(pDialog->winId());
+            if (!frame)
+                return;
+            poll.stop();
+            bSeen = true;
+            pDialog->reject();
+        });
+        poll.start();
+        Run(nCommand);
+        ASSERT_TRUE(bSeen) << "no file dialog opened";
+        EXPECT_TRUE(area->contains(*frame))
+            << "frame " << frame->x() << "," << frame->y() << " " << frame->width() << "x"
+            << frame->height() << " outside " << area->width() << "x" << area->height()
+            << " at scale " << qgetenv("QT_SCALE_FACTOR").toStdString();
+    }
 }
 
 TEST_F(FrameUnderWindowManager, ContextMenuHoldsTheFiveEditCommandsWithTheirStates) {
