@@ -3,10 +3,14 @@
 std::string ConfirmLogin(const CString& user, const CString& password,
                          CDefaultPair::CheckFunction pfnCheck, LoginFaultFunction pfnFault) {
     const CDefaultPair served = CDefaultPair::FromStore(pfnCheck);
-    if (served.m_strUser == user && served.m_strPassword == password)
-        return {};
     CString folder, reason;
-    if (!pfnFault(folder, reason))
+    if (served.m_strUser == user && served.m_strPassword == password) {
+        // CHECK gives an empty pair when nothing is served, so an empty
+        // pair given back proves nothing: the module must know no fault.
+        if (!user.IsEmpty() || !password.IsEmpty() || !pfnFault(folder, reason))
+            return {};
+    } else if (!pfnFault(folder, reason)) {
         reason = "the socket gives another pair or none";
+    }
     return std::string(folder.View()) + ": " + std::string(reason.View());
 }

@@ -16,8 +16,9 @@ using LoginFaultFunction = bool (*)(CString& folder, CString& reason);
 
 // Empty when `pfnCheck` (the module's CHECK) gives back `user` and
 // `password`, the pair just passed to LOGIN; `pfnFault` is then not
-// called. Otherwise why not, as "FOLDER: REASON" from `pfnFault` (the
-// module's LoginFault), with a reason of its own when that knows none. The
-// copy of the pair read back is wiped.
+// called, except for an empty pair, which CHECK also gives when nothing is
+// served: that one holds only when `pfnFault` knows no fault. Otherwise why not, as "FOLDER:
+// REASON" from `pfnFault` (the module's LoginFault), with a reason of its own when that knows none.
+// The copy of the pair read back is wiped.
 std::string ConfirmLogin(const CString& user, const CString& password,
                          CDefaultPair::CheckFunction pfnCheck, LoginFaultFunction pfnFault);

@@ -239,6 +239,19 @@ TEST_F(QvnStoreTest, LoginHoldsThePairOrSaysWhyNot) {
             EXPECT_EQ(r.err, "qvn: " + c.folder + ": " + c.reason + "; nothing is held\n");
         }
     }
+    {
+        // The empty pair, which CHECK cannot tell from no pair at all.
+        SCOPED_TRACE("the empty pair, another user's folder");
+        clean();
+        ASSERT_EQ(AsOtherUser("mkdir -m 0700 " + fallback), 0);
+        QvnCall call({"login", "--password-fd", "3"}, "", {{3, ""}});
+        call.bKeepRuntime = false;
+        call.uid = uid;
+        const QvnResult r = RunQvn(call);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "") << "a login that holds nothing was reported";
+        EXPECT_EQ(r.err, "qvn: " + fallback + ": " + wrongOwner + "; nothing is held\n");
+    }
     clean();
     ::unlink(shared.c_str());
 }

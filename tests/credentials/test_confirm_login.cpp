@@ -64,7 +64,13 @@ TEST(ConfirmLogin, HoldsOnlyThePairCheckGivesBack) {
             << c.what;
         EXPECT_EQ(g_module.faultCalls, c.faultCalls) << c.what;
     }
-    // An empty pair is a pair like any other, and served as such.
+    // An empty pair is a pair like any other, and served as such; but CHECK
+    // gives the same empty pair when nothing is served, so only the module
+    // can tell the two apart.
     g_module = {"", "", false, 0};
     EXPECT_EQ(ConfirmLogin(CString(""), CString(""), FakeCheck, FakeFault), "");
+    g_module = {"", "", true, 0};
+    EXPECT_EQ(ConfirmLogin(CString(""), CString(""), FakeCheck, FakeFault),
+              "/run/user/1000/quorvane: taken over by another login")
+        << "an empty pair that is not served";
 }
