@@ -221,16 +221,17 @@ std::uint64_t CAtomicFile::Seek(std::int64_t off, SeekPosition from) {
 void CAtomicFile::Commit() {
     if (m_dirFd < 0)
         AfxThrowFileException(CFileException::invalidFile, 0, m_target);
-    RemoveStaleTemporaries();
     struct stat st {};
     if (::fstatat(m_dirFd, m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
             Fail(errno);
+        RemoveStaleTemporaries(nullptr);
         Replace(nullptr);
     } else {
         if (!S_ISREG(st.st_mode))
             AfxThrowFileException(CFileException::notRegularFile, 0, m_target);
         CheckWritable(st);
+        RemoveStaleTemporaries(&st);
         if (Replace(&st) == Outcome::cannotKeepOwner)
             RewriteInPlace(st);
     }
@@ -515,15 +516,18 @@ void CAtomicFile::RewriteInPlace(const struct stat& old) {
         Fail(errno);
 }
 
-void CAtomicFile::RemoveStaleTemporaries() {
+void CAtomicFile::RemoveStaleTemporaries(const struct stat* pTarget) {
     // Only files of our own whose lock is free: a save that is still running
-    // holds its temporary file's lock until the rename is done.
+    // holds its temporary file's lock until the rename is done. Root's
+    // temporary file already belongs to the owner of the file it replaces.
+    const uid_t self = ::geteuid();
+    const uid_t given = self == 0 && pTarget ? pTarget->st_uid : self;
     for (const std::string& name : NamesWithPrefix(m_dirFd, HiddenPrefix(m_name, kTempTag))) {
         CFdGuard fd(
             ::openat(m_dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st {};
         if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid())
+            (st.st_uid != self && st.st_uid != given))
             continue;
         struct flock lock {};
         lock.l_type = F_RDLCK;

@@ -80,7 +80,8 @@ private:
     void DropTemporary(Temporary& t);
     void WriteAll(int fd, const std::string& bytes);
     void ReadBack(int fd, const std::string& bytes);
-    void RemoveStaleTemporaries();
+    // `pTarget`: the file being replaced, or null for a new one.
+    void RemoveStaleTemporaries(const struct stat* pTarget);
     [[noreturn]] void Fail(int err) const;
 
     std::string m_target;   // as given, for messages

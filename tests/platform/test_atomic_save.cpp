@@ -167,6 +167,7 @@ TEST_F(AtomicSave, LinksStayAndTheFileTheyNameIsSaved) {
 
 TEST_F(AtomicSave, RootKeepsAnotherUsersOwnerGroupAndMode) {
     ASSERT_EQ(::geteuid(), 0u) << "this test runs as root, as CI does";
+    constexpr uid_t kStranger = 40009;
     struct Case {
         uid_t uid;
         gid_t gid;
@@ -178,6 +179,16 @@ TEST_F(AtomicSave, RootKeepsAnotherUsersOwnerGroupAndMode) {
         WriteFileBytes(p, "theirs");
         ASSERT_EQ(::chown(p.c_str(), c.uid, c.gid), 0);
         ASSERT_EQ(::chmod(p.c_str(), c.mode), 0);
+        // What an earlier root save killed between its link and its rename
+        // left: a temporary file that already has the owner's ids. One of
+        // a third user is not this save's to remove.
+        const std::string stale = Path(".theirs.qvn.qvsave-Kil1ed");
+        const std::string strangers = Path(".theirs.qvn.qvsave-Others");
+        WriteFileBytes(stale, "an earlier save");
+        WriteFileBytes(strangers, "someone else's");
+        ASSERT_EQ(::chown(stale.c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(stale.c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(strangers.c_str(), kStranger, kStranger), 0);
         ino_t before = LstatOf(p).st_ino;
         EXPECT_EQ(Save(p, "root's text"), "");
         struct stat st = LstatOf(p);
@@ -186,7 +197,10 @@ TEST_F(AtomicSave, RootKeepsAnotherUsersOwnerGroupAndMode) {
         EXPECT_EQ(st.st_gid, c.gid);
         EXPECT_EQ(st.st_mode & 07777, c.mode);
         EXPECT_NE(st.st_ino, before) << "replaced, not rewritten";
-        EXPECT_EQ(FolderNames(m_dir), std::vector<std::string>{"theirs.qvn"});
+        EXPECT_EQ(FolderNames(m_dir),
+                  (std::vector<std::string>{".theirs.qvn.qvsave-Others", "theirs.qvn"}))
+            << "the killed save's temporary file is removed, the stranger's kept";
+        fs::remove(strangers);
     }
 }
 
