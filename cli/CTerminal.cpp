@@ -23,8 +23,11 @@ std::size_t g_nPrompt = 0;
 // Set by the SIGCONT handler, so a stop that did not happen is told apart.
 volatile sig_atomic_t g_bContinued = 0;
 
-// These end the program: the terminal gets its settings back first.
-constexpr int kRestoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// These end the program (each signal whose default action ends it, from
+// the terminal or from outside: kill, a time-out, a CPU limit): the
+// terminal gets its settings back first.
+constexpr int kRestoringSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGALRM, SIGUSR1,
+                                     SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR};
 // These stop it (Ctrl-Z, or reading or writing the terminal from the
 // background): the terminal gets its settings back while it is stopped,
 // and its typed input is dropped so that nothing of a half-typed password

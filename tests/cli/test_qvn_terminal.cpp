@@ -383,6 +383,22 @@ TEST_F(QvnTerminalTest, InterruptAtThePromptGivesTheTerminalBackAndWritesNothing
     EXPECT_EQ(ListDir(m_dir), std::vector<std::string>{"doc.qvn"});
 }
 
+// Ended at the prompt by a signal from outside (kill, timeout -s, a CPU
+// limit): the terminal gets echo back whichever signal it was.
+TEST_F(QvnTerminalTest, PromptEndedByAnySignalGivesTheTerminalBack) {
+    const std::string file = Path("doc.qvn");
+    WriteFileBytes(file, MakeDocument("bob", "s3cret", "the text"));
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU}) {
+        SCOPED_TRACE(::strsignal(sig));
+        QvnOnTerminal qvn({"cat", file}, PrivateRuntimeDir(), nullptr, true);
+        ASSERT_TRUE(qvn.WaitFor("Password: "));
+        ASSERT_FALSE(qvn.EchoIsOn());
+        qvn.SignalJob(sig);
+        EXPECT_EQ(qvn.Wait(), 128 + sig);
+        EXPECT_TRUE(qvn.EchoIsOn());
+    }
+}
+
 // Stopped at the prompt (Ctrl-Z, or SIGSTOP from outside) and continued
 // by the shell with echo on: the password still shows nowhere, the prompt
 // comes again, and a half-typed password before the stop is not part of
