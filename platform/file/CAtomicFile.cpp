@@ -44,6 +44,19 @@ std::string BaseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Whether a save may follow the link `link` found in the folder `dir`: in
+// a sticky folder that anyone may write (/tmp), only a link of the one who
+// saves or of the folder's owner, the rule the kernel keeps for its own
+// opens (fs.protected_symlinks), which a link read here would pass by. So
+// no other user's link in /tmp can steer a save onto a file of one's own.
+bool MayFollow(const std::string& dir, const struct stat& link) {
+    struct stat d {};
+    if (::stat(dir.c_str(), &d) != 0)
+        return true; // the next step reports what is wrong with the folder
+    const bool bShared = (d.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !bShared || link.st_uid == ::geteuid() || link.st_uid == d.st_uid;
+}
+
 // The file `path` names with the symbolic links of its last part followed;
 // a dangling link gives the path of the file it would create. Directories
 // on the way are the kernel's to follow.
@@ -59,6 +72,10 @@ std::string FollowLinks(const std::string& path, int* pErr) {
         }
         if (!S_ISLNK(st.st_mode))
             return p;
+        if (!MayFollow(DirectoryOf(p), st)) {
+            *pErr = EACCES;
+            return {};
+        }
         if (hop == kMaxLinkHops) {
             *pErr = ELOOP;
             return {};

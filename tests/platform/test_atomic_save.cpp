@@ -165,6 +165,50 @@ TEST_F(AtomicSave, LinksStayAndTheFileTheyNameIsSaved) {
               std::string::npos);
 }
 
+// Another user's link in a sticky folder that anyone may write (/tmp) does
+// not steer a save onto a file of the saver's, as the kernel's own opens
+// refuse to follow it; a link of the saver's or of the folder's owner, or one
+// in a folder that is not sticky, is followed.
+TEST_F(AtomicSave, AnotherUsersLinkInAStickySharedFolderIsNotFollowed) {
+    ASSERT_EQ(::geteuid(), 0u) << "this test runs as root, as CI does";
+    const std::string mine = Path("mine.rc");
+    struct Case {
+        const char* why;
+        mode_t dirMode;
+        uid_t dirOwner;
+        uid_t linkOwner;
+        bool followed;
+    } cases[] = {
+        {"bob's link in a sticky folder anyone may write", 01777, 0, kBob, false},
+        {"root's own link there", 01777, 0, 0, true},
+        {"a link of the folder's owner", 01777, kAlice, kAlice, true},
+        {"bob's link in a folder anyone may write, not sticky", 0777, 0, kBob, true},
+        {"bob's link in a sticky folder only its owner writes", 01755, 0, kBob, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string dir = Path("shared");
+        fs::create_directory(dir);
+        ASSERT_EQ(::chown(dir.c_str(), c.dirOwner, c.dirOwner), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), c.dirMode), 0);
+        WriteFileBytes(mine, "root's own file");
+        const std::string link = dir + "/report.qvn";
+        ASSERT_EQ(::symlink(mine.c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        const std::string report = Save(link, "new bytes");
+        if (c.followed) {
+            EXPECT_EQ(report, "");
+            EXPECT_EQ(ReadFileBytes(mine), "new bytes");
+        } else {
+            EXPECT_EQ(report, "Failed to save document.\n" + link + ": Permission denied.");
+            EXPECT_EQ(ReadFileBytes(mine), "root's own file");
+        }
+        EXPECT_TRUE(S_ISLNK(LstatOf(link).st_mode));
+        EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"report.qvn"});
+        fs::remove_all(dir);
+    }
+}
+
 TEST_F(AtomicSave, RootKeepsAnotherUsersOwnerGroupAndMode) {
     ASSERT_EQ(::geteuid(), 0u) << "this test runs as root, as CI does";
     constexpr uid_t kStranger = 40009;
