@@ -26,8 +26,9 @@
 // Search (CEditViewFind.cpp): Find and Replace open one modeless dialog at a
 // time; the search text, the replacement, the direction and match case carry
 // over from one search to the next for the whole program. Printing
-// (CEditViewPrint.cpp): the text page by page, long lines wrapped at the
-// page's width, with a progress box whose Cancel stops the job.
+// (CEditViewPrint.cpp, over the application's printer in the printing
+// module): the text page by page, long lines wrapped at the page's width,
+// with a progress box whose Cancel stops the job.
 //
 // Keys: the frame's shortcut keys reach their commands even while the field
 // has the focus, and the field's own bindings for commands the frame does not
@@ -49,8 +50,8 @@
 class CFindReplaceDialog;
 class QPaintDevice;
 class QMimeData;
-class QPrinter;
 class QTimer;
+struct PrintText;
 
 class CEditView : public QPlainTextEdit, public CView, public ITextPayload {
     Q_OBJECT
@@ -117,14 +118,9 @@ public:
     // number of replacements.
     int ReplaceAll(const QString& strFind, const QString& strReplace, bool bCase);
 
-    // Lays the text out for `pPrinter`'s pages and paints the pages of the
-    // printer's page range (all when none). `progress` (may be empty) is
-    // asked before each page, with its number and the page count; false stops
-    // the job. Returns the pages painted, or -1 when the printer could not
-    // be opened or the job was stopped.
-    int PrintPages(QPrinter* pPrinter, const std::function<bool(int, int)>& progress = {});
-    // The number of pages the text takes on `pPrinter`.
-    int CountPages(QPrinter* pPrinter);
+    // The number of pages the text takes on the application's printer
+    // (CWinApp::GetPrinter); -1 when printing is not available.
+    int CountPages() const;
 
     // The tab-stop distance to give a text layout of `font` on `pDevice`
     // (nullptr: the screen) so that its stops fall every 8 average character
@@ -158,6 +154,9 @@ protected:
     // File, Print and File, Print Preview.
     void OnFilePrint();
     void OnFilePrintPreview();
+    // What the printing module lays out: the text, the font and the title,
+    // with the screen's tab-stop rule (TabStopDistance).
+    PrintText GetPrintText() const;
 
     // Whether a search text was entered before (Find Next's rule); the find
     // and replace commands set it.

@@ -1,5 +1,6 @@
 #include "platform/window/CWinApp.h"
 
+#include "platform/print/IPrinting.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
 #include "platform/window/CDocument.h"
@@ -10,7 +11,6 @@
 #include "platform/window/CSingleDocTemplate.h"
 
 #include <QApplication>
-#include <QPrinter>
 #include <QStringList>
 
 namespace {

@@ -17,6 +17,7 @@
 class CDocument;
 class CFrameWnd;
 class CProfile;
+class IPrinting;
 class QPrinter;
 class CRecentFileList;
 class CSingleDocTemplate;
@@ -73,10 +74,20 @@ public:
     // name and receives the chosen full path. Returns false when cancelled.
     virtual bool DoPromptFileName(std::string& fileName, bool bOpenFileDialog);
 
-    // The one printer setup of the run (CWinAppPrint.cpp): made on first
-    // use, changed by Print Setup and the Print dialog, kept until the
-    // program ends.
+    // The one printer setup of the run (CWinAppPrint.cpp), in the printing
+    // module: the module is loaded and the setup made on first use; changed
+    // by Print Setup and the Print dialog, kept until the application object
+    // goes. nullptr when the module cannot be loaded, *pReason (may be null)
+    // then saying why; the next call tries again.
+    IPrinting* GetPrinting(QString* pReason = nullptr);
+    // The same for a print command: when the module cannot be loaded, the
+    // message box "Printing is not available: REASON." and nullptr.
+    IPrinting* GetPrintingForCommand();
+    // The setup's printer, or nullptr when the module cannot be loaded.
     QPrinter* GetPrinter();
+    // Where the printing module is loaded from: AfxPrintModulePath(), beside
+    // the program, while this is empty.
+    std::string m_strPrintModulePath;
 
 protected:
     void OnFileNew();
@@ -91,7 +102,7 @@ private:
     std::unique_ptr<CSingleDocTemplate> m_pDocTemplate;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::unique_ptr<CProfile> m_pProfile;
-    std::unique_ptr<QPrinter> m_pPrinter;
+    std::unique_ptr<IPrinting> m_pPrinting;
     std::vector<std::string> m_loadedRecentFiles;
     int m_nLoadedPreviewPages = 0;
     bool m_bRunning = false;

@@ -1,27 +1,33 @@
-// The application's printer: one setup for the whole run, and Print Setup.
+// The application's printer: one setup for the whole run, in the printing
+// module loaded on first use, and Print Setup.
 
 #include "platform/window/CWinApp.h"
 
 #include "platform/window/AfxMessageBox.h"
+#include "platform/window/AfxPrinting.h"
 
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPageSetupDialog>
-#include <QPrinter>
+IPrinting* CWinApp::GetPrinting(QString* pReason) {
+    if (!m_pPrinting)
+        m_pPrinting = AfxCreatePrinting(
+            m_strPrintModulePath.empty() ? AfxPrintModulePath() : m_strPrintModulePath, pReason);
+    return m_pPrinting.get();
+}
+
+IPrinting* CWinApp::GetPrintingForCommand() {
+    QString reason;
+    IPrinting* pPrinting = GetPrinting(&reason);
+    if (!pPrinting)
+        AfxMessageBox(QStringLiteral("Printing is not available: %1.").arg(reason),
+                      MB_OK | MB_ICONEXCLAMATION);
+    return pPrinting;
+}
 
 QPrinter* CWinApp::GetPrinter() {
-    if (!m_pPrinter) {
-        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        // Margins of 2 cm on a printer that gives none of its own.
-        if (m_pPrinter->pageLayout().margins().isNull())
-            m_pPrinter->setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-    }
-    return m_pPrinter.get();
+    IPrinting* pPrinting = GetPrinting();
+    return pPrinting ? pPrinting->GetPrinter() : nullptr;
 }
 
 void CWinApp::OnFilePrintSetup() {
-    QPageSetupDialog dlg(GetPrinter(), AfxGetMainWnd());
-    dlg.setWindowTitle(QStringLiteral("Print Setup"));
-    AfxApplyDialogColors(&dlg);
-    dlg.exec();
+    if (IPrinting* pPrinting = GetPrintingForCommand())
+        pPrinting->Setup(AfxGetMainWnd(), AfxApplyDialogColors);
 }

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QToolButton>
 

@@ -1,7 +1,8 @@
 // File, Print, Print Preview and Print Setup: the text printed page by page
 // into a PDF file (read back with poppler's pdfinfo and pdftotext), a print
-// cancelled from its progress box, the preview of the same pages, and one
-// printer for the whole run.
+// cancelled from its progress box, the preview of the same pages, one printer
+// for the whole run, and the commands when the printing module cannot be
+// loaded.
 
 #include "tests/frame/FrameFixture.h"
 
@@ -94,7 +95,7 @@ TEST_F(FramePrint, PrintsTheTextPageByPageIntoAPdfFile) {
     Doc()->SetModifiedFlag(false);
     const std::string pdf = Path("out.pdf");
     PrintToFile(pdf);
-    const int nPages = View()->CountPages(Printer());
+    const int nPages = View()->CountPages();
     ASSERT_GE(nPages, 3);
 
     QPrinter* pDialogPrinter = nullptr;
@@ -134,7 +135,7 @@ TEST_F(FramePrint, CancelInTheProgressBoxStopsTheJob) {
     View()->SetBytes(ManyLines(900));
     const std::string pdf = Path("cancelled.pdf");
     PrintToFile(pdf);
-    ASSERT_GE(View()->CountPages(Printer()), 10);
+    ASSERT_GE(View()->CountPages(), 10);
     // Answer the print dialog, then press Cancel as soon as the progress box
     // shows, while the job is still running.
     QStringList seen;
@@ -169,7 +170,7 @@ TEST_F(FramePrint, CancelInTheProgressBoxStopsTheJob) {
 TEST_F(FramePrint, PreviewShowsTheSamePagesAndSetupKeepsTheOnePrinter) {
     View()->SetBytes(ManyLines(200));
     PrintToFile(Path("unused.pdf"));
-    const int nPages = View()->CountPages(Printer());
+    const int nPages = View()->CountPages();
     EXPECT_TRUE(Enabled(ID_FILE_PRINT_PREVIEW));
 
     int nPreviewPages = -1;
@@ -200,7 +201,7 @@ TEST_F(FramePrint, PreviewShowsTheSamePagesAndSetupKeepsTheOnePrinter) {
     ASSERT_TRUE(Run(ID_FILE_PRINT_SETUP));
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(m_app->GetPrinter(), Printer());
-    EXPECT_GT(View()->CountPages(m_app->GetPrinter()), nPages)
+    EXPECT_GT(View()->CountPages(), nPages)
         << m_app->GetPrinter()->pageLayout().orientation() << " "
         << m_app->GetPrinter()->pageRect(QPrinter::Millimeter).height();
 }
@@ -269,4 +270,71 @@ TEST_F(FramePrint, PrintAndPreviewPutTabStopsEveryEightAverageWidthsOfThePrintin
         EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(';').toStdString();
     }
     check(Path("preview.pdf"), "previewed");
+}
+
+TEST_F(FramePrint, WithoutItsModuleEachPrintCommandSaysWhyAndTheEditorGoesOn) {
+    const std::string notALibrary = Path("libqvprint.so");
+    qvtest::WriteFileBytes(notALibrary, std::string(100, 'x'));
+    const std::string missing = Path("missing/libqvprint.so");
+    // The reason after "Printing is not available: ": the loader's own
+    // message, or what is wrong with what it loaded.
+    struct Case {
+        const char* pszWhat;
+        std::string path;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"no file there", missing,
+         missing + ": cannot open shared object file: No such file or directory"},
+        {"a file that is no library", notALibrary, notALibrary + ": invalid ELF header"},
+        {"a library without the entry point", QV_LOGIN_LIBRARY,
+         QV_LOGIN_LIBRARY " is not the printing module"},
+        {"a module of another interface version", QV_OTHER_VERSION_MODULE,
+         QV_OTHER_VERSION_MODULE " is of another version of the program"},
+        {"a name without a folder", "libqvprint.so", "libqvprint.so is not a full path"},
+    };
+    const std::string text = "some text\r\n";
+    View()->SetBytes(text);
+    Doc()->SetModifiedFlag(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        m_app->m_strPrintModulePath = c.path;
+        qvtest::ModalScript script;
+        for (int i = 0; i < 3; ++i)
+            script.Then(qvtest::ModalScript::Box(QMessageBox::Ok));
+        for (int nID : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP}) {
+            EXPECT_TRUE(Enabled(nID));
+            ASSERT_TRUE(Run(nID));
+        }
+        const QString box =
+            QStringLiteral("QUORVANE Windows Application|Printing is not available: ") +
+            QString::fromStdString(c.reason) + '.';
+        EXPECT_EQ(script.Seen(), QStringList({box, box, box}));
+        EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(';').toStdString();
+        EXPECT_EQ(m_app->GetPrinter(), nullptr);
+        EXPECT_EQ(View()->CountPages(), -1);
+    }
+    // Nothing else changed, and the editor goes on.
+    EXPECT_EQ(Text(), text);
+    EXPECT_FALSE(Doc()->IsModified());
+    Activate();
+    Type("more");
+    EXPECT_EQ(Text(), "moresome text\r\n");
+
+    // Once the module is there, the next print loads it and prints.
+    m_app->m_strPrintModulePath = QV_PRINT_MODULE;
+    const std::string pdf = Path("after.pdf");
+    PrintToFile(pdf);
+    qvtest::ModalScript script;
+    script.Then([](QWidget* w) {
+        auto* pDlg = qobject_cast<QPrintDialog*>(w);
+        ASSERT_NE(pDlg, nullptr);
+        pDlg->accept();
+    });
+    script.Then([](QWidget*) {}); // the progress box, if it shows
+    ASSERT_TRUE(Run(ID_FILE_PRINT));
+    Idle();
+    EXPECT_EQ(script.Seen().value(0), "Print");
+    EXPECT_EQ(PdfPages(pdf), 1);
+    EXPECT_NE(Shell("pdftotext '" + pdf + "' - 2>&1").find("moresome text"), std::string::npos);
 }

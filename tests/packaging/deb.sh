@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # CPack makes the Debian package; unpacked into a scratch root with dpkg -x,
 # its qvn writes and reads a file, its editor opens that file in a real window
-# (under a private Xvfb display), and its launcher starts the editor's login
-# mode.
+# (under a private Xvfb display) and loads its printing module on the first
+# print only, and its launcher starts the editor's login mode.
 # Usage: deb.sh BUILD_DIR PRIVATE_LIBDIR [FORTIFIED]
 # FORTIFIED "no": a build without fortified calls (Debug, sanitizers), whose
 # package lintian may find unfortified; every other check still holds.
@@ -10,7 +10,7 @@ set -euo pipefail
 build=$1 privlib=$2 fortified=${3:-yes}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian Xvfb xwininfo xprop; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian Xvfb xwininfo xprop xdotool; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/install-deps installs it)"; exit 77; }
 done
 unset LD_LIBRARY_PATH
@@ -23,6 +23,8 @@ cleanup() {
     rm -rf "$tmp"
 }
 trap cleanup EXIT
+# shellcheck source=xsession.sh
+. "$(dirname "$0")/xsession.sh"
 
 # The package, made into a folder of its own so the build tree keeps no trace.
 (cd "$build" && cpack -G DEB -B "$tmp/out") >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; exit 1; }
@@ -44,14 +46,15 @@ fi
 [ -z "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'postinst|postrm')" ] \
     || fail "the package has maintainer scripts"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
+# Qt's print support for the printing module, which no program links.
+for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6printsupport6; do
     [[ "$depends" == *"$lib "* || "$depends" == *"$lib," || "$depends" == *"$lib" ]] || fail "Depends lacks $lib: $depends"
 done
 if [[ "$depends" == *login* ]]; then fail "Depends names our own liblogin: $depends"; fi
 
 root=$tmp/root
 dpkg -x "$deb" "$root"
-for f in usr/bin/quorvane usr/bin/qvlogin usr/bin/qvn "usr/$privlib/liblogin.so" \
+for f in usr/bin/quorvane usr/bin/qvlogin usr/bin/qvn "usr/$privlib/liblogin.so" "usr/$privlib/libqvprint.so" \
          usr/share/applications/org.quorvane.Quorvane.desktop usr/share/mime/packages/quorvane.xml; do
     [ -e "$root/$f" ] || fail "package lacks /$f"
 done
@@ -74,25 +77,7 @@ cmp -s "$work/text" "$work/back" || fail "qvn cat does not give back the text wr
 if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
 
 # A private X display: the editor's window is seen by its caption.
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "FAIL: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
-DISPLAY=:$(head -n1 "$tmp/display")
-export DISPLAY
-export QT_QPA_PLATFORM=xcb
-
-# Prints the id of the first top-level window named exactly $1, waiting for it
-# (up to 60 s, which only a broken start-up reaches).
-wait_window() {
-    local id
-    for _ in $(seq 300); do
-        id=$(xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\"" 'index($0, name) { print $1; exit }')
-        if [ -n "$id" ]; then echo "$id"; return 0; fi
-        sleep 0.2
-    done
-    return 1
-}
+start_display
 
 # The editor opens the file named on its command line, as a file manager
 # would start it (Exec=quorvane %f): the caption names the file.
@@ -115,6 +100,10 @@ wait "$editor_pid" 2>/dev/null || true
 editor_pid=''
 cmp -s <("$root/usr/bin/qvn" cat "$work/note.qvn" --password-fd 3 3</dev/null) "$work/text" \
     || fail "the file changed while the editor had it open"
+
+# The package's editor loads Qt's print support with its printing module,
+# from the package's private folder, when it first prints.
+print_on_demand "$root/usr/bin/quorvane" "$root/usr/$privlib/libqvprint.so"
 
 # The installed launcher starts the installed editor beside it in login mode,
 # which asks for the default pair.

@@ -1,25 +1,35 @@
 #!/usr/bin/env bash
 # `cmake --install` into a scratch prefix lays out the programs, the private
-# library and the desktop files; the installed programs find liblogin.so
-# through RUNPATH, also after the whole prefix is moved.
+# libraries and the desktop files; the installed programs find liblogin.so
+# through RUNPATH, also after the whole prefix is moved, and the editor loads
+# the printing module beside it only when a print command first runs (run on
+# a private X display).
 # Usage: install.sh BUILD_DIR PRIVATE_LIBDIR
 set -euo pipefail
 build=$1 privlib=$2
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-for tool in readelf ldd; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+for tool in readelf ldd Xvfb xwininfo xprop xdotool; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/install-deps installs it)"; exit 77; }
 done
 unset LD_LIBRARY_PATH
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+xvfb_pid=''
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+# shellcheck source=xsession.sh
+. "$(dirname "$0")/xsession.sh"
 prefix=$tmp/prefix
 
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; exit 1; }
 
 expected=(
     bin/quorvane bin/qvlogin bin/qvn
-    "$privlib/liblogin.so"
+    "$privlib/liblogin.so" "$privlib/libqvprint.so"
     share/applications/org.quorvane.Quorvane.desktop
     share/applications/org.quorvane.QuorvaneLogin.desktop
     share/mime/packages/quorvane.xml
@@ -68,6 +78,16 @@ for p in quorvane qvn; do
 done
 # The launcher links nothing of ours.
 if readelf -d "$prefix/bin/qvlogin" | grep -q "liblogin"; then fail "qvlogin links liblogin.so"; fi
+# Nothing links the printing module, and no program Qt's print support: only
+# the module does, loaded by the editor when it first prints.
+for p in quorvane qvlogin qvn; do
+    if readelf -d "$prefix/bin/$p" | grep -qE "NEEDED.*\[(libqvprint|libQt6PrintSupport)"; then
+        fail "bin/$p links the printing module or Qt's print support"
+    fi
+done
+dyn=$(readelf -d "$prefix/$privlib/libqvprint.so")
+grep -q "NEEDED.*\[libQt6PrintSupport" <<<"$dyn" || fail "libqvprint.so does not link Qt's print support"
+if grep -qE "\((RUNPATH|RPATH)\)" <<<"$dyn"; then fail "libqvprint.so has a library path: $(grep -E 'RUNPATH|RPATH' <<<"$dyn")"; fi
 
 # ldd finds liblogin.so in the installed folder, from here and after a move.
 check_found() {
@@ -76,12 +96,26 @@ check_found() {
         line=$(ldd "$where/bin/$p" | grep 'liblogin.so' || true)
         [[ "$line" == *"=> $where/bin/../$privlib/liblogin.so"* ]] || fail "ldd $where/bin/$p: ${line:-no liblogin.so}"
         if ldd "$where/bin/$p" | grep -q 'not found'; then fail "ldd $where/bin/$p: a library is not found"; fi
+        if ldd "$where/bin/$p" | grep -q 'libQt6PrintSupport'; then fail "ldd $where/bin/$p lists Qt's print support"; fi
     done
+    if ldd "$where/$privlib/libqvprint.so" | grep -q 'not found'; then fail "ldd $where/$privlib/libqvprint.so: a library is not found"; fi
     "$where/bin/qvn" --version >/dev/null 2>&1 || fail "$where/bin/qvn --version does not run"
 }
 check_found "$prefix"
 mv "$prefix" "$tmp/moved"
 check_found "$tmp/moved"
+
+# A private home, settings folder and login folder for the editors run
+# below, so nothing of the user's is read or written.
+export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_RUNTIME_DIR=$tmp/run
+mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
+start_display
+# The editor of the build tree and the moved one each load the module of
+# their own tree on the first print; without it the command says so.
+print_on_demand "$build/bin/quorvane" "$build/$privlib/libqvprint.so"
+print_on_demand "$tmp/moved/bin/quorvane" "$tmp/moved/$privlib/libqvprint.so"
+rm "$tmp/moved/$privlib/libqvprint.so"
+print_unavailable "$tmp/moved/bin/quorvane"
 
 if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
 echo "installed layout and RUNPATH as expected"

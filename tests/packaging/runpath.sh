@@ -3,7 +3,9 @@
 # libraries: every RUNPATH and RPATH entry is an absolute folder or starts
 # with $ORIGIN (an empty entry, ".", or any other relative one would let a
 # crafted library in the folder the program is run from be loaded). The
-# programs that link liblogin.so find it through $ORIGIN, as installed.
+# programs that link liblogin.so find it through $ORIGIN, as installed; the
+# printing module lies beside it, and only it links Qt's print support, which
+# no program loads at start.
 #   runpath.sh BUILD_DIR PRIVATE_LIBDIR
 set -euo pipefail
 build=$1 privlib=$2
@@ -35,5 +37,18 @@ for p in bin/quorvane bin/qvn; do
     # It runs from any folder, an empty one included.
     (cd "$(mktemp -d)" && ldd "$build/$p" | grep -q "liblogin.so => $build/") ||
         fail "$p does not find liblogin.so in the build tree"
+    if ldd "$build/$p" | grep -qE 'libQt6PrintSupport|libqvprint'; then
+        fail "$p loads printing at start: $(ldd "$build/$p" | grep -E 'libQt6PrintSupport|libqvprint')"
+    fi
 done
+module=$build/$privlib/libqvprint.so
+if [ -f "$module" ]; then
+    grep -q "NEEDED.*\[libQt6PrintSupport" < <(readelf -d "$module") ||
+        fail "libqvprint.so does not link Qt's print support"
+    # One exported call: the entry point the editor looks up.
+    exported=$(nm -D --defined-only "$module" | awk '$2 ~ /^[TDBVWiu]$/ { print $3 }')
+    [ "$exported" = QvCreatePrinting ] || fail "libqvprint.so exports: $(echo $exported)"
+else
+    fail "$privlib/libqvprint.so is not built beside liblogin.so"
+fi
 exit $status

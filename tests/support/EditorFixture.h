@@ -38,6 +38,7 @@ protected:
         m_dir = qvtest::MakeTempDir();
         m_app = std::make_unique<CQuorvaneApp>();
         m_app->m_strProfilePath = m_dir + "/QUORVANE.INI";
+        m_app->m_strPrintModulePath = QV_PRINT_MODULE;
         if (const std::string settings = Settings(); !settings.empty())
             qvtest::WriteFileBytes(m_app->m_strProfilePath, settings);
         ASSERT_TRUE(m_app->InitInstance());
