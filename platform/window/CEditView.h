@@ -43,7 +43,6 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <functional>
 #include <string>
 #include <string_view>
 
