@@ -32,9 +32,13 @@ wait_window() {
     return 1
 }
 
-# The shared objects process $1 has mapped, one path a line.
+# The shared objects process $1 has mapped, one path a line; fails when its
+# maps cannot be read (the editor makes itself undumpable, so only root
+# reads them).
 mapped_files() {
-    awk 'NF >= 6 { print $6 }' "/proc/$1/maps" | sort -u
+    local maps
+    maps=$(awk 'NF >= 6 { print $6 }' "/proc/$1/maps" 2>/dev/null | sort -u)
+    [ -n "$maps" ] && echo "$maps"
 }
 
 # Presses Ctrl+P in window $1 of process $2, as the user would, until the
@@ -62,11 +66,11 @@ print_on_demand() {
     (cd "$tmp" && exec "$editor") >"$tmp/print-editor.log" 2>&1 &
     pid=$!
     if win=$(wait_window "QUORVANE Windows Application - Untitled" "$pid"); then
-        maps=$(mapped_files "$pid")
+        maps=$(mapped_files "$pid") || fail "the maps of $editor cannot be read (run as root)"
         if grep -q 'libQt6PrintSupport' <<<"$maps"; then fail "$editor loads Qt's print support at start"; fi
         if grep -q 'libqvprint' <<<"$maps"; then fail "$editor loads the printing module at start"; fi
         if press_print_key "$win" "$pid" "Print"; then
-            maps=$(mapped_files "$pid")
+            maps=$(mapped_files "$pid") || true
             grep -qxF "$module" <<<"$maps" ||
                 fail "$editor printed without $module: $(grep qvprint <<<"$maps" || echo 'no module')"
             grep -q 'libQt6PrintSupport' <<<"$maps" || fail "$editor printed without Qt's print support"
@@ -97,7 +101,7 @@ print_unavailable() {
             fail "Ctrl+P in $editor without its printing module showed no message box"
             xwininfo -root -tree | grep '"' | head -20 || true
         fi
-        if grep -q 'libQt6PrintSupport' <<<"$(mapped_files "$pid")"; then
+        if grep -q 'libQt6PrintSupport' <<<"$(mapped_files "$pid" || true)"; then
             fail "$editor loads Qt's print support without its printing module"
         fi
     else
