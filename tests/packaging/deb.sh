@@ -23,7 +23,7 @@ cleanup() {
     rm -rf "$tmp"
 }
 trap cleanup EXIT
-# shellcheck source=xsession.sh
+# shellcheck source-path=SCRIPTDIR source=xsession.sh
 . "$(dirname "$0")/xsession.sh"
 
 # The package, made into a folder of its own so the build tree keeps no trace.

@@ -47,7 +47,7 @@ if [ -f "$module" ]; then
         fail "libqvprint.so does not link Qt's print support"
     # One exported call: the entry point the editor looks up.
     exported=$(nm -D --defined-only "$module" | awk '$2 ~ /^[TDBVWiu]$/ { print $3 }')
-    [ "$exported" = QvCreatePrinting ] || fail "libqvprint.so exports: $(echo $exported)"
+    [ "$exported" = QvCreatePrinting ] || fail "libqvprint.so exports: $(tr '\n' ' ' <<<"$exported")"
 else
     fail "$privlib/libqvprint.so is not built beside liblogin.so"
 fi

@@ -3,6 +3,7 @@
 # the check that printing is loaded only when a print command first runs.
 # The sourcing script defines fail() and $tmp (a scratch folder it removes),
 # and kills $xvfb_pid when it ends.
+# shellcheck shell=bash disable=SC2154,SC2034
 
 # Starts Xvfb on a free display and exports DISPLAY; sets xvfb_pid.
 start_display() {
