@@ -67,14 +67,23 @@ print_on_demand() {
     (cd "$tmp" && exec "$editor") >"$tmp/print-editor.log" 2>&1 &
     pid=$!
     if win=$(wait_window "QUORVANE Windows Application - Untitled" "$pid"); then
-        maps=$(mapped_files "$pid") || fail "the maps of $editor cannot be read (run as root)"
+        # Only root reads an undumpable program's maps; another user's run
+        # checks the dialog alone.
+        local readable=1
+        maps=$(mapped_files "$pid") || {
+            readable=0
+            if [ "$(id -u)" -eq 0 ]; then fail "the maps of $editor cannot be read"; else
+                echo "NOTE: not root: what $editor has loaded is not checked"; fi
+        }
         if grep -q 'libQt6PrintSupport' <<<"$maps"; then fail "$editor loads Qt's print support at start"; fi
         if grep -q 'libqvprint' <<<"$maps"; then fail "$editor loads the printing module at start"; fi
         if press_print_key "$win" "$pid" "Print"; then
-            maps=$(mapped_files "$pid") || true
-            grep -qxF "$module" <<<"$maps" ||
-                fail "$editor printed without $module: $(grep qvprint <<<"$maps" || echo 'no module')"
-            grep -q 'libQt6PrintSupport' <<<"$maps" || fail "$editor printed without Qt's print support"
+            if [ "$readable" -eq 1 ]; then
+                maps=$(mapped_files "$pid") || true
+                grep -qxF "$module" <<<"$maps" ||
+                    fail "$editor printed without $module: $(grep qvprint <<<"$maps" || echo 'no module')"
+                grep -q 'libQt6PrintSupport' <<<"$maps" || fail "$editor printed without Qt's print support"
+            fi
         else
             fail "Ctrl+P in $editor showed no Print dialog"
             xwininfo -root -tree | grep '"' | head -20 || true
