@@ -77,11 +77,11 @@ for p in quorvane qvn; do
     grep -q "NEEDED.*\[liblogin.so\]" <<<"$dyn" || fail "bin/$p does not link liblogin.so"
 done
 # The launcher links nothing of ours.
-if readelf -d "$prefix/bin/qvlogin" | grep -q "liblogin"; then fail "qvlogin links liblogin.so"; fi
+if grep -q "liblogin" < <(readelf -d "$prefix/bin/qvlogin"); then fail "qvlogin links liblogin.so"; fi
 # Nothing links the printing module, and no program Qt's print support: only
 # the module does, loaded by the editor when it first prints.
 for p in quorvane qvlogin qvn; do
-    if readelf -d "$prefix/bin/$p" | grep -qE "NEEDED.*\[(libqvprint|libQt6PrintSupport)"; then
+    if grep -qE "NEEDED.*\[(libqvprint|libQt6PrintSupport)" < <(readelf -d "$prefix/bin/$p"); then
         fail "bin/$p links the printing module or Qt's print support"
     fi
 done
@@ -95,10 +95,10 @@ check_found() {
     for p in quorvane qvn; do
         line=$(ldd "$where/bin/$p" | grep 'liblogin.so' || true)
         [[ "$line" == *"=> $where/bin/../$privlib/liblogin.so"* ]] || fail "ldd $where/bin/$p: ${line:-no liblogin.so}"
-        if ldd "$where/bin/$p" | grep -q 'not found'; then fail "ldd $where/bin/$p: a library is not found"; fi
-        if ldd "$where/bin/$p" | grep -q 'libQt6PrintSupport'; then fail "ldd $where/bin/$p lists Qt's print support"; fi
+        if grep -q 'not found' < <(ldd "$where/bin/$p"); then fail "ldd $where/bin/$p: a library is not found"; fi
+        if grep -q 'libQt6PrintSupport' < <(ldd "$where/bin/$p"); then fail "ldd $where/bin/$p lists Qt's print support"; fi
     done
-    if ldd "$where/$privlib/libqvprint.so" | grep -q 'not found'; then fail "ldd $where/$privlib/libqvprint.so: a library is not found"; fi
+    if grep -q 'not found' < <(ldd "$where/$privlib/libqvprint.so"); then fail "ldd $where/$privlib/libqvprint.so: a library is not found"; fi
     "$where/bin/qvn" --version >/dev/null 2>&1 || fail "$where/bin/qvn --version does not run"
 }
 check_found "$prefix"

@@ -35,9 +35,11 @@ for p in bin/quorvane bin/qvn; do
     grep -q "(RUNPATH).*\[\$ORIGIN/../$privlib\]" < <(readelf -d "$build/$p") ||
         fail "$p RUNPATH: $(readelf -d "$build/$p" | grep -E 'RUNPATH|RPATH' || echo none)"
     # It runs from any folder, an empty one included.
-    (cd "$(mktemp -d)" && ldd "$build/$p" | grep -q "liblogin.so => $build/") ||
+    # (grep reads ldd's whole output: with pipefail, a grep -q that stops
+    # early can fail the pipe by ldd's SIGPIPE.)
+    grep -q "liblogin.so => $build/" < <(cd "$(mktemp -d)" && ldd "$build/$p") ||
         fail "$p does not find liblogin.so in the build tree"
-    if ldd "$build/$p" | grep -qE 'libQt6PrintSupport|libqvprint'; then
+    if grep -qE 'libQt6PrintSupport|libqvprint' < <(ldd "$build/$p"); then
         fail "$p loads printing at start: $(ldd "$build/$p" | grep -E 'libQt6PrintSupport|libqvprint')"
     fi
 done
