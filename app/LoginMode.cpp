@@ -2,6 +2,7 @@
 
 #include "app/CLockWatcher.h"
 #include "credentials/ConfirmLogin.h"
+#include "credentials/CredentialRules.h"
 #include "credentials/LoginLimits.h"
 #include "login_api/Login.h"
 #include "platform/file/ProcessHardening.h"
@@ -84,9 +85,7 @@ bool RunLoginMode(const LoginSettings& settings) {
         // The user asked for a protection that cannot work here: said once,
         // and the login goes on as without the setting.
         if (!pLockWatcher->IsWatching())
-            AfxMessageBox(QStringLiteral("No session bus and no logind to watch: the login will "
-                                         "not end when the session locks."),
-                          MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(QString::fromLatin1(kMsgLockNotWatched), MB_OK | MB_ICONEXCLAMATION);
     }
 
     dlgStatus.DoModal();

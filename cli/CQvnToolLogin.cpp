@@ -93,9 +93,7 @@ CStatus CQvnTool::RunLogin() {
     if (m_cl.m_bLogoutOnLock) {
         lockWatch.emplace();
         if (!lockWatch->IsWatching())
-            WriteAll(STDERR_FILENO,
-                     "qvn: no session bus and no logind to watch: the login will not end when "
-                     "the session locks\n",
+            WriteAll(STDERR_FILENO, std::string("qvn: ") + kMsgLockNotWatched + "\n",
                      "standard error");
         sources.push_back(&*lockWatch);
     }

@@ -34,6 +34,10 @@ inline constexpr const char* kMsgDefaultPasswordHint =
 // Above the user name that login mode holds.
 inline constexpr const char* kMsgLoggedInAs = "You are currently logged in as:";
 
+// When a login asked to end as the session locks finds nothing to watch.
+inline constexpr const char* kMsgLockNotWatched =
+    "No session bus and no logind to watch: the login will not end when the session locks.";
+
 // The title of the requests for a file's password and for a new one.
 inline constexpr const char* kMsgEnterPassword = "Enter password";
 
