@@ -7,25 +7,8 @@
 #include "resources/QvResources.h"
 
 #include <QApplication>
-#include <QIcon>
 
 CQuorvaneApp theApp;
-
-namespace {
-
-// The icon every window of the program hands the window manager: the sizes
-// title bars, task bars and window lists draw. Qt decodes each size given
-// when it is added and sends them all with the first window, so the larger
-// renders are left to the icon theme's files the program installs (the
-// desktop entry names them) and to the dialogs that draw them.
-QIcon ProgramWindowIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48})
-        icon.addFile(QStringLiteral(":/icons/quorvane-%1.png").arg(size), QSize(size, size));
-    return icon;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     // Before Qt or the program opens anything (a display connection, a file
@@ -43,7 +26,11 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QvInitResources();
     // Every window without an icon of its own, the main frame too, shows the
-    // program icon: one icon, decoded once.
-    QApplication::setWindowIcon(ProgramWindowIcon());
+    // program icon: the sizes title bars, task bars and window lists draw,
+    // all sent with the first window, from pixels compiled in (no PNG is
+    // decoded at start). The larger renders are left to the icon theme's
+    // files the program installs (the desktop entry names them) and to the
+    // dialogs that draw them.
+    QApplication::setWindowIcon(QvProgramWindowIcon());
     return AfxWinMain(argc, argv);
 }

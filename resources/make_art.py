@@ -2,6 +2,7 @@
 """Draws QUORVANE's art: writes the SVG sources and renders the PNGs.
 
     python3 resources/make_art.py        (needs rsvg-convert: librsvg2-bin)
+    python3 resources/make_art.py --pixels   (the pixel files alone, from the PNGs)
 
 Writes, beside this script:
   icons/quorvane.svg     the program icon: a notepad with a padlock
@@ -12,14 +13,20 @@ Writes, beside this script:
   toolbar/toolbar.svg    the toolbar strip: nine 16 x 15 images side by side
   toolbar/toolbar.png    144 x 15, transparent background
   toolbar/toolbar@2x.png 288 x 30, the same drawing for HiDPI screens
+  icons/*.rgba           the window icons' PNGs (program 16, 32, 48; login 16
+                         to 128) as raw RGBA pixels, so that no PNG is
+                         decoded at start; a unit test checks them against
+                         the PNGs
 
 Only this tool is needed to remake the art; the build uses the committed PNGs.
 All drawing here is the project's own: plain shapes and pixel maps.
 """
 
 import os
+import struct
 import subprocess
 import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -325,7 +332,89 @@ def render(src, dst, width, height):
     subprocess.run(["rsvg-convert", "-w", str(width), "-h", str(height), "-o", dst, src], check=True)
 
 
+# ---------------------------------------------------------------------------
+# The window icons as pixels compiled into the program: Qt would decode each
+# PNG at every start to hand the window manager its sizes.
+
+# (array name, PNG base name, sizes): the sizes each window icon carries.
+WINDOW_ICONS = (("quorvane", (16, 32, 48)),
+                ("login", (16, 32, 48, 64, 128)))
+
+
+def read_png_argb(path):
+    """The pixels of an 8-bit RGBA, non-interlaced PNG as 0xAARRGGBB words."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path}: not a PNG")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", chunk)
+        elif kind == b"IDAT":
+            idat += chunk
+        elif kind == b"IEND":
+            break
+    width, height, depth, colour, _, _, interlace = header
+    if (depth, colour, interlace) != (8, 6, 0):
+        raise ValueError(f"{path}: only 8-bit RGBA, non-interlaced PNGs are read")
+    raw = zlib.decompress(idat)
+    stride = width * 4
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b = prev[i]
+            c = prev[i - 4] if i >= 4 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xff
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xff
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xff
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 0xff
+            elif kind != 0:
+                raise ValueError(f"{path}: unknown filter {kind}")
+        rows.append(line)
+        prev = line
+    words = []
+    for line in rows:
+        for x in range(width):
+            r, g, b, a = line[4 * x:4 * x + 4]
+            words.append((a << 24) | (r << 16) | (g << 8) | b)
+    return width, height, words
+
+
+def write_icon_pixels():
+    """Each window icon size as icons/BASE-N.rgba: the PNG's pixels as bytes
+    R, G, B, A (QImage's RGBA8888, not premultiplied), rows top to bottom,
+    nothing else; quorvane.qrc stores them uncompressed."""
+    icons = os.path.join(HERE, "icons")
+    for base, sizes in WINDOW_ICONS:
+        for size in sizes:
+            width, height, words = read_png_argb(os.path.join(icons, f"{base}-{size}.png"))
+            if (width, height) != (size, size):
+                raise ValueError(f"{base}-{size}.png is {width} x {height}")
+            data = bytearray()
+            for w in words:
+                data += bytes(((w >> 16) & 0xff, (w >> 8) & 0xff, w & 0xff, w >> 24))
+            with open(os.path.join(icons, f"{base}-{size}.rgba"), "wb") as f:
+                f.write(data)
+
+
 def main():
+    if sys.argv[1:] == ["--pixels"]:
+        write_icon_pixels()
+        return 0
     icons = os.path.join(HERE, "icons")
     toolbar = os.path.join(HERE, "toolbar")
     for name, text, small in (("quorvane", notepad_with_padlock(), NOTEPAD_16),
@@ -341,6 +430,7 @@ def main():
     write(src, toolbar_svg())
     render(src, os.path.join(toolbar, "toolbar.png"), 144, 15)
     render(src, os.path.join(toolbar, "toolbar@2x.png"), 288, 30)
+    write_icon_pixels()
     return 0
 
 

@@ -29,16 +29,10 @@ const DialogTemplate kTemplate = {"Quorvane Login",
 
 const DialogTemplateResource kResource(IDD_LOGIN_STATUS, kTemplate);
 
-QIcon LoadLoginIcon() {
-    static const bool s_resources = (QvInitResources(), true);
-    (void)s_resources;
-    return LoadIconResource(QStringLiteral("login"));
-}
-
 } // namespace
 
 CLoginStatusDlg::CLoginStatusDlg(QWidget* pParent)
-    : CDialog(IDD_LOGIN_STATUS, pParent), m_hIcon(LoadLoginIcon()) {}
+    : CDialog(IDD_LOGIN_STATUS, pParent), m_hIcon(QvLoginWindowIcon()) {}
 
 CLoginStatusDlg::~CLoginStatusDlg() = default;
 
