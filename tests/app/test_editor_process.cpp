@@ -2,15 +2,13 @@
 // typed password, a deciphered text) never goes into a core file, in every
 // mode, from its first moment.
 
+#include "tests/support/ProcessLimits.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,21 +20,6 @@
 #endif
 
 namespace {
-
-// The soft and hard core-size limits of a running process, as the kernel
-// reports them ("Max core file size  SOFT  HARD  bytes"); empty once it ended.
-std::string CoreLimits(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/limits");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("Max core file size", 0) == 0) {
-            std::istringstream fields(line.substr(std::strlen("Max core file size")));
-            std::string soft, hard;
-            fields >> soft >> hard;
-            return soft + " " + hard;
-        }
-    return {};
-}
 
 TEST(EditorProcess, WritesNoCoreInEitherMode) {
     rlimit core{};
@@ -67,8 +50,8 @@ TEST(EditorProcess, WritesNoCoreInEitherMode) {
         // a build that never sets them.
         std::string limits;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while ((limits = CoreLimits(pid)) != "0 0" && std::chrono::steady_clock::now() < until &&
-               ::waitpid(pid, nullptr, WNOHANG) == 0)
+        while ((limits = qvtest::CoreLimits(pid)) != "0 0" &&
+               std::chrono::steady_clock::now() < until && ::waitpid(pid, nullptr, WNOHANG) == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(limits, "0 0");
         ::kill(pid, SIGKILL);

@@ -12,6 +12,7 @@
 #include "tests/support/ByteStrings.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ProcessLimits.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -218,25 +217,6 @@ TEST_F(QvnSealedTest, BrokenSealedFilesAreRefusedAsTheEditorRefusesThem) {
         EXPECT_EQ(ReadFileBytes(file), c.bytes);
     }
 }
-
-namespace {
-
-// The soft and hard core-size limits of a running process, as the kernel
-// reports them ("Max core file size  SOFT  HARD  bytes").
-std::string CoreLimits(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/limits");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("Max core file size", 0) == 0) {
-            std::istringstream fields(line.substr(std::strlen("Max core file size")));
-            std::string soft, hard;
-            fields >> soft >> hard;
-            return soft + " " + hard;
-        }
-    return "<none>";
-}
-
-} // namespace
 
 TEST_F(QvnSealedTest, NoCoreAndNoOtherReaderWhileTheTextIsDeciphered) {
     // Lines of 0x80, three bytes each in UTF-8: the output is larger than a
