@@ -17,11 +17,14 @@ Display* X11Display() {
     return pX11 ? pX11->display() : nullptr;
 }
 
-// The 32-bit items of a property (as longs, Xlib's form), or none when unset.
-std::optional<std::vector<long>> LongProperty(Window window, const char* pszName, Atom type) {
+// Reads the property `pszName` of `window` (at most `nLongs` 32-bit units,
+// of `type` or AnyPropertyType) and, when it is set, hands its format, item
+// count and data to `use`; false when it could not be read.
+template <typename Use>
+bool ReadProperty(Window window, const char* pszName, Atom type, long nLongs, Use use) {
     Display* pDisplay = X11Display();
     if (!pDisplay)
-        return std::nullopt;
+        return false;
     XSync(pDisplay, False);
     Atom actualType = None;
     int format = 0;
@@ -29,16 +32,26 @@ std::optional<std::vector<long>> LongProperty(Window window, const char* pszName
     unsigned long nAfter = 0;
     unsigned char* pData = nullptr;
     const Atom name = XInternAtom(pDisplay, pszName, False);
-    if (XGetWindowProperty(pDisplay, window, name, 0, 1024, False, type, &actualType, &format,
+    if (XGetWindowProperty(pDisplay, window, name, 0, nLongs, False, type, &actualType, &format,
                            &nItems, &nAfter, &pData) != Success)
-        return std::nullopt;
-    std::optional<std::vector<long>> result;
-    if (pData && format == 32 && actualType != None) {
-        const auto* pLongs = reinterpret_cast<const long*>(pData);
-        result.emplace(pLongs, pLongs + nItems);
-    }
+        return false;
+    if (pData && actualType != None)
+        use(format, nItems, pData);
     if (pData)
         XFree(pData);
+    return true;
+}
+
+// The 32-bit items of a property (as longs, Xlib's form), or none when unset.
+std::optional<std::vector<long>> LongProperty(Window window, const char* pszName, Atom type) {
+    std::optional<std::vector<long>> result;
+    ReadProperty(window, pszName, type, 1024,
+                 [&](int format, unsigned long nItems, const unsigned char* pData) {
+                     if (format != 32)
+                         return;
+                     const auto* pLongs = reinterpret_cast<const long*>(pData);
+                     result.emplace(pLongs, pLongs + nItems);
+                 });
     return result;
 }
 
@@ -90,28 +103,17 @@ std::optional<SizeHints> NormalHints(WId window) {
 }
 
 QStringList TextProperty(WId window, const char* pszName) {
-    Display* pDisplay = X11Display();
-    if (!pDisplay)
-        return {};
-    XSync(pDisplay, False);
-    Atom actualType = None;
-    int format = 0;
-    unsigned long nItems = 0;
-    unsigned long nAfter = 0;
-    unsigned char* pData = nullptr;
-    const Atom name = XInternAtom(pDisplay, pszName, False);
-    if (XGetWindowProperty(pDisplay, window, name, 0, 4096, False, AnyPropertyType, &actualType,
-                           &format, &nItems, &nAfter, &pData) != Success)
-        return {};
     QStringList result;
-    if (pData && format == 8 && nItems > 0) {
-        const QByteArray bytes(reinterpret_cast<const char*>(pData), static_cast<int>(nItems));
-        for (const QByteArray& part : bytes.split('\0'))
-            if (!part.isEmpty())
-                result.push_back(QString::fromUtf8(part));
-    }
-    if (pData)
-        XFree(pData);
+    ReadProperty(window, pszName, AnyPropertyType, 4096,
+                 [&](int format, unsigned long nItems, const unsigned char* pData) {
+                     if (format != 8 || nItems == 0)
+                         return;
+                     const QByteArray bytes(reinterpret_cast<const char*>(pData),
+                                            static_cast<int>(nItems));
+                     for (const QByteArray& part : bytes.split('\0'))
+                         if (!part.isEmpty())
+                             result.push_back(QString::fromUtf8(part));
+                 });
     return result;
 }
 
