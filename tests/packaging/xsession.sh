@@ -56,30 +56,44 @@ press_print_key() {
     return 1
 }
 
+# start_editor EDITOR: EDITOR, untitled, run from $tmp; sets editor_pid and,
+# once its main window shows, editor_win. Fails (and says so) when no window
+# shows; stop_editor ends it either way.
+start_editor() {
+    (cd "$tmp" && exec "$1") >"$tmp/print-editor.log" 2>&1 &
+    editor_pid=$!
+    editor_win=$(wait_window "QUORVANE Windows Application - Untitled" "$editor_pid") && return 0
+    fail "$1 showed no window"
+    cat "$tmp/print-editor.log"
+    return 1
+}
+
+stop_editor() {
+    kill "$editor_pid" 2>/dev/null || true
+    wait "$editor_pid" 2>/dev/null || true
+}
+
 # print_on_demand EDITOR MODULE: EDITOR (untitled) starts with neither Qt's
 # print support nor the printing module loaded; Ctrl+P opens the "Print"
 # dialog, and only then are both loaded, the module from MODULE (its full
 # path: beside liblogin.so, found from the editor's own place).
 print_on_demand() {
-    local editor=$1 module pid win maps
+    local editor=$1 module maps readable=1
     # The maps name files with every symbolic link resolved.
     module=$(realpath "$2")
-    (cd "$tmp" && exec "$editor") >"$tmp/print-editor.log" 2>&1 &
-    pid=$!
-    if win=$(wait_window "QUORVANE Windows Application - Untitled" "$pid"); then
+    if start_editor "$editor"; then
         # Only root reads an undumpable program's maps; another user's run
         # checks the dialog alone.
-        local readable=1
-        maps=$(mapped_files "$pid") || {
+        maps=$(mapped_files "$editor_pid") || {
             readable=0
             if [ "$(id -u)" -eq 0 ]; then fail "the maps of $editor cannot be read"; else
                 echo "NOTE: not root: what $editor has loaded is not checked"; fi
         }
         if grep -q 'libQt6PrintSupport' <<<"$maps"; then fail "$editor loads Qt's print support at start"; fi
         if grep -q 'libqvprint' <<<"$maps"; then fail "$editor loads the printing module at start"; fi
-        if press_print_key "$win" "$pid" "Print"; then
+        if press_print_key "$editor_win" "$editor_pid" "Print"; then
             if [ "$readable" -eq 1 ]; then
-                maps=$(mapped_files "$pid") || true
+                maps=$(mapped_files "$editor_pid") || true
                 grep -qxF "$module" <<<"$maps" ||
                     fail "$editor printed without $module: $(grep qvprint <<<"$maps" || echo 'no module')"
                 grep -q 'libQt6PrintSupport' <<<"$maps" || fail "$editor printed without Qt's print support"
@@ -89,35 +103,25 @@ print_on_demand() {
             xwininfo -root -tree | grep '"' | head -20 || true
             cat "$tmp/print-editor.log"
         fi
-    else
-        fail "$editor showed no window"
-        cat "$tmp/print-editor.log"
     fi
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    stop_editor
 }
 
 # print_unavailable EDITOR: with no printing module beside it, Ctrl+P in
 # EDITOR shows a message box (the application's caption) and the editor runs
 # on.
 print_unavailable() {
-    local editor=$1 pid win
-    (cd "$tmp" && exec "$editor") >"$tmp/print-editor.log" 2>&1 &
-    pid=$!
-    if win=$(wait_window "QUORVANE Windows Application - Untitled" "$pid"); then
-        if press_print_key "$win" "$pid" "QUORVANE Windows Application"; then
-            kill -0 "$pid" 2>/dev/null || fail "$editor ended after its message box"
+    local editor=$1
+    if start_editor "$editor"; then
+        if press_print_key "$editor_win" "$editor_pid" "QUORVANE Windows Application"; then
+            kill -0 "$editor_pid" 2>/dev/null || fail "$editor ended after its message box"
         else
             fail "Ctrl+P in $editor without its printing module showed no message box"
             xwininfo -root -tree | grep '"' | head -20 || true
         fi
-        if grep -q 'libQt6PrintSupport' <<<"$(mapped_files "$pid" || true)"; then
+        if grep -q 'libQt6PrintSupport' <<<"$(mapped_files "$editor_pid" || true)"; then
             fail "$editor loads Qt's print support without its printing module"
         fi
-    else
-        fail "$editor showed no window"
-        cat "$tmp/print-editor.log"
     fi
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    stop_editor
 }
