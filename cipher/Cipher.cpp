@@ -38,6 +38,11 @@ void CipherFile(bool bEncipher, CFile& file, const CString& password) {
     // read and written back a block at a time only to spare the calls.
     unsigned char block[4096];
     std::uint32_t position = 0;
+    // CipherByte's key index and position byte, carried from byte to byte
+    // instead of a modulo each: the same values, counted up and wrapped.
+    const auto keyCount = static_cast<std::uint32_t>(keyLength);
+    std::uint32_t keyIndex = 0;
+    std::uint8_t positionByte = 0;
     while (position < len) {
         std::uint32_t want = len - position < sizeof block
                                  ? len - position
@@ -45,8 +50,13 @@ void CipherFile(bool bEncipher, CFile& file, const CString& password) {
         std::uint32_t got = file.Read(block, want);
         if (got == 0)
             break;
-        for (std::uint32_t i = 0; i < got; ++i)
-            block[i] = CipherByte(bEncipher, block[i], position + i, key, keyLength);
+        for (std::uint32_t i = 0; i < got; ++i) {
+            auto shift = static_cast<std::uint8_t>(key[keyIndex] + positionByte + kCipherAddend);
+            block[i] = static_cast<std::uint8_t>(bEncipher ? block[i] + shift : block[i] - shift);
+            if (++keyIndex == keyCount)
+                keyIndex = 0;
+            ++positionByte;
+        }
         file.Seek(-static_cast<std::int64_t>(got), CFile::current);
         file.Write(block, got);
         position += got;

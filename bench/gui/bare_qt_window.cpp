@@ -2,7 +2,8 @@
 // bar with the usual menus, a toolbar and a status bar, showing the plain text
 // file named on the command line. It does no more than a Qt Widgets program
 // must to show a file in an editing window, so start-up times and memory of
-// real editors are measured against it.
+// real editors are measured against it. With --scroll-bars first, both
+// scroll bars are always on, as the editor's view has them.
 #include <QAction>
 #include <QApplication>
 #include <QColor>
@@ -70,7 +71,12 @@ int main(int argc, char* argv[]) {
     AddMenu(wnd, *bar, "&Help", {{"&About...", true}});
     wnd.statusBar()->showMessage(QStringLiteral("Ready"));
 
-    const QStringList args = QApplication::arguments();
+    QStringList args = QApplication::arguments();
+    if (args.size() > 1 && args.at(1) == QLatin1String("--scroll-bars")) {
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        args.removeAt(1);
+    }
     if (args.size() > 1) {
         QFile file(args.at(1));
         if (file.open(QIODevice::ReadOnly))
