@@ -1,7 +1,7 @@
 #pragma once
-// CByteFile: a read-only file over bytes held in memory, of any size (a
-// CMemFile stops at 16 bits). For reading documents that arrive as a byte
-// string.
+// CByteFile: a file over bytes held in memory, of any size (a CMemFile stops
+// at 16 bits). For reading documents that arrive as a byte string, and for
+// writing ones larger than a CMemFile takes.
 
 #include "platform/file/CFile.h"
 
@@ -11,6 +11,7 @@
 
 class CByteFile : public CFile {
 public:
+    CByteFile() = default;
     explicit CByteFile(std::string bytes) : m_bytes(std::move(bytes)) {}
 
     std::uint32_t Read(void* buf, std::uint32_t n) override {
@@ -19,8 +20,17 @@ public:
         m_pos += take;
         return static_cast<std::uint32_t>(take);
     }
+    // Writes at the position, growing the bytes as needed.
+    void Write(const void* buf, std::uint32_t n) override {
+        if (m_pos + n > m_bytes.size())
+            m_bytes.resize(m_pos + n);
+        std::memcpy(m_bytes.data() + m_pos, buf, n);
+        m_pos += n;
+    }
     std::uint64_t GetPosition() const override { return m_pos; }
     std::uint64_t GetLength() const override { return m_bytes.size(); }
+
+    const std::string& Bytes() const { return m_bytes; }
 
 private:
     std::string m_bytes;

@@ -34,9 +34,11 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Decodes one UTF-8 sequence at s[i]; advances i. Returns U+FFFFFFFF on error.
-constexpr char32_t kBad = 0xFFFFFFFF;
-char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
+constexpr char32_t kBad = kMalformedUtf8;
+
+} // namespace
+
+char32_t NextUtf8Character(std::string_view s, std::size_t& i) {
     auto b0 = static_cast<unsigned char>(s[i++]);
     if (b0 < 0x80)
         return b0;
@@ -71,8 +73,6 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
     return c;
 }
 
-} // namespace
-
 char32_t ToUnicode(unsigned char b) {
     return (b >= 0x80 && b <= 0x9F) ? kHigh[b - 0x80] : char32_t{b};
 }
@@ -101,7 +101,7 @@ std::optional<std::string> BytesFromUtf8(std::string_view utf8, char32_t* bad) {
     chars.reserve(utf8.size());
     bool bMalformed = false;
     for (std::size_t i = 0; i < utf8.size() && !bMalformed;) {
-        char32_t c = DecodeUtf8(utf8, i);
+        char32_t c = NextUtf8Character(utf8, i);
         if (c == kBad)
             bMalformed = true;
         else

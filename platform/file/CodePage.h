@@ -19,6 +19,12 @@ char32_t ToUnicode(unsigned char b);
 // The byte of character c, or nothing when the code page lacks it.
 std::optional<unsigned char> FromUnicode(char32_t c);
 
+// Decodes the UTF-8 character at s[i] and moves i past it. Strict: an
+// overlong form, a surrogate, a code point past U+10FFFF or a cut sequence
+// gives kMalformedUtf8 (i then past the bytes read). i < s.size().
+inline constexpr char32_t kMalformedUtf8 = 0xFFFFFFFF;
+char32_t NextUtf8Character(std::string_view s, std::size_t& i);
+
 // Byte string to UTF-8.
 std::string Utf8FromBytes(std::string_view bytes);
 

@@ -1,21 +1,91 @@
 #include "platform/file/TextPayload.h"
 
+#include "platform/file/CodePage.h"
 #include "platform/file/Exceptions.h"
 
 #include <new>
 
-void StoreTextPayload(CArchive& ar, std::string_view text) {
-    if (text.size() > kMaxTextLength)
+bool IsStrictUtf8(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        // The common case, ASCII, without decoding.
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        if (codepage::NextUtf8Character(bytes, i) == codepage::kMalformedUtf8)
+            return false;
+    }
+    return true;
+}
+
+CCodePageFit CodePageFit(std::string_view utf8) {
+    CCodePageFit fit;
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < utf8.size();) {
+        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')
+            ++line;
+        char32_t c = codepage::NextUtf8Character(utf8, i);
+        if (c == codepage::kMalformedUtf8)
+            c = 0xFFFD;
+        if (fit.m_cLacking == 0 && !codepage::FromUnicode(c)) {
+            fit.m_cLacking = c;
+            fit.m_nLine = line;
+        }
+        ++fit.m_nLength;
+    }
+    return fit;
+}
+
+std::string Utf8FromCodePage(std::string_view bytes) {
+    try {
+        return codepage::Utf8FromBytes(bytes);
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
+    }
+}
+
+bool CodePageFromUtf8(std::string_view utf8, std::string& out) {
+    std::string bytes;
+    try {
+        bytes.reserve(utf8.size());
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
+    }
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t c = codepage::NextUtf8Character(utf8, i);
+        const auto b = c == codepage::kMalformedUtf8 ? std::nullopt : codepage::FromUnicode(c);
+        if (!b)
+            return false;
+        bytes += static_cast<char>(*b);
+    }
+    out = std::move(bytes);
+    return true;
+}
+
+namespace {
+
+// Throws CArchiveException(badIndex) for a text that a payload of `alphabet`
+// cannot carry.
+void CheckText(std::string_view text, ETextAlphabet alphabet) {
+    if (text.size() > MaxTextLength(alphabet))
         AfxThrowArchiveException(CArchiveException::badIndex);
+    if (alphabet == ETextAlphabet::utf8 && !IsStrictUtf8(text))
+        AfxThrowArchiveException(CArchiveException::badIndex);
+}
+
+} // namespace
+
+void StoreTextPayload(CArchive& ar, std::string_view text, ETextAlphabet alphabet) {
+    CheckText(text, alphabet);
     auto length = static_cast<std::uint32_t>(text.size());
     ar << length;
     ar.Write(text.data(), length);
 }
 
-std::string LoadTextPayload(CArchive& ar) {
+std::string LoadTextPayload(CArchive& ar, ETextAlphabet alphabet) {
     std::uint32_t length = 0;
     ar >> length;
-    if (length > kMaxTextLength)
+    if (length > MaxTextLength(alphabet))
         AfxThrowArchiveException(CArchiveException::badIndex);
     std::string text;
     try {
@@ -24,5 +94,6 @@ std::string LoadTextPayload(CArchive& ar) {
         AfxThrowMemoryException();
     }
     ar.ReadExact(text.data(), length);
+    CheckText(text, alphabet);
     return text;
 }

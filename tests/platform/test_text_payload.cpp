@@ -2,7 +2,6 @@
 // ways, and a short payload failing rather than yielding part of a text.
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
-#include "platform/file/CMemFile.h"
 #include "platform/file/Exceptions.h"
 #include "platform/file/TextPayload.h"
 #include "tests/support/ByteStrings.h"
@@ -15,19 +14,50 @@ namespace {
 
 using qvtest::Le32;
 
-std::string Store(std::string_view text) {
-    CMemFile out;
+std::string Store(std::string_view text, ETextAlphabet alphabet = ETextAlphabet::codePage) {
+    CByteFile out;
     CArchive ar(&out, CArchive::store);
-    StoreTextPayload(ar, text);
+    StoreTextPayload(ar, text, alphabet);
     ar.Close();
-    return qvtest::MemFileBytes(out);
+    return out.Bytes();
 }
 
-std::string Load(const std::string& bytes) {
+std::string Load(const std::string& bytes, ETextAlphabet alphabet = ETextAlphabet::codePage) {
     CByteFile in(bytes);
     CArchive ar(&in, CArchive::load);
-    return LoadTextPayload(ar);
+    return LoadTextPayload(ar, alphabet);
 }
+
+// UTF-8 byte sequences a strict reader must refuse, each with its reason, and
+// the edges it must take.
+struct Utf8Case {
+    const char* why;
+    std::string bytes;
+    bool bStrict;
+};
+const Utf8Case kUtf8Cases[] = {
+    {"empty", "", true},
+    {"NUL and controls are text", std::string("\0\x01\t\x1B\x7F\r\n", 7), true},
+    {"two-byte, three-byte and four-byte forms", "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+    {"U+0080, the first two-byte character", "\xC2\x80", true},
+    {"U+FFFF", "\xEF\xBF\xBF", true},
+    {"U+10FFFF, the last code point", "\xF4\x8F\xBF\xBF", true},
+    {"overlong NUL", "\xC0\x80", false},
+    {"overlong slash in three bytes", "\xE0\x80\xAF", false},
+    {"overlong U+FFFF in four bytes", "\xF0\x8F\xBF\xBF", false},
+    {"first surrogate", "\xED\xA0\x80", false},
+    {"last surrogate", "\xED\xBF\xBF", false},
+    {"U+110000, past the last code point", "\xF4\x90\x80\x80", false},
+    {"five-byte lead", "\xF8\x88\x80\x80\x80", false},
+    {"lone continuation byte",
+     "a\x80"
+     "b",
+     false},
+    {"sequence cut at the end", "ok\xE2\x82", false},
+    {"sequence cut by ASCII", "\xE2\x82z", false},
+    {"Windows-1252 e acute", "caf\xE9", false},
+    {"FF byte", "\xFF", false},
+};
 
 TEST(TextPayload, RoundTripsEveryByteUpToTheCapacity) {
     std::string max;
@@ -67,6 +97,114 @@ TEST(TextPayload, RefusesWhatCouldNotBeOpenedAgain) {
             EXPECT_EQ(e.m_cause, c.cause) << c.why;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextPayload, Utf8IsStrict) {
+    for (const auto& c : kUtf8Cases) {
+        EXPECT_EQ(IsStrictUtf8(c.bytes), c.bStrict) << c.why;
+        const std::string payload = Le32(static_cast<std::uint32_t>(c.bytes.size())) + c.bytes;
+        // The code page takes every byte; UTF-8 only strict text, both ways.
+        EXPECT_EQ(Load(payload), c.bytes) << c.why;
+        if (c.bStrict) {
+            EXPECT_EQ(Load(payload, ETextAlphabet::utf8), c.bytes) << c.why;
+            EXPECT_EQ(Store(c.bytes, ETextAlphabet::utf8), payload) << c.why;
+            continue;
+        }
+        for (bool bStore : {false, true}) {
+            try {
+                if (bStore)
+                    Store(c.bytes, ETextAlphabet::utf8);
+                else
+                    Load(payload, ETextAlphabet::utf8);
+                ADD_FAILURE() << c.why << (bStore ? " stored" : " loaded");
+            } catch (const CArchiveException& e) {
+                EXPECT_EQ(e.m_cause, CArchiveException::badIndex) << c.why;
+                EXPECT_EQ(e.ReportText(CException::Operation::open), "Unexpected file format.");
+            }
+        }
+    }
+}
+
+TEST(TextPayload, EachAlphabetHasItsCapacity) {
+    struct Case {
+        ETextAlphabet alphabet;
+        std::uint32_t capacity;
+    };
+    for (const Case& c :
+         {Case{ETextAlphabet::codePage, 43008}, Case{ETextAlphabet::utf8, 16777216}}) {
+        EXPECT_EQ(MaxTextLength(c.alphabet), c.capacity);
+        const std::string full(c.capacity, 'x');
+        EXPECT_EQ(Load(Store(full, c.alphabet), c.alphabet), full);
+        for (bool bStore : {false, true}) {
+            try {
+                if (bStore)
+                    Store(full + "x", c.alphabet);
+                else
+                    Load(Le32(c.capacity + 1) + full + "x", c.alphabet);
+                ADD_FAILURE() << c.capacity << " + 1 " << (bStore ? "stored" : "loaded");
+            } catch (const CArchiveException& e) {
+                EXPECT_EQ(e.m_cause, CArchiveException::badIndex) << c.capacity;
+            }
+        }
+    }
+}
+
+TEST(TextPayload, CodePageFitNamesTheFirstLackingCharacterAndItsLine) {
+    struct Case {
+        const char* why;
+        std::string utf8;
+        char32_t lacking;
+        std::size_t line;
+        std::uint64_t length;
+    };
+    const Case cases[] = {
+        {"empty", "", 0, 0, 0},
+        {"Windows-1252 only, CR LF counts 2", "caf\xC3\xA9 \xE2\x82\xAC\r\n\xC5\xB8", 0, 0, 9},
+        {"Cyrillic on line 1", "\xD0\x96", 0x0416, 1, 1},
+        {"emoji on line 3 after two CR LF", "a\r\nb\r\n\xF0\x9F\x98\x80!", 0x1F600, 3, 8},
+        {"a lone LF is no line break", "a\nb\n\xCE\xA9", 0x03A9, 1, 5},
+        {"the first of two is named", "\xCE\xA9\r\n\xD0\x96", 0x03A9, 1, 4},
+        {"a C1 control the code page keeps", "\xC2\x81", 0, 0, 1},
+        {"U+0080 is not the euro sign", "\xC2\x80", 0x0080, 1, 1},
+        {"malformed bytes as U+FFFD", "ok\xFF", 0xFFFD, 1, 3},
+    };
+    for (const auto& c : cases) {
+        const CCodePageFit fit = CodePageFit(c.utf8);
+        EXPECT_EQ(fit.m_cLacking, c.lacking) << c.why;
+        EXPECT_EQ(fit.m_nLine, c.line) << c.why;
+        EXPECT_EQ(fit.m_nLength, c.length) << c.why;
+        EXPECT_EQ(fit.Fits(), c.lacking == 0) << c.why;
+        std::string bytes = "unchanged";
+        EXPECT_EQ(CodePageFromUtf8(c.utf8, bytes), c.lacking == 0) << c.why;
+        if (c.lacking == 0)
+            EXPECT_EQ(Utf8FromCodePage(bytes), c.utf8) << c.why;
+        else
+            EXPECT_EQ(bytes, "unchanged") << c.why;
+    }
+    // Length against the capacity: every character a byte, multi-byte ones too.
+    std::string full;
+    for (std::uint32_t i = 0; i < kMaxTextLength; ++i)
+        full += "\xC3\xA9";
+    EXPECT_TRUE(CodePageFit(full).Fits());
+    EXPECT_EQ(CodePageFit(full + "x").m_nLength, kMaxTextLength + 1);
+    EXPECT_FALSE(CodePageFit(full + "x").Fits());
+    EXPECT_TRUE(CodePageFit(full + "x").HasAllCharacters());
+}
+
+TEST(TextPayload, EveryCodePageByteSurvivesTheTripThroughUtf8) {
+    std::string every;
+    for (int b = 0; b < 256; ++b)
+        every += static_cast<char>(b);
+    const std::string utf8 = Utf8FromCodePage(every);
+    EXPECT_TRUE(IsStrictUtf8(utf8));
+    EXPECT_EQ(utf8.substr(0x80, 3), "\xE2\x82\xAC") << "0x80 is the euro sign";
+    std::string back;
+    ASSERT_TRUE(CodePageFromUtf8(utf8, back));
+    EXPECT_EQ(back, every);
 }
 
 } // namespace
