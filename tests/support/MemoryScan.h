@@ -1,0 +1,30 @@
+#pragma once
+// Where a run of bytes stands in this process's memory: every readable
+// mapping of /proc/self/maps read through /proc/self/mem, each told locked
+// or not by the "lo" of its VmFlags in /proc/self/smaps. For tests that
+// show a secret lives in locked pages alone. The needle itself should be
+// held in locked memory (a CSecret), else its own bytes are a hit.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvtest {
+
+struct MemoryHits {
+    std::size_t nLocked = 0;
+    std::size_t nUnlocked = 0;
+    // One line per unlocked hit: its address and its mapping's line of maps.
+    std::vector<std::string> unlocked;
+};
+
+// Why this process's memory cannot be searched in reasonable time, or null
+// when it can: a sanitizer maps terabytes of shadow memory.
+const char* MemoryScanUnavailable();
+
+// Every place `needle` (not empty) occurs, overlapping ones counted once each.
+// The scanner's own read buffer is left out.
+MemoryHits FindInMemory(std::string_view needle);
+
+} // namespace qvtest
