@@ -5,10 +5,7 @@
 // included); a front end shows it in its own way (a message box, a dialog
 // field, a line on standard error or the terminal).
 
-// The longest user name or password the system accepts, in characters of
-// the code page (so in bytes): the dialogs refuse a longer entry, qvn a
-// longer argument or typed line, and the module LOGIN stores no longer one.
-inline constexpr int kMaxCredentialChars = 20;
+#include "login_api/CredentialLimit.h"
 
 // Opening a file whose password was refused or not given.
 inline constexpr const char* kMsgInvalidCredentials = "Invalid username and/or password.";

@@ -10,7 +10,7 @@
 //
 // The server closes the connection after it, so nothing may follow.
 
-#include "credentials/CredentialRules.h"
+#include "login_api/CredentialLimit.h"
 
 #include <cstddef>
 #include <string_view>

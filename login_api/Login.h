@@ -3,6 +3,7 @@
 // by every running editor of the same user. The editor links it at load
 // time, so the program does not start without it.
 
+#include "login_api/CredentialLimit.h"
 #include "platform/file/CString.h"
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 
 // Size of each buffer that CHECK fills.
 inline constexpr std::size_t kLoginBufferSize = 22;
+static_assert(kLoginBufferSize > std::size_t{kMaxCredentialChars} + 1);
 
 // Fills `user` and `password`, two caller-owned buffers of kLoginBufferSize
 // bytes each, with the stored pair, each zero-terminated; with two empty

@@ -1,6 +1,6 @@
 #include "login/CLoginAnswer.h"
 
-#include "credentials/CredentialRules.h"
+#include "login_api/CredentialLimit.h"
 
 #include <gtest/gtest.h>
 
