@@ -1,74 +1,50 @@
 #include "app/CLockWatcher.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusReply>
-#include <QVariant>
+#include "platform/session/SessionLockModule.h"
 
-#include <unistd.h>
+#include <QSocketNotifier>
+#include <QTimer>
 
-namespace {
+#include <poll.h>
 
-const char* const kScreenSaverInterfaces[] = {"org.freedesktop.ScreenSaver",
-                                              "org.gnome.ScreenSaver"};
-
-const QString kLogind = QStringLiteral("org.freedesktop.login1");
-const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
-const QString kLogindManager = QStringLiteral("org.freedesktop.login1.Manager");
-const QString kLogindSession = QStringLiteral("org.freedesktop.login1.Session");
-
-// A logind that does not answer at once must not delay the login.
-constexpr int kLogindTimeoutMs = 1000;
-
-QString AskSessionPath(const QString& method, const QVariant& argument) {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kLogind, kLogindPath, kLogindManager, method);
-    call << argument;
-    const QDBusReply<QDBusObjectPath> reply =
-        QDBusConnection::systemBus().call(call, QDBus::Block, kLogindTimeoutMs);
-    return reply.isValid() ? reply.value().path() : QString();
-}
-
-} // namespace
-
-CLockWatcher::CLockWatcher(QObject* pParent) : QObject(pParent) {
-    QDBusConnection session = QDBusConnection::sessionBus();
-    if (session.isConnected()) {
-        for (const char* pszInterface : kScreenSaverInterfaces)
-            m_bScreenSaver |=
-                session.connect(QString(), QString(), QString::fromLatin1(pszInterface),
-                                QStringLiteral("ActiveChanged"), this, SLOT(OnActiveChanged(bool)));
-    }
-    QDBusConnection system = QDBusConnection::systemBus();
-    if (system.isConnected()) {
-        const QString path = FindSessionPath();
-        if (!path.isEmpty() && system.connect(kLogind, path, kLogindSession, QStringLiteral("Lock"),
-                                              this, SLOT(OnSessionLock())))
-            m_strSessionPath = path;
-    }
+CLockWatcher::CLockWatcher(const std::string& strModulePath, QObject* pParent)
+    : QObject(pParent),
+      m_pWatch(CreateSessionLockWatch(
+          strModulePath.empty() ? SessionLockModulePath() : strModulePath, nullptr)),
+      m_pTimer(new QTimer(this)) {
+    m_pTimer->setSingleShot(true);
+    connect(m_pTimer, &QTimer::timeout, this, &CLockWatcher::OnActivity);
+    if (IsWatching())
+        Arm();
 }
 
 CLockWatcher::~CLockWatcher() = default;
 
-QString CLockWatcher::FindSessionPath() {
-    // The desktop session names itself; a program started outside one (from
-    // a service, say) has its session found through its process.
-    const QString id = qEnvironmentVariable("XDG_SESSION_ID");
-    QString path;
-    if (!id.isEmpty())
-        path = AskSessionPath(QStringLiteral("GetSession"), id);
-    if (path.isEmpty())
-        path = AskSessionPath(QStringLiteral("GetSessionByPID"),
-                              QVariant::fromValue(static_cast<quint32>(::getpid())));
-    return path;
-}
-
-void CLockWatcher::OnActiveChanged(bool bActive) {
-    if (bActive)
+void CLockWatcher::OnActivity() {
+    const int nLocks = m_pWatch->TakeLocks();
+    // Waiting again first: a slot may end the login and this watcher with it.
+    Arm();
+    for (int i = 0; i < nLocks; ++i)
         emit Locked();
 }
 
-void CLockWatcher::OnSessionLock() {
-    emit Locked();
+void CLockWatcher::Arm() {
+    m_notifiers.clear();
+    m_pTimer->stop();
+    std::vector<pollfd> fds;
+    int nTimeoutMs = -1;
+    m_pWatch->Prepare(fds, &nTimeoutMs);
+    for (const pollfd& fd : fds) {
+        for (auto [events, type] : {std::pair{POLLIN, QSocketNotifier::Read},
+                                    std::pair{POLLOUT, QSocketNotifier::Write}}) {
+            if (!(fd.events & events))
+                continue;
+            auto pNotifier = std::make_unique<QSocketNotifier>(fd.fd, type);
+            connect(pNotifier.get(), &QSocketNotifier::activated, this, &CLockWatcher::OnActivity,
+                    Qt::QueuedConnection);
+            m_notifiers.push_back(std::move(pNotifier));
+        }
+    }
+    if (nTimeoutMs >= 0)
+        m_pTimer->start(nTimeoutMs);
 }

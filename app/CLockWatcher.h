@@ -1,37 +1,43 @@
 #pragma once
-// CLockWatcher: tells when the desktop session locks, so that login mode can
-// end the login. It listens for the screen saver's ActiveChanged(true) on
-// the session bus (org.freedesktop.ScreenSaver and GNOME's
-// org.gnome.ScreenSaver, from any sender and on any path, since desktops
-// differ in both) and for logind's Lock signal for this program's own
-// session on the system bus (from org.freedesktop.login1 only). A bus that
-// is not there, or a logind that does not answer within a second, is simply
-// not watched: the watcher never fails and never holds up the program.
+// CLockWatcher: tells login mode when the desktop session locks, so that it
+// can end the login. It is the Qt side of the session-lock module
+// (platform/session/ISessionLockWatch.h says what counts as a lock), loaded
+// when the watcher is made: the module's buses are waited on in Qt's event
+// loop. Without the module, or with nothing to watch, the watcher never
+// fails and never holds up the program: it is simply not watching.
+
+#include "platform/session/ISessionLockWatch.h"
 
 #include <QObject>
-#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QSocketNotifier;
+class QTimer;
 
 class CLockWatcher : public QObject {
     Q_OBJECT
 public:
-    explicit CLockWatcher(QObject* pParent = nullptr);
+    // Loads the module at `strModulePath`; empty: the one beside the program.
+    explicit CLockWatcher(const std::string& strModulePath = {}, QObject* pParent = nullptr);
     ~CLockWatcher() override;
 
     // Whether anything is watched (a session bus or logind was reached).
-    bool IsWatching() const { return m_bScreenSaver || !m_strSessionPath.isEmpty(); }
+    bool IsWatching() const { return m_pWatch && m_pWatch->IsWatching(); }
 
 signals:
     // The session locked; emitted once for each lock.
     void Locked();
 
-private slots:
-    void OnActiveChanged(bool bActive);
-    void OnSessionLock();
-
 private:
-    // The object path of this program's logind session, or empty.
-    static QString FindSessionPath();
+    // Handles what the buses brought, then waits again.
+    void OnActivity();
+    // Waits on what the watch asks for now.
+    void Arm();
 
-    bool m_bScreenSaver = false;
-    QString m_strSessionPath;
+    std::unique_ptr<ISessionLockWatch> m_pWatch;
+    std::vector<std::unique_ptr<QSocketNotifier>> m_notifiers;
+    QTimer* m_pTimer = nullptr;
 };

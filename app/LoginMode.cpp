@@ -79,7 +79,7 @@ bool RunLoginMode(const LoginSettings& settings) {
     }
     std::unique_ptr<CLockWatcher> pLockWatcher;
     if (settings.bLogoutOnLock) {
-        pLockWatcher = std::make_unique<CLockWatcher>();
+        pLockWatcher = std::make_unique<CLockWatcher>(settings.strLockModulePath);
         QObject::connect(pLockWatcher.get(), &CLockWatcher::Locked, pLockWatcher.get(),
                          [&] { dlgStatus.EndDialog(IDCANCEL); });
         // The user asked for a protection that cannot work here: said once,

@@ -4,12 +4,16 @@
 // window stays open, then clears them (LOGOUT). Runs inside InitInstance;
 // creates no main window.
 
+#include <string>
+
 // What "[Login]" in the settings file asks of login mode; the defaults keep
 // the pair until the logged-in window closes.
 struct LoginSettings {
     bool bLogoutOnLock = false; // LogoutOnLock=1: log out when the session locks
     long nIdleMinutes = 0;      // IdleMinutes: log out this long after the last CHECK; 0 never
     long nMaxMinutes = 0;       // MaxMinutes: log out this long after LOGIN; 0 never
+    // The session-lock module; empty: the one beside the program.
+    std::string strLockModulePath;
 };
 
 // Returns true when the user cancelled the first dialog (the store

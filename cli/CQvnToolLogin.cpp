@@ -7,7 +7,6 @@
 
 #include "cli/CLogoutSignals.h"
 #include "cli/CSecretString.h"
-#include "cli/CSessionLockWatch.h"
 #include "cli/LocaleText.h"
 #include "cli/StandardStreams.h"
 #include "credentials/ConfirmLogin.h"
@@ -15,7 +14,9 @@
 #include "credentials/LoginLimits.h"
 #include "login_api/Login.h"
 #include "platform/file/ProcessHardening.h"
+#include "platform/session/SessionLockModule.h"
 
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <unistd.h>
@@ -37,6 +38,22 @@ public:
 
 private:
     int m_fd;
+};
+
+// The session's lock, from the session-lock module, loaded only here: no
+// other command loads libsystemd. Without the module nothing is watched.
+class CLockSource : public ILogoutSource {
+public:
+    CLockSource() : m_pWatch(CreateSessionLockWatch(SessionLockModulePath(), nullptr)) {}
+    bool IsWatching() const { return m_pWatch && m_pWatch->IsWatching(); }
+    void Prepare(std::vector<pollfd>& fds, int* pTimeoutMs) override {
+        if (m_pWatch)
+            m_pWatch->Prepare(fds, pTimeoutMs);
+    }
+    bool Ended() override { return m_pWatch && m_pWatch->TakeLocks() > 0; }
+
+private:
+    std::unique_ptr<ISessionLockWatch> m_pWatch;
 };
 
 } // namespace
@@ -89,7 +106,7 @@ CStatus CQvnTool::RunLogin() {
         }
         sources.push_back(&runOut);
     }
-    std::optional<CSessionLockWatch> lockWatch;
+    std::optional<CLockSource> lockWatch;
     if (m_cl.m_bLogoutOnLock) {
         lockWatch.emplace();
         if (!lockWatch->IsWatching())

@@ -1,5 +1,5 @@
-// The lock watcher on a private session bus: which signals count as the
-// session locking, emitted from another process with `gdbus emit`.
+// The editor's lock watcher on a private session bus: the module's locks
+// reach Qt's event loop as Locked, one for each; a forged signal does not.
 
 #include "app/CLockWatcher.h"
 #include "tests/support/CPrivateBus.h"
@@ -17,22 +17,25 @@ struct Emission {
     const char* path;
     const char* signal;
     const char* args;
+    bool bForged;
     bool bLocks;
 };
 
 const Emission kEmissions[] = {
     {"freedesktop, active", "/org/freedesktop/ScreenSaver",
-     "org.freedesktop.ScreenSaver.ActiveChanged", "true", true},
+     "org.freedesktop.ScreenSaver.ActiveChanged", "true", false, true},
     {"freedesktop on KDE's path", "/ScreenSaver", "org.freedesktop.ScreenSaver.ActiveChanged",
-     "true", true},
+     "true", false, true},
     {"GNOME, active", "/org/gnome/ScreenSaver", "org.gnome.ScreenSaver.ActiveChanged", "true",
-     true},
+     false, true},
     {"freedesktop, no longer active", "/org/freedesktop/ScreenSaver",
-     "org.freedesktop.ScreenSaver.ActiveChanged", "false", false},
+     "org.freedesktop.ScreenSaver.ActiveChanged", "false", false, false},
     {"GNOME, no longer active", "/org/gnome/ScreenSaver", "org.gnome.ScreenSaver.ActiveChanged",
-     "false", false},
+     "false", false, false},
     {"another interface's ActiveChanged", "/org/freedesktop/ScreenSaver",
-     "org.example.Other.ActiveChanged", "true", false},
+     "org.example.Other.ActiveChanged", "true", false, false},
+    {"freedesktop, active, from another connection", "/org/freedesktop/ScreenSaver",
+     "org.freedesktop.ScreenSaver.ActiveChanged", "true", true, false},
 };
 
 } // namespace
@@ -40,13 +43,14 @@ const Emission kEmissions[] = {
 TEST(LockWatcher, OnlyTheScreenSaverBecomingActiveCountsAsALock) {
     qvtest::CPrivateBus bus;
     ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
-    CLockWatcher watcher;
+    CLockWatcher watcher(QV_SESSION_MODULE);
     ASSERT_TRUE(watcher.IsWatching());
     QSignalSpy locked(&watcher, &CLockWatcher::Locked);
     for (const Emission& e : kEmissions) {
         SCOPED_TRACE(e.what);
         locked.clear();
-        ASSERT_TRUE(bus.Emit(e.path, e.signal, e.args));
+        ASSERT_TRUE(e.bForged ? bus.Forge(e.path, e.signal, e.args)
+                              : bus.Emit(e.path, e.signal, e.args));
         // A lock that surely counts follows, so that waiting for one signal
         // shows whether the first one counted too.
         ASSERT_TRUE(bus.Emit("/org/freedesktop/ScreenSaver",

@@ -3,6 +3,7 @@
 // (QV_TEST_LOGIN_SECONDS=1), its lock watch on a private D-Bus session bus.
 #include "tests/cli/QvnFolderTest.h"
 #include "tests/cli/QvnProcess.h"
+#include "tests/support/CBusLogind.h"
 #include "tests/support/CPrivateBus.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
@@ -98,9 +99,16 @@ TEST_F(QvnLoginLimitsTest, WrongMinutesAreRefused) {
 TEST_F(QvnLoginLimitsTest, ASessionLockEndsTheLoginOnlyWhenAskedTo) {
     CPrivateBus bus;
     ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
+    const std::string session = "/org/freedesktop/login1/session/_37";
+    CBusLogind loginManager(session);
+    ASSERT_TRUE(loginManager.IsReady());
+    // Who sends the lock: the screen saver's or logind's name, or another
+    // connection straight to qvn (another user's, on a system bus).
+    enum class From { owner, forger, logind };
     struct Case {
         const char* what;
         std::vector<std::string> options;
+        From from;
         const char* path;
         const char* signal;
         bool bEnds;
@@ -108,16 +116,32 @@ TEST_F(QvnLoginLimitsTest, ASessionLockEndsTheLoginOnlyWhenAskedTo) {
     const Case cases[] = {
         {"freedesktop screen saver",
          {"--logout-on-lock"},
+         From::owner,
          "/org/freedesktop/ScreenSaver",
          "org.freedesktop.ScreenSaver.ActiveChanged",
          true},
         {"GNOME screen saver",
          {"--logout-on-lock"},
+         From::owner,
          "/org/gnome/ScreenSaver",
          "org.gnome.ScreenSaver.ActiveChanged",
          true},
+        {"logind's Lock of the session", {"--logout-on-lock"}, From::logind, "", "", true},
         {"without the option",
          {},
+         From::owner,
+         "/org/freedesktop/ScreenSaver",
+         "org.freedesktop.ScreenSaver.ActiveChanged",
+         false},
+        {"a Lock sent to qvn by another connection",
+         {"--logout-on-lock"},
+         From::forger,
+         session.c_str(),
+         "org.freedesktop.login1.Session.Lock",
+         false},
+        {"a screen saver's signal from another connection",
+         {"--logout-on-lock"},
+         From::forger,
          "/org/freedesktop/ScreenSaver",
          "org.freedesktop.ScreenSaver.ActiveChanged",
          false},
@@ -126,9 +150,20 @@ TEST_F(QvnLoginLimitsTest, ASessionLockEndsTheLoginOnlyWhenAskedTo) {
         SCOPED_TRACE(c.what);
         QvnBackground login(Login(c.options));
         ASSERT_EQ(login.ReadLine(), kLoggedIn);
-        // The screen saver turning off again is no lock.
-        ASSERT_TRUE(bus.Emit(c.path, c.signal, "false"));
-        ASSERT_TRUE(bus.Emit(c.path, c.signal, "true"));
+        switch (c.from) {
+        case From::owner:
+            // The screen saver turning off again is no lock.
+            ASSERT_TRUE(bus.Emit(c.path, c.signal, "false"));
+            ASSERT_TRUE(bus.Emit(c.path, c.signal, "true"));
+            break;
+        case From::forger:
+            ASSERT_TRUE(bus.Forge(c.path, c.signal,
+                                  std::string(c.signal).ends_with("ActiveChanged") ? "true" : ""));
+            break;
+        case From::logind:
+            ASSERT_TRUE(loginManager.Lock());
+            break;
+        }
         if (c.bEnds) {
             EXPECT_EQ(login.ReadLine(), "Logged out: the session was locked.");
             EXPECT_EQ(login.Wait(), 0);

@@ -1,7 +1,7 @@
 // Login mode ending by itself, as "[Login]" in the settings asks: when the
 // pair's idle or maximum time runs out (minutes counted as seconds here,
 // QV_TEST_LOGIN_SECONDS=1) and when the session locks (the screen saver's
-// signal on a private D-Bus session bus). It ends as on Logout: the
+// signal on a private D-Bus session bus, from the screen saver's name). It ends as on Logout: the
 // logged-in window closes, the pair is gone, the socket removed.
 
 #include "app/LoginMode.h"
@@ -81,7 +81,7 @@ TEST_F(LoginModeEnds, WhenThePairsTimeRunsOut) {
         SCOPED_TRACE(c.what);
         QElapsedTimer timer;
         timer.start();
-        EXPECT_TRUE(RunLogin({false, c.nIdle, c.nMax}, [](QDialog*) {}));
+        EXPECT_TRUE(RunLogin({false, c.nIdle, c.nMax, {}}, [](QDialog*) {}));
         EXPECT_GE(timer.elapsed(), 2000) << "not before the time ran out";
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(Probe().user, "");
@@ -109,7 +109,7 @@ TEST_F(LoginModeEnds, WhenTheSessionLocksOnlyWithLogoutOnLock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         bool bStillOpen = false;
-        EXPECT_TRUE(RunLogin({c.bLogoutOnLock, 0, 0}, [&](QDialog* d) {
+        EXPECT_TRUE(RunLogin({c.bLogoutOnLock, 0, 0, QV_SESSION_MODULE}, [&](QDialog* d) {
             ASSERT_TRUE(bus.Emit(c.path, c.signal, "true"));
             if (c.bLogoutOnLock)
                 return; // the lock closes the window
@@ -145,7 +145,7 @@ TEST_F(LoginModeEnds, WithoutABusLogoutOnLockSaysItCannotWatch) {
         SCOPED_TRACE(c.what);
         BoxAnswerer answerer;
         bool bServed = false;
-        EXPECT_TRUE(RunLogin({c.bLogoutOnLock, 0, 0}, [&](QDialog* d) {
+        EXPECT_TRUE(RunLogin({c.bLogoutOnLock, 0, 0, QV_SESSION_MODULE}, [&](QDialog* d) {
             bServed = Probe().user == Hex("ann");
             d->done(IDCANCEL);
         }));

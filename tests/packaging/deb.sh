@@ -55,6 +55,7 @@ if [[ "$depends" == *login* ]]; then fail "Depends names our own liblogin: $depe
 root=$tmp/root
 dpkg -x "$deb" "$root"
 for f in usr/bin/quorvane usr/bin/qvlogin usr/bin/qvn "usr/$privlib/liblogin.so" "usr/$privlib/libqvprint.so" \
+         "usr/$privlib/libqvsession.so" \
          usr/share/applications/org.quorvane.Quorvane.desktop usr/share/mime/packages/quorvane.xml; do
     [ -e "$root/$f" ] || fail "package lacks /$f"
 done

@@ -29,7 +29,7 @@ cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$
 
 expected=(
     bin/quorvane bin/qvlogin bin/qvn
-    "$privlib/liblogin.so" "$privlib/libqvprint.so"
+    "$privlib/liblogin.so" "$privlib/libqvprint.so" "$privlib/libqvsession.so"
     share/applications/org.quorvane.Quorvane.desktop
     share/applications/org.quorvane.QuorvaneLogin.desktop
     share/mime/packages/quorvane.xml

@@ -42,7 +42,24 @@ for p in bin/quorvane bin/qvn; do
     if grep -qE 'libQt6PrintSupport|libqvprint' < <(ldd "$build/$p"); then
         fail "$p loads printing at start: $(ldd "$build/$p" | grep -E 'libQt6PrintSupport|libqvprint')"
     fi
+    # The session watch only when a login watches (the editor's Qt brings
+    # libsystemd under its D-Bus library; qvn and qvlogin load none).
+    watch='libqvsession'
+    [ "$p" = bin/quorvane ] || watch='libsystemd|libqvsession'
+    if grep -qE "$watch" < <(ldd "$build/$p"); then
+        fail "$p loads the session watch at start: $(ldd "$build/$p" | grep -E "$watch")"
+    fi
 done
+module=$build/$privlib/libqvsession.so
+if [ -f "$module" ]; then
+    grep -q "NEEDED.*\[libsystemd" < <(readelf -d "$module") ||
+        fail "libqvsession.so does not link libsystemd"
+    exported=$(nm -D --defined-only "$module" | awk '$2 ~ /^[TDBVWiu]$/ { print $3 }')
+    [ "$exported" = QvCreateSessionLockWatch ] ||
+        fail "libqvsession.so exports: $(tr '\n' ' ' <<<"$exported")"
+else
+    fail "$privlib/libqvsession.so is not built beside liblogin.so"
+fi
 module=$build/$privlib/libqvprint.so
 if [ -f "$module" ]; then
     grep -q "NEEDED.*\[libQt6PrintSupport" < <(readelf -d "$module") ||

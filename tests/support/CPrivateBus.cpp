@@ -107,12 +107,23 @@ CPrivateBus::~CPrivateBus() {
 
 bool CPrivateBus::Emit(const std::string& path, const std::string& signal,
                        const std::string& args) const {
+    const std::size_t dot = signal.rfind('.');
+    if (m_strAddress.empty() || dot == std::string::npos)
+        return false;
+    std::vector<std::string> command = {QV_BUS_PEER, "emit", signal.substr(0, dot), path, signal};
+    if (!args.empty())
+        command.push_back(args);
+    return RunToEnd(command) == 0;
+}
+
+bool CPrivateBus::Forge(const std::string& path, const std::string& signal,
+                        const std::string& args) const {
     if (m_strAddress.empty())
         return false;
-    // --session, not --address: the latter skips the bus's greeting, and a
-    // bus passes nothing on from a connection that has not greeted it.
-    return RunToEnd({"gdbus", "emit", "--session", "--object-path", path, "--signal", signal,
-                     args}) == 0;
+    std::vector<std::string> command = {QV_BUS_PEER, "forge", path, signal};
+    if (!args.empty())
+        command.push_back(args);
+    return RunToEnd(command) == 0;
 }
 
 } // namespace qvtest

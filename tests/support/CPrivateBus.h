@@ -22,11 +22,16 @@ public:
 
     const std::string& Address() const { return m_strAddress; }
 
-    // Emits `signal` ("interface.Member") from `path` with `args` (GVariant
-    // text, e.g. "true") through `gdbus emit` on this bus. Returns whether
-    // gdbus succeeded. Needs the program's DBUS_SESSION_BUS_ADDRESS to be still
-    // this bus's.
+    // Emits `signal` ("interface.Member") from `path` with `args` ("true",
+    // "false" or "" for none) on this bus, from a connection that owns the
+    // name the interface is named after (as a screen saver does). Returns
+    // whether that succeeded; whatever is sent on the bus afterwards arrives
+    // after it. Needs the program's DBUS_SESSION_BUS_ADDRESS to be still this
+    // bus's.
     bool Emit(const std::string& path, const std::string& signal, const std::string& args) const;
+    // The same signal from a connection that owns no name, sent straight to
+    // every other connection of the bus and broadcast too: a forgery.
+    bool Forge(const std::string& path, const std::string& signal, const std::string& args) const;
 
 private:
     pid_t m_pid = -1;
