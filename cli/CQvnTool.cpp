@@ -100,6 +100,19 @@ CFailure CQvnTool::OpenFailure(const CException& e) const {
     return Failure(InFile(e.ReportText(CException::Operation::open)) + note);
 }
 
+void CQvnTool::WarnOfSaveCopy() const {
+    std::vector<std::string> copies = SaveCopies(m_cl.m_strFile);
+    if (copies.empty())
+        return;
+    (void)WriteAll(STDERR_FILENO,
+                   "qvn: warning: " +
+                       InFile("a save of this file did not finish, and it may hold part of the new "
+                              "text; its earlier content is in " +
+                              localetext::DisplayPath(copies.front())) +
+                       "\n",
+                   "standard error");
+}
+
 CFailure CQvnTool::SaveFailure(const CException& e, bool bReplaced) const {
     if (auto* fe = dynamic_cast<const CFileException*>(&e);
         fe && fe->m_cause != CFileException::diskFull)
@@ -120,6 +133,7 @@ CResult<CQvnTool::CDocument> CQvnTool::ReadDocument() {
     try {
         CFile file;
         file.OpenForRead(m_cl.m_strFile);
+        WarnOfSaveCopy();
         CArchive ar(&file, CArchive::load);
         CDocumentReader reader;
         reader.ReadHeader(ar, doc.m_strUser);

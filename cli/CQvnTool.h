@@ -76,6 +76,9 @@ private:
     // "FILE: message", the file's name with its control characters escaped.
     std::string InFile(const std::string& message) const;
     CFailure OpenFailure(const CException& e) const;
+    // One warning line on standard error when an unfinished save left a
+    // copy of the file's earlier content beside it; the command goes on.
+    void WarnOfSaveCopy() const;
     // A save that failed after the file already held the new content says
     // so instead of "nothing was written".
     CFailure SaveFailure(const CException& e, bool bReplaced = false) const;

@@ -22,6 +22,7 @@ CStatus CQvnTool::RunInfo() {
     try {
         CFile file;
         file.OpenForRead(m_cl.m_strFile);
+        WarnOfSaveCopy();
         CArchive ar(&file, CArchive::load);
         // A sealed file's header read takes in the ciphertext as well and
         // refuses what the editor refuses, deriving nothing.

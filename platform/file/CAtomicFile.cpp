@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <random>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
@@ -135,6 +138,44 @@ std::vector<std::string> NamesWithPrefix(int dirFd, const std::string& prefix) {
     return names;
 }
 
+// Whether a save still uses the copy `name` in `dirFd`: a save holds its
+// copy's lock until it is done with it. A copy one may not open is looked
+// up in the kernel's table of locks; where that cannot be read either, it
+// counts as in use and is kept.
+bool CopyInUse(int dirFd, const std::string& name) {
+    int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const bool bLocked = ::fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+        ::close(fd);
+        return bLocked;
+    }
+    struct stat st {};
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    std::ifstream locks("/proc/locks");
+    if (!locks)
+        return true;
+    char id[64];
+    std::snprintf(id, sizeof id, " %02x:%02x:%llu ", ::major(st.st_dev), ::minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::string line;
+    while (std::getline(locks, line))
+        if ((line + " ").find(id) != std::string::npos)
+            return true;
+    return false;
+}
+
+bool InGroup(gid_t gid) {
+    if (::getegid() == gid)
+        return true;
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    int n = ::getgroups(static_cast<int>(groups.size()), groups.data());
+    return n > 0 && std::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
+}
+
 // The umask, read where the kernel shows it: setting it to read it back
 // would change it for a moment under every other thread.
 mode_t ProcessUmask() {
@@ -249,9 +290,14 @@ void CAtomicFile::Commit() {
             AfxThrowFileException(CFileException::notRegularFile, 0, m_target);
         CheckWritable(st);
         RemoveStaleTemporaries(&st);
-        if (Replace(&st) == Outcome::cannotKeepOwner)
+        // Every name of a file with more than one sees the save only when
+        // the file itself is rewritten.
+        if (m_bInPlace || st.st_nlink > 1 || Replace(&st) == Outcome::inPlace)
             RewriteInPlace(st);
     }
+    // The file holds whole new bytes now: what unfinished saves kept of
+    // earlier content is of no more use.
+    RemoveStaleCopies();
     Abort();
 }
 
@@ -291,6 +337,23 @@ void CAtomicFile::CreateTemporary(Temporary& t, mode_t mode, const char* tag) {
 }
 
 void CAtomicFile::LinkTemporary(Temporary& t, const char* tag) {
+    if (t.named) {
+        // A named temporary file of another kind takes its final name only
+        // now that it is whole.
+        const std::string prefix = HiddenPrefix(m_name, tag);
+        if (t.name.compare(0, prefix.size(), prefix) == 0)
+            return;
+        for (int i = 0; i < kNameTries; ++i) {
+            std::string name = prefix + RandomSuffix();
+            if (savecalls::RenameToFree(m_dirFd, t.name.c_str(), name.c_str()) == 0) {
+                t.name = name;
+                return;
+            }
+            if (errno != EEXIST)
+                Fail(errno);
+        }
+        Fail(EEXIST);
+    }
     for (int i = 0; i < kNameTries && t.name.empty(); ++i) {
         std::string name = HiddenPrefix(m_name, tag) + RandomSuffix();
         if (savecalls::LinkUnnamed(t.fd, m_dirFd, name.c_str()) == 0)
@@ -373,7 +436,7 @@ CAtomicFile::Outcome CAtomicFile::Replace(const struct stat* pOld) {
                     if (errno != EPERM)
                         Fail(errno);
                     DropTemporary(t);
-                    return Outcome::cannotKeepOwner;
+                    return Outcome::inPlace;
                 }
             }
             // An ACL the directory's default gave the temporary file is not
@@ -388,7 +451,7 @@ CAtomicFile::Outcome CAtomicFile::Replace(const struct stat* pOld) {
                 // An attribute only the owner (or root) may set: the file
                 // keeps it when it is rewritten in place.
                 DropTemporary(t);
-                return Outcome::cannotKeepOwner;
+                return Outcome::inPlace;
             }
             if (savecalls::FChmod(t.fd, was.st_mode & 07777) != 0)
                 Fail(errno);
@@ -399,10 +462,6 @@ CAtomicFile::Outcome CAtomicFile::Replace(const struct stat* pOld) {
         if (savecalls::FSync(t.fd) != 0)
             Fail(errno);
         ReadBack(t.fd, m_written);
-        struct stat now {};
-        if (::fstat(t.fd, &now) != 0)
-            Fail(errno);
-        m_saved = CFileStamp::FromStat(now);
 
         if (!t.named)
             LinkTemporary(t, kTempTag);
@@ -411,6 +470,12 @@ CAtomicFile::Outcome CAtomicFile::Replace(const struct stat* pOld) {
         if (savecalls::RenameAt(m_dirFd, t.name.c_str(), m_name.c_str()) != 0)
             Fail(errno);
         m_bReplaced = true;
+        // The stamp as the file is now: the link and the rename changed
+        // its change time.
+        struct stat now {};
+        if (t.lockFd >= 0 ? ::fstat(t.lockFd, &now) == 0
+                          : ::fstatat(m_dirFd, m_name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0)
+            m_saved = CFileStamp::FromStat(now);
         t.name.clear();
         DropTemporary(t);
         if (savecalls::SyncDirectory(m_dirFd) != 0)
@@ -486,7 +551,9 @@ void CAtomicFile::RewriteInPlace(const struct stat& old) {
     }
     Temporary copy;
     try {
-        CreateTemporary(copy, 0600, kCopyTag);
+        // Named only once it is whole: a copy cut short never looks like one.
+        CreateTemporary(copy, 0600, kTempTag);
+        ShareCopy(copy.fd, st);
         WriteAll(copy.fd, oldBytes);
         if (savecalls::FSync(copy.fd) != 0)
             Fail(errno);
@@ -501,6 +568,9 @@ void CAtomicFile::RewriteInPlace(const struct stat& old) {
         throw;
     }
     std::string copyName = std::exchange(copy.name, {});
+    // Its lock stays held until the copy is gone, so no other save takes
+    // it for one left behind.
+    CFdGuard copyLock(std::exchange(copy.lockFd, -1));
     DropTemporary(copy);
 
     try {
@@ -531,6 +601,33 @@ void CAtomicFile::RewriteInPlace(const struct stat& old) {
         Fail(errno);
     if (savecalls::SyncDirectory(m_dirFd) != 0)
         Fail(errno);
+}
+
+void CAtomicFile::ShareCopy(int fd, const struct stat& file) {
+    // The owner's own save, or root's, which gives the copy to the owner.
+    if (file.st_uid == ::geteuid())
+        return;
+    if (savecalls::FChown(fd, file.st_uid, file.st_gid) == 0)
+        return;
+    if (errno != EPERM)
+        Fail(errno);
+    if (savecalls::GrantRead(fd, file.st_uid) == 0)
+        return;
+    if (errno != EOPNOTSUPP)
+        Fail(errno);
+    // No ACLs here: the file's group, where the saver is one of it and the
+    // group may read the file anyway.
+    if ((file.st_mode & S_IRGRP) == 0 || !InGroup(file.st_gid))
+        Fail(EACCES);
+    if (savecalls::FChown(fd, static_cast<uid_t>(-1), file.st_gid) != 0 ||
+        savecalls::FChmod(fd, 0640) != 0)
+        Fail(errno);
+}
+
+void CAtomicFile::RemoveStaleCopies() {
+    for (const std::string& name : NamesWithPrefix(m_dirFd, HiddenPrefix(m_name, kCopyTag)))
+        if (!CopyInUse(m_dirFd, name))
+            ::unlinkat(m_dirFd, name.c_str(), 0);
 }
 
 void CAtomicFile::RemoveStaleTemporaries(const struct stat* pTarget) {
@@ -567,7 +664,7 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     f.Commit();
 }
 
-std::string SaveCopyNote(const std::string& path) {
+std::vector<std::string> SaveCopies(const std::string& path) {
     int err = 0;
     std::string resolved = FollowLinks(path, &err);
     if (err != 0)
@@ -576,12 +673,49 @@ std::string SaveCopyNote(const std::string& path) {
     CFdGuard dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.Get() < 0)
         return {};
-    std::vector<std::string> copies =
-        NamesWithPrefix(dirFd.Get(), HiddenPrefix(BaseOf(resolved), kCopyTag));
-    std::sort(copies.begin(), copies.end());
+    struct Found {
+        struct timespec made;
+        std::string name;
+    };
+    std::vector<Found> found;
+    for (std::string& name :
+         NamesWithPrefix(dirFd.Get(), HiddenPrefix(BaseOf(resolved), kCopyTag))) {
+        struct stat st {};
+        if (::fstatat(dirFd.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
+            found.push_back({st.st_mtim, std::move(name)});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        if (a.made.tv_sec != b.made.tv_sec)
+            return a.made.tv_sec < b.made.tv_sec;
+        if (a.made.tv_nsec != b.made.tv_nsec)
+            return a.made.tv_nsec < b.made.tv_nsec;
+        return a.name < b.name;
+    });
+    std::vector<std::string> copies;
+    for (const Found& f : found)
+        copies.push_back((dir == "/" ? "" : dir) + "/" + f.name);
+    return copies;
+}
+
+std::string SaveCopyNote(const std::string& path) {
     std::string note;
-    for (const std::string& name : copies)
-        note += "\nA save that did not finish kept the file's earlier content in " +
-                (dir == "/" ? "" : dir) + "/" + name + ".";
+    for (const std::string& copy : SaveCopies(path))
+        note += "\nA save that did not finish kept the file's earlier content in " + copy + ".";
     return note;
+}
+
+void RestoreSaveCopy(const std::string& path, const std::string& copyPath) {
+    CFile copy;
+    copy.OpenForRead(copyPath);
+    std::string bytes;
+    char buf[65536];
+    while (std::uint32_t n = copy.Read(buf, sizeof buf))
+        bytes.append(buf, n);
+    copy.Close();
+    CAtomicFile f;
+    f.Open(path);
+    f.m_bInPlace = true;
+    f.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    f.Commit();
 }

@@ -17,10 +17,15 @@
 // - Where the replacement could not keep the owner or group (someone other
 //   than the owner saving it, through a group or an ACL), by rewriting the
 //   file in place: a verified copy of the old bytes is kept beside it under
-//   a hidden name of its own (mode 0600) while the file is overwritten,
-//   truncated, fsynced and read back; then the copy is removed. When the
-//   rewrite fails the old bytes are written back. When the program dies in
-//   between, the copy stays, and SaveCopyNote() names it.
+//   a hidden name of its own, readable by the file's owner (given to the
+//   owner where the saver may, else through an ACL entry, else through the
+//   file's group), while the file is overwritten, truncated, fsynced and
+//   read back; then the copy is removed. When the rewrite fails the old
+//   bytes are written back. When the program dies in between, the copy
+//   stays, and SaveCopies() finds it. A file with more than one hard link
+//   is always rewritten in place, so that every name sees the new bytes.
+// A save that went through removes every copy an unfinished save left of
+// the file (not one that a running save still holds).
 // Every failing step is a failed save (CFileException naming the path);
 // after a failure before the rename the file is as it was and nothing is
 // left beside it. A kill leaves nothing but, for a moment between the link
@@ -32,6 +37,7 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 class CAtomicFile : public CFile {
 public:
@@ -68,14 +74,18 @@ public:
 
 private:
     struct Temporary;
-    enum class Outcome { done, cannotKeepOwner };
+    enum class Outcome { done, inPlace };
 
     void CheckWritable(const struct stat& st) const;
     Outcome Replace(const struct stat* pOld);
+    // Lets the owner of `file` read the copy `fd` of its old bytes.
+    void ShareCopy(int fd, const struct stat& file);
+    void RemoveStaleCopies();
     void RewriteInPlace(const struct stat& old);
     void CreateTemporary(Temporary& t, mode_t mode, const char* kind);
     // Links an unnamed temporary file into the directory under a fresh
-    // hidden name of the `tag` kind; a temporary that has a name keeps it.
+    // hidden name of the `tag` kind; a named one of another kind is renamed
+    // to such a name.
     void LinkTemporary(Temporary& t, const char* tag);
     void DropTemporary(Temporary& t);
     void WriteAll(int fd, const std::string& bytes);
@@ -91,12 +101,25 @@ private:
     std::string m_written; // everything written
     CFileStamp m_saved;
     bool m_bReplaced = false;
+    bool m_bInPlace = false; // rewrite in place whatever the owner
+
+    friend void RestoreSaveCopy(const std::string& path, const std::string& copyPath);
 };
 
 // Writes `bytes` to `path` through CAtomicFile.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
-// When an in-place rewrite of `path` died part-way and left its copy of the
-// old bytes, a sentence naming that copy (starting with a line break), for
-// the message of a failed open; otherwise empty.
+// The copies of earlier content that unfinished in-place rewrites of `path`
+// left beside it, as paths in its directory, oldest first: the oldest holds
+// what the file held before the first of them began.
+std::vector<std::string> SaveCopies(const std::string& path);
+
+// A sentence for each of SaveCopies(path), each starting with a line break,
+// for the message of a failed open; empty when there is none.
 std::string SaveCopyNote(const std::string& path);
+
+// Puts the bytes of `copyPath` (one of SaveCopies(path)) back as the
+// content of `path`, rewriting the file in place so that it keeps its
+// owner, and removes the copies as any save that went through does. Throws
+// CFileException as a save does.
+void RestoreSaveCopy(const std::string& path, const std::string& copyPath);

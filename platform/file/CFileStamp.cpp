@@ -9,6 +9,8 @@ CFileStamp CFileStamp::FromStat(const struct stat& st) {
     s.m_size = static_cast<std::int64_t>(st.st_size);
     s.m_mtimeSec = static_cast<std::int64_t>(st.st_mtim.tv_sec);
     s.m_mtimeNsec = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    s.m_ctimeSec = static_cast<std::int64_t>(st.st_ctim.tv_sec);
+    s.m_ctimeNsec = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
     return s;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // CFileStamp: which file a path names and which version of it: device,
-// inode, size and modification time to the nanosecond. Two equal stamps
-// mean no other program replaced or rewrote the file in between (as far as
-// the file system can tell).
+// inode, size, and the modification and change times to the nanosecond.
+// Two equal stamps mean no other program replaced or rewrote the file in
+// between (as far as the file system can tell): a program can put the
+// modification time back after writing (`touch -r`, `cp -p`), but not the
+// change time.
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +18,8 @@ struct CFileStamp {
     std::int64_t m_size = 0;
     std::int64_t m_mtimeSec = 0;
     std::int64_t m_mtimeNsec = 0;
+    std::int64_t m_ctimeSec = 0;
+    std::int64_t m_ctimeNsec = 0;
 
     bool operator==(const CFileStamp&) const = default;
 

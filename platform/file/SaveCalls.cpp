@@ -4,9 +4,13 @@
 #include <attr/libattr.h>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -99,6 +103,45 @@ int FChmod(int fd, mode_t mode) {
     return ::fchmod(fd, mode);
 }
 
+int GrantRead(int fd, uid_t reader) {
+    if (int e = Fault(SaveCall::grantRead)) {
+        errno = e;
+        return -1;
+    }
+    // The kernel's form of an access ACL: a version, then entries of tag,
+    // permissions and id (16, 16 and 32 bits, little-endian), in tag order.
+    enum : std::uint16_t {
+        userObj = 0x01,
+        user = 0x02,
+        groupObj = 0x04,
+        mask = 0x10,
+        other = 0x20
+    };
+    constexpr std::uint32_t kVersion = 2, kNoId = 0xFFFFFFFFu;
+    const struct {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    } entries[] = {{userObj, 6, kNoId},
+                   {user, 4, static_cast<std::uint32_t>(reader)},
+                   {groupObj, 0, kNoId},
+                   {mask, 4, kNoId},
+                   {other, 0, kNoId}};
+    unsigned char acl[4 + sizeof entries / sizeof entries[0] * 8];
+    auto put = [&acl](std::size_t at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    put(0, kVersion, 4);
+    std::size_t at = 4;
+    for (const auto& e : entries) {
+        put(at, e.tag, 2);
+        put(at + 2, e.perm, 2);
+        put(at + 4, e.id, 4);
+        at += 8;
+    }
+    return ::fsetxattr(fd, "system.posix_acl_access", acl, sizeof acl, 0);
+}
+
 int FTruncate(int fd, off_t length) {
     if (int e = Fault(SaveCall::truncate)) {
         errno = e;
@@ -140,6 +183,14 @@ int LinkUnnamed(int fd, int dirFd, const char* name) {
     // entry in /proc names the same open file.
     std::string self = "/proc/self/fd/" + std::to_string(fd);
     return ::linkat(AT_FDCWD, self.c_str(), dirFd, name, AT_SYMLINK_FOLLOW);
+}
+
+int RenameToFree(int dirFd, const char* from, const char* to) {
+    if (int e = Fault(SaveCall::link)) {
+        errno = e;
+        return -1;
+    }
+    return ::renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE);
 }
 
 int Close(int fd) {

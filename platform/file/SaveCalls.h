@@ -20,7 +20,8 @@ enum class SaveCall {
     close,          // close of a file that was written
     rename,         // renameat over the target
     syncDirectory,  // fsync of the target's directory
-    remove          // unlinkat of the copy of the old bytes
+    remove,         // unlinkat of the copy of the old bytes
+    grantRead       // fsetxattr: the ACL that lets the file's owner read the copy
 };
 
 // Asked before each call: a nonzero answer is taken as that call's errno
@@ -40,11 +41,16 @@ int FChown(int fd, uid_t uid, gid_t gid);
 // the first attribute's failure.
 int CopyAttributes(const char* srcPath, int srcFd, const char* dstPath, int dstFd);
 int FChmod(int fd, mode_t mode);
+// Gives `fd` the access ACL "u::rw, u:`reader`:r, g::-, m::r, o::-".
+int GrantRead(int fd, uid_t reader);
 int FTruncate(int fd, off_t length);
 int FSync(int fd);
 int SyncDirectory(int dirFd);
 // Gives the unnamed file `fd` the name `name` in `dirFd`.
 int LinkUnnamed(int fd, int dirFd, const char* name);
+// Gives the named file `from` the name `to` in `dirFd`, only where `to` is
+// free (EEXIST otherwise).
+int RenameToFree(int dirFd, const char* from, const char* to);
 int Close(int fd);
 int RenameAt(int dirFd, const char* from, const char* to);
 int UnlinkAt(int dirFd, const char* name);

@@ -103,6 +103,26 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     return true;
 }
 
+bool CDocument::OfferSaveCopy() {
+    const std::string path = m_strPathName;
+    std::vector<std::string> copies = SaveCopies(path);
+    if (copies.empty())
+        return false;
+    const std::string& copy = copies.front();
+    QString prompt = QString(AFX_IDP_SAVE_COPY_TEXT)
+                         .arg(AfxPathToDisplay(path).toUpper(),
+                              AfxPathToDisplay(std::filesystem::path(copy).filename().string()));
+    if (AfxMessageBox(prompt, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    try {
+        RestoreSaveCopy(path, copy);
+    } catch (const CException& e) {
+        ReportSaveLoadException(path, &e, true);
+        return false; // the file stays open as it is, the copy beside it
+    }
+    return true;
+}
+
 bool CDocument::OnSaveDocument(const std::string& path) {
     if (!m_strPathName.empty() && AfxFullPath(path) == m_strPathName && m_fileStamp) {
         // A file that is gone is no one's work: it is simply made again.

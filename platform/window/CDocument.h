@@ -63,6 +63,11 @@ public:
     // the document changes; a failure while reading is reported, and the
     // document is left modified so that its template knows it was touched.
     virtual bool OnOpenDocument(const std::string& path);
+    // After the document's file opened: when an unfinished save left a copy
+    // of the file's earlier content beside it, asks whether to put that
+    // back. Returns true when it was put back (the file is then to be
+    // opened again); false for No, no copy, or a failure (reported).
+    bool OfferSaveCopy();
     // Writes the document to `path` atomically. When `path` is the
     // document's own file and another program changed or replaced that file
     // since it was opened or last saved, asks first; No abandons the save

@@ -125,5 +125,9 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const std::string& path, bool bM
             AfxGetApp()->SetMainFrame(pFrame);
         pFrame->InitialUpdateFrame(pDoc, bMakeVisible);
     }
+    // What an unfinished save left is the user's to settle, with the file
+    // in view; the earlier content put back is opened as any file.
+    if (!path.empty() && pDoc->OfferSaveCopy())
+        return OpenDocumentFile(path, bMakeVisible);
     return pDoc;
 }

@@ -731,7 +731,11 @@ TEST_F(QvnTest, FileNamesInMessagesShowControlCharactersEscaped) {
     WriteFileBytes(Path(".broken " + evil + ".qvold-AbCdEf"), "old");
     const QvnResult r = RunQvn({{"info", broken}});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.rfind("qvn: " + Path("broken " + shown) + ": ", 0), 0u) << r.err;
+    const std::string warning = "qvn: warning: " + Path("broken " + shown) +
+                                ": a save of this file did not finish, and it may hold part of "
+                                "the new text; its earlier content is in " +
+                                Path(".broken " + shown + ".qvold-AbCdEf") + "\n";
+    EXPECT_EQ(r.err.rfind(warning + "qvn: " + Path("broken " + shown) + ": ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("\nA save that did not finish kept the file's earlier content in " +
                          Path(".broken " + shown + ".qvold-AbCdEf") + ".\n"),
               std::string::npos)

@@ -483,8 +483,11 @@ TEST_F(DocumentFlows, FailingOpens) {
 TEST_F(DocumentFlows, FailedSaveLeavesTheOldFileWhole) {
     const std::string path = Path("keep.qvn");
     Type(QStringLiteral("old"));
-    ASSERT_TRUE(Doc()->DoSave(path));
+    // The mode is set before the save: a chmod afterwards would change the
+    // file's change time, and the next save would ask first.
+    WriteFileBytes(path, "");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(Doc()->DoSave(path));
     const std::string old = ReadFileBytes(path);
     Type(QStringLiteral(" and a much longer new text"));
 

@@ -21,6 +21,7 @@
 #include <functional>
 #include <grp.h>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -271,6 +272,117 @@ TEST_F(AtomicSave, GroupMemberSavesAnotherUsersFileInPlace) {
     EXPECT_EQ(st.st_gid, kTeam);
     EXPECT_EQ(st.st_mode & 07777, 0660u);
     EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"a.qvn"});
+}
+
+TEST_F(AtomicSave, EveryHardLinkSeesTheSave) {
+    struct Case {
+        const char* why;
+        Ids who;
+    } cases[] = {
+        {"the owner", kAsAlice},
+        {"root", Ids{0, 0, {}}},
+        {"a member of the file's group", kAsBob},
+    };
+    std::string dir = SharedDir("links");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string f = dir + "/f.qvn", g = dir + "/g.qvn";
+        AlicesFile(f, "the old text of both names");
+        ASSERT_EQ(::link(f.c_str(), g.c_str()), 0);
+        const ino_t inode = LstatOf(f).st_ino;
+
+        EXPECT_EQ(RunAs(c.who, [&] { return Save(f, "new").empty() ? 0 : 1; }), 0);
+        EXPECT_EQ(ReadFileBytes(f), "new");
+        EXPECT_EQ(ReadFileBytes(g), "new");
+        EXPECT_EQ(LstatOf(f).st_ino, inode);
+        EXPECT_EQ(LstatOf(g).st_ino, inode);
+        EXPECT_EQ(LstatOf(f).st_nlink, 2u);
+        EXPECT_EQ(LstatOf(f).st_uid, kAlice);
+        EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"f.qvn", "g.qvn"}));
+        fs::remove(f);
+        fs::remove(g);
+    }
+}
+
+TEST_F(AtomicSave, CopiesAnUnfinishedSaveLeftGoWithTheNextSaveOrARestore) {
+    std::string dir = SharedDir("copies");
+    std::string p = dir + "/a.qvn";
+    // What two killed saves of bob's left: the older copy holds the text as
+    // it was before either began, the newer one what the first left.
+    const std::string older = dir + "/.a.qvn.qvold-Older1", newer = dir + "/.a.qvn.qvold-Newer2";
+    auto leave = [&] {
+        AlicesFile(p, "a mix of old and new");
+        WriteFileBytes(older, "the earlier text");
+        WriteFileBytes(newer, "a mix of old");
+        struct timespec times[2] = {{1000, 0}, {1000, 0}};
+        ::utimensat(AT_FDCWD, older.c_str(), times, 0);
+        ASSERT_EQ(::chown(older.c_str(), kBob, kBob), 0);
+        ASSERT_EQ(::chown(newer.c_str(), kBob, kBob), 0);
+    };
+    leave();
+    EXPECT_EQ(SaveCopies(p), (std::vector<std::string>{older, newer})) << "oldest first";
+
+    // The next save that goes through, by anyone, takes them away.
+    EXPECT_EQ(RunAs(kAsAlice, [&] { return Save(p, "alice's").empty() ? 0 : 1; }), 0);
+    EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"a.qvn"});
+
+    // A copy a running save still holds is kept.
+    leave();
+    int held = ::open(newer.c_str(), O_RDONLY);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+    EXPECT_EQ(RunAs(kAsBob, [&] { return Save(p, "bob's").empty() ? 0 : 1; }), 0);
+    EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{".a.qvn.qvold-Newer2", "a.qvn"}));
+    ::close(held);
+
+    // Putting the earlier content back rewrites the file in place, alice's
+    // still, and leaves no copy.
+    leave();
+    const ino_t inode = LstatOf(p).st_ino;
+    EXPECT_EQ(RunAs(kAsBob,
+                    [&] {
+                        RestoreSaveCopy(p, SaveCopies(p).front());
+                        return 0;
+                    }),
+              0);
+    EXPECT_EQ(ReadFileBytes(p), "the earlier text");
+    struct stat st = LstatOf(p);
+    EXPECT_EQ(st.st_ino, inode);
+    EXPECT_EQ(st.st_uid, kAlice);
+    EXPECT_EQ(st.st_gid, kTeam);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"a.qvn"});
+}
+
+TEST_F(AtomicSave, TheStampSeesARewriteWithItsModificationTimePutBack) {
+    std::string p = Path("stamp.qvn");
+    WriteFileBytes(p, "same size one");
+    struct stat before = LstatOf(p);
+    std::optional<CFileStamp> stamp = CFileStamp::OfPath(p);
+    ASSERT_TRUE(stamp);
+    // Another program writes as many bytes and puts the time back, as
+    // touch -r or cp -p do; once the file system's clock has moved on, so
+    // the change time can differ at all.
+    const std::string tick = Path("tick");
+    do
+        WriteFileBytes(tick, "");
+    while (LstatOf(tick).st_ctim.tv_sec == before.st_ctim.tv_sec &&
+           LstatOf(tick).st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+    WriteFileBytes(p, "same size two");
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+    ASSERT_EQ(LstatOf(p).st_size, before.st_size);
+    ASSERT_EQ(LstatOf(p).st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_NE(CFileStamp::OfPath(p), stamp);
+
+    // A save's own stamp is the file as the save left it.
+    CAtomicFile f;
+    f.Open(p);
+    f.Write("mine", 4);
+    f.Commit();
+    EXPECT_EQ(CFileStamp::OfPath(p), f.SavedStamp());
 }
 
 TEST_F(AtomicSave, AclsAndExtendedAttributesAreKept) {
@@ -631,9 +743,11 @@ TEST_F(AtomicSave, KilledInPlaceRewriteLeavesItsCopyOfTheOldBytes) {
             ++kept;
             std::string copy = ReadFileBytes(copies[0]);
             ASSERT_TRUE(copy == a || copy == b);
+            // bob's copy, which alice, the file's owner, reads; no one else.
             struct stat st = LstatOf(copies[0]);
-            EXPECT_EQ(st.st_mode & 07777, 0600u);
             EXPECT_EQ(st.st_uid, kBob);
+            EXPECT_EQ(st.st_mode & 07, 0u);
+            EXPECT_EQ(RunAs(kAsAlice, [&] { return ReadFileBytes(copies[0]) == copy ? 0 : 1; }), 0);
             EXPECT_NE(SaveCopyNote(p).find(copies[0]), std::string::npos);
             // The user puts the old bytes back; the next round starts whole.
             AlicesFile(p, copy);
