@@ -1,19 +1,14 @@
 #include "cli/StandardStreams.h"
 
+#include "platform/file/FullIo.h"
+
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
 CStatus WriteAll(int fd, std::string_view bytes, const char* what) {
-    while (!bytes.empty()) {
-        ssize_t r = ::write(fd, bytes.data(), bytes.size());
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return Failure(std::string(what) + ": " + std::strerror(errno));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(r));
-    }
+    if (!WriteFull(fd, bytes.data(), bytes.size()))
+        return Failure(std::string(what) + ": " + std::strerror(errno));
     return std::nullopt;
 }
 

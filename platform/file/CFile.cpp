@@ -1,6 +1,7 @@
 #include "platform/file/CFile.h"
 
 #include "platform/file/Exceptions.h"
+#include "platform/file/FullIo.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -40,37 +41,20 @@ void CFile::OpenForRead(const std::string& path) {
 std::uint32_t CFile::Read(void* buf, std::uint32_t n) {
     if (m_fd < 0)
         AfxThrowFileException(CFileException::invalidFile, 0, m_strFileName);
-    std::uint32_t done = 0;
-    auto* p = static_cast<unsigned char*>(buf);
-    while (done < n) {
-        ssize_t r = ::read(m_fd, p + done, n - done);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            int err = errno;
-            AfxThrowFileException(CFileException::CauseFromErrno(err), err, m_strFileName);
-        }
-        if (r == 0)
-            break;
-        done += static_cast<std::uint32_t>(r);
+    ssize_t r = ReadFull(m_fd, buf, n);
+    if (r < 0) {
+        int err = errno;
+        AfxThrowFileException(CFileException::CauseFromErrno(err), err, m_strFileName);
     }
-    return done;
+    return static_cast<std::uint32_t>(r);
 }
 
 void CFile::Write(const void* buf, std::uint32_t n) {
     if (m_fd < 0)
         AfxThrowFileException(CFileException::invalidFile, 0, m_strFileName);
-    std::uint32_t done = 0;
-    auto* p = static_cast<const unsigned char*>(buf);
-    while (done < n) {
-        ssize_t r = ::write(m_fd, p + done, n - done);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            int err = errno;
-            AfxThrowFileException(CFileException::CauseFromErrno(err), err, m_strFileName);
-        }
-        done += static_cast<std::uint32_t>(r);
+    if (!WriteFull(m_fd, buf, n)) {
+        int err = errno;
+        AfxThrowFileException(CFileException::CauseFromErrno(err), err, m_strFileName);
     }
 }
 

@@ -83,21 +83,16 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     // Marked modified while it loads: when loading fails from here on, the
     // template knows the document no longer holds what it held.
     SetModifiedFlag(true);
-    try {
-        CArchive ar(&file, CArchive::load);
-        Serialize(ar);
-        ar.Close();
-    } catch (const CException& e) {
-        ReportSaveLoadException(path, &e, false);
+    bool bRead = ReportFailures(
+        path, false,
+        [&] {
+            CArchive ar(&file, CArchive::load);
+            Serialize(ar);
+            ar.Close();
+        },
+        [] {});
+    if (!bRead)
         return false;
-    } catch (const std::bad_alloc&) {
-        CMemoryException e;
-        ReportSaveLoadException(path, &e, false);
-        return false;
-    } catch (const std::exception&) {
-        ReportSaveLoadException(path, nullptr, false);
-        return false;
-    }
     m_fileStamp = stamp;
     SetModifiedFlag(false);
     return true;
@@ -135,31 +130,43 @@ bool CDocument::OnSaveDocument(const std::string& path) {
         }
     }
     CAtomicFile file;
-    try {
-        file.Open(path);
-        {
-            CArchive ar(&file, CArchive::store);
-            Serialize(ar);
-            ar.Close();
-        }
-        file.Commit();
-        m_savedStamp = file.SavedStamp();
-    } catch (const CException& e) {
-        file.Abort();
-        ReportSaveLoadException(path, &e, true);
+    bool bSaved = ReportFailures(
+        path, true,
+        [&] {
+            file.Open(path);
+            {
+                CArchive ar(&file, CArchive::store);
+                Serialize(ar);
+                ar.Close();
+            }
+            file.Commit();
+            m_savedStamp = file.SavedStamp();
+        },
+        [&] { file.Abort(); });
+    if (!bSaved)
         return false;
-    } catch (const std::bad_alloc&) {
-        file.Abort();
-        CMemoryException e;
-        ReportSaveLoadException(path, &e, true);
-        return false;
-    } catch (const std::exception&) {
-        file.Abort();
-        ReportSaveLoadException(path, nullptr, true);
-        return false;
-    }
     SetModifiedFlag(false);
     return true;
+}
+
+bool CDocument::ReportFailures(const std::string& path, bool bSaving,
+                               const std::function<void()>& work,
+                               const std::function<void()>& onFailure) {
+    try {
+        work();
+        return true;
+    } catch (const CException& e) {
+        onFailure();
+        ReportSaveLoadException(path, &e, bSaving);
+    } catch (const std::bad_alloc&) {
+        onFailure();
+        CMemoryException e;
+        ReportSaveLoadException(path, &e, bSaving);
+    } catch (const std::exception&) {
+        onFailure();
+        ReportSaveLoadException(path, nullptr, bSaving);
+    }
+    return false;
 }
 
 void CDocument::OnCloseDocument() {

@@ -15,6 +15,7 @@
 #include "platform/window/CCmdTarget.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,6 +108,13 @@ protected:
     void OnFileSaveAs();
 
 private:
+    // Runs `work` (an open's or a save's reading and writing); whatever it
+    // throws runs `onFailure`, is reported through ReportSaveLoadException
+    // and gives false. No memory shows as CMemoryException; any other error
+    // as a failure without an exception.
+    bool ReportFailures(const std::string& path, bool bSaving, const std::function<void()>& work,
+                        const std::function<void()>& onFailure);
+
     friend class CSingleDocTemplate;
     std::string m_strPathName;
     QString m_strTitle;

@@ -59,12 +59,9 @@ bool CFrameWnd::LoadFrame(int, const QString& strTitle, CDocument* pDoc,
     BuildMenus(table);
 
     if (pViewClass) {
-        CCmdTarget* pObject = pViewClass->CreateObject();
-        auto* pView = dynamic_cast<CView*>(pObject);
-        if (!pView) {
-            delete pObject;
+        auto* pView = CreateObjectAs<CView>(pViewClass);
+        if (!pView)
             return false;
-        }
         pView->m_pFrame = this;
         m_pActiveView = pView;
         setCentralWidget(pView->GetWidget());

@@ -14,6 +14,16 @@ public:
     CCmdTarget* CreateObject() const { return m_pfnCreateObject(); }
 };
 
+// A new object of `pClass` as a T, owned by the caller; nullptr (and nothing
+// left over) when the class is not a T.
+template <class T> T* CreateObjectAs(const CRuntimeClass* pClass) {
+    CCmdTarget* pObject = pClass->CreateObject();
+    auto* p = dynamic_cast<T*>(pObject);
+    if (!p)
+        delete pObject;
+    return p;
+}
+
 template <class T> const CRuntimeClass* RuntimeClassOf(const char* pszName) {
     static const CRuntimeClass rc{pszName, []() -> CCmdTarget* { return new T; }};
     return &rc;

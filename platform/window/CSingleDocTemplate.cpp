@@ -31,24 +31,18 @@ QString CSingleDocTemplate::GetDocString(DocStringIndex index) const {
 }
 
 CDocument* CSingleDocTemplate::CreateNewDocument() {
-    CCmdTarget* pObject = m_pDocClass->CreateObject();
-    auto* pDoc = dynamic_cast<CDocument*>(pObject);
-    if (!pDoc) {
-        delete pObject;
+    auto* pDoc = CreateObjectAs<CDocument>(m_pDocClass);
+    if (!pDoc)
         return nullptr;
-    }
     pDoc->m_pDocTemplate = this;
     m_pOnlyDoc = pDoc;
     return pDoc;
 }
 
 CFrameWnd* CSingleDocTemplate::CreateNewFrame(CDocument* pDoc) {
-    CCmdTarget* pObject = m_pFrameClass->CreateObject();
-    auto* pFrame = dynamic_cast<CFrameWnd*>(pObject);
-    if (!pFrame) {
-        delete pObject;
+    auto* pFrame = CreateObjectAs<CFrameWnd>(m_pFrameClass);
+    if (!pFrame)
         return nullptr;
-    }
     if (!pFrame->LoadFrame(m_nIDResource, GetDocString(windowTitle), pDoc, m_pViewClass)) {
         pFrame->DestroyFrame();
         return nullptr;
