@@ -1,5 +1,7 @@
 #include "app/LoginMode.h"
 
+#include "platform/window/AfxText.h"
+
 #include "app/CLockWatcher.h"
 #include "credentials/ConfirmLogin.h"
 #include "credentials/CredentialRules.h"
@@ -48,7 +50,7 @@ bool RunLoginMode(const LoginSettings& settings) {
     // The store keeps its own copy; this one is no longer needed.
     dlgLogin.m_strPassword.Wipe();
     if (!problem.empty()) {
-        AfxMessageBox(QStringLiteral("Login mode could not start: %1.")
+        AfxMessageBox(AfxText(TextId::loginCouldNotStart)
                           .arg(QFile::decodeName(QByteArray::fromStdString(problem))),
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -66,9 +68,7 @@ bool RunLoginMode(const LoginSettings& settings) {
         if (fd < 0) {
             // A limit asked for and not in force would hold the pair for
             // longer than the user meant.
-            AfxMessageBox(QStringLiteral("Login mode could not start: the login's time limits "
-                                         "could not be set."),
-                          MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(AfxText(TextId::loginLimitsNotSet), MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
         pRunOut = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
@@ -85,7 +85,7 @@ bool RunLoginMode(const LoginSettings& settings) {
         // The user asked for a protection that cannot work here: said once,
         // and the login goes on as without the setting.
         if (!pLockWatcher->IsWatching())
-            AfxMessageBox(QString::fromLatin1(kMsgLockNotWatched), MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(AfxText(TextId::lockNotWatched), MB_OK | MB_ICONEXCLAMATION);
     }
 
     dlgStatus.DoModal();

@@ -4,6 +4,7 @@
 #include "app/CQuorvaneApp.h"
 #include "platform/file/ProcessHardening.h"
 #include "platform/file/StandardDescriptors.h"
+#include "platform/window/AfxText.h"
 #include "resources/QvResources.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, qtArgv);
     QApplication::setQuitOnLastWindowClosed(false);
     QvInitResources();
+    // Qt's texts and the program's in the user's language.
+    AfxInstallTranslations();
     // Every window without an icon of its own, the main frame too, shows the
     // program icon: the sizes title bars, task bars and window lists draw,
     // all sent with the first window, from pixels compiled in (no PNG is

@@ -1,6 +1,7 @@
 #include "cli/CCommandLine.h"
 
 #include "cli/LocaleText.h"
+#include "texts/TextTable.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -245,8 +246,9 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
     return cl;
 }
 
-const char* UsageText() {
+std::string UsageText() {
     // The text names "format: sealed (...)", so its delimiter is not ")".
+    // The messages it quotes are the text table's.
     return R"usage(Usage: qvn COMMAND [OPTION]... [FILE]
 Read, write and inspect QUORVANE documents (.qvn files, plain or sealed) from
 the command line. Every file qvn writes opens in the editor, and every file
@@ -278,7 +280,8 @@ Commands:
                      and qvn of this user, as the editor's login mode does,
                      until standard input ends (Ctrl-D) or qvn gets SIGINT,
                      SIGTERM, SIGHUP or SIGQUIT; prints one line
-                     "You are currently logged in as: NAME ..." once the
+                     ")usage" +
+           Text(TextId::loggedInAs) + R"usage( NAME ..." once the
                      pair is held, and exits 0 after logging out; when
                      --idle, --max or --logout-on-lock ends the login it
                      prints one more line saying why, and exits 0
@@ -340,10 +343,14 @@ Text:
 Exit status:
   0  success
   1  failure: one line on standard error, "qvn: FILE: " and the reason, with
-     the editor's own texts where it has one ("Unexpected file format.",
-     "Invalid username and/or password.", "Destination disk drive is
-     full."); a failed write, passwd, seal or unseal leaves the old FILE
-     byte for byte
+     the editor's own texts where it has one, such as
+     ")usage" +
+           Text(TextId::unexpectedFormat) + R"usage("
+     ")usage" +
+           Text(TextId::invalidCredentials) + R"usage("
+     ")usage" +
+           Text(TextId::diskFull) + R"usage(";
+     a failed write, passwd, seal or unseal leaves the old FILE byte for byte
   2  usage error
 
 Example, showing .qvn files (plain or sealed) as text in git diff:

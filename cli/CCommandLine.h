@@ -30,4 +30,4 @@ public:
 };
 
 // The complete usage text that --help prints.
-const char* UsageText();
+std::string UsageText();

@@ -65,9 +65,10 @@ CStatus CQvnTool::RunLogin() {
     if (!user.Ok())
         return user.Failure();
 
-    auto asked = AskPassword(std::string(kMsgDefaultPasswordCaption) + "\n" +
-                                 kMsgDefaultPasswordHint + "\n" + UsernameLine(user.Value()),
-                             NoTerminalText("password", "--password-fd"));
+    auto asked =
+        AskPassword(Text(TextId::defaultPasswordCaption) + "\n" +
+                        Text(TextId::defaultPasswordHint) + "\n" + UsernameLine(user.Value()),
+                    NoTerminalText("password", "--password-fd"));
     if (!asked.Ok())
         return asked.Failure();
     if (!asked.Value())
@@ -110,12 +111,12 @@ CStatus CQvnTool::RunLogin() {
     if (m_cl.m_bLogoutOnLock) {
         lockWatch.emplace();
         if (!lockWatch->IsWatching())
-            WriteAll(STDERR_FILENO, std::string("qvn: ") + kMsgLockNotWatched + "\n",
+            WriteAll(STDERR_FILENO, std::string("qvn: ") + Text(TextId::lockNotWatched) + "\n",
                      "standard error");
         sources.push_back(&*lockWatch);
     }
 
-    std::string line = std::string(kMsgLoggedInAs) + " " +
+    std::string line = Text(TextId::loggedInAs) + " " +
                        localetext::DisplayFromBytes(user.Value().View()) +
                        " (end standard input or interrupt to log out)\n";
     WriteAll(STDOUT_FILENO, line, "standard output"); // the pair is held even if nobody reads this

@@ -20,7 +20,7 @@ CResult<CString> CQvnTool::UserName(const std::string& localeText) const {
         return Failure("--user: Windows-1252 has no character " + codepage::CharacterName(bad));
     }
     if (bytes->size() > std::size_t{kMaxCredentialChars})
-        return Failure(std::string("--user: ") + kMsgCredentialTooLong);
+        return Failure(std::string("--user: ") + CredentialTooLongText());
     return CString(std::move(*bytes));
 }
 
@@ -31,12 +31,12 @@ CResult<CSecret> CQvnTool::PasswordFromLocale(const CSecret& typed) const {
         return Failure("the password holds a character that Windows-1252 lacks");
     CSecret password(std::move(*bytes));
     if (password.Bytes().size() > std::size_t{kMaxCredentialChars})
-        return Failure(std::string("password: ") + kMsgCredentialTooLong);
+        return Failure(std::string("password: ") + CredentialTooLongText());
     return password;
 }
 
 std::string CQvnTool::UsernameLine(const CString& user) {
-    return std::string(kLabelUsername) + " " + localetext::DisplayFromBytes(user.View()) + "\n";
+    return Text(TextId::labelUsername) + " " + localetext::DisplayFromBytes(user.View()) + "\n";
 }
 
 CResult<std::optional<CSecret>> CQvnTool::AskPassword(const std::string& intro,
@@ -51,7 +51,7 @@ CResult<std::optional<CSecret>> CQvnTool::AskPassword(const std::string& intro,
         if (!m_terminal.Open())
             return Failure(noTerminal);
         m_terminal.Say(intro);
-        auto line = m_terminal.ReadPassword(std::string(kLabelPassword) + " ");
+        auto line = m_terminal.ReadPassword(Text(TextId::labelPassword) + " ");
         if (!line.Ok())
             return line.Failure();
         if (!line.Value()) // cancelled, as with the dialog's Cancel
@@ -75,7 +75,7 @@ CResult<CSecret> CQvnTool::FilePassword(const CString& user, const PasswordTest&
     CStatus stopped; // why the asking stopped, in qvn's own words
     const CSettledPassword settled =
         SettlePassword(user, test, defaults ? &*defaults : nullptr, [&](const CString& strUser) {
-            auto answer = AskPassword(std::string(kMsgEnterPassword) + " for " +
+            auto answer = AskPassword(Text(TextId::enterPassword) + " for " +
                                           localetext::DisplayPath(m_cl.m_strFile) + "\n" +
                                           UsernameLine(strUser),
                                       InFile(NoTerminalText("password", "--password-fd")));
@@ -94,7 +94,7 @@ CResult<CSecret> CQvnTool::FilePassword(const CString& user, const PasswordTest&
     }
     if (stopped)
         return *stopped;
-    return Failure(InFile(kMsgInvalidCredentials));
+    return Failure(InFile(Text(TextId::invalidCredentials)));
 }
 
 CResult<CSecret> CQvnTool::NewPassword(std::optional<int> fd, const char* option,
@@ -107,13 +107,13 @@ CResult<CSecret> CQvnTool::NewPassword(std::optional<int> fd, const char* option
     }
     if (!m_terminal.Open())
         return Failure(InFile(NoTerminalText("new password", option)));
-    m_terminal.Say(std::string(kMsgRememberPassword) + "\n" + UsernameLine(user));
-    auto first = m_terminal.ReadPassword(std::string(kLabelPassword) + " ");
+    m_terminal.Say(Text(TextId::rememberPassword) + "\n" + UsernameLine(user));
+    auto first = m_terminal.ReadPassword(Text(TextId::labelPassword) + " ");
     if (!first.Ok())
         return first.Failure();
     if (!first.Value())
         return Failure(InFile("no password given; nothing was written"));
-    auto second = m_terminal.ReadPassword(std::string(kLabelVerify) + " ");
+    auto second = m_terminal.ReadPassword(Text(TextId::labelVerify) + " ");
     if (!second.Ok())
         return second.Failure();
     if (!second.Value())
@@ -126,6 +126,6 @@ CResult<CSecret> CQvnTool::NewPassword(std::optional<int> fd, const char* option
     if (!verify.Ok())
         return verify.Failure();
     if (password.Value().Bytes() != verify.Value().Bytes())
-        return Failure(kMsgPasswordMismatch);
+        return Failure(Text(TextId::passwordMismatch));
     return password;
 }

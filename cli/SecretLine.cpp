@@ -33,7 +33,7 @@ CResult<CSecret> ReadSecretLine(int fd, const char* what, bool* pbEnded) {
         if (c == '\n')
             break;
         if (line.Bytes().size() >= kMaxSecretLineBytes)
-            return Failure(std::string(what) + ": " + kMsgCredentialTooLong);
+            return Failure(std::string(what) + ": " + CredentialTooLongText());
         line.Bytes() += c;
     }
     return line;

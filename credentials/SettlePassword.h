@@ -15,7 +15,7 @@
 //      cancel is a refusal. A typed password is taken when the test
 //      accepts it, else refused. The user name is only shown: the file's
 //      stays the file's, whatever the asker's user typed there.
-//   3. A refusal is for the caller to show as kMsgInvalidCredentials
+//   3. A refusal is for the caller to show as the text TextId::invalidCredentials
 //      (credentials/CredentialRules.h) and to end the open with.
 
 #include "credentials/CDefaultPair.h"

@@ -1,5 +1,7 @@
 #include "document/CQuorvaneDoc.h"
 
+#include "platform/window/AfxText.h"
+
 #include "cipher/CDocumentReader.h"
 #include "cipher/DocumentFile.h"
 #include "cipher/SealedFile.h"
@@ -71,7 +73,7 @@ void CQuorvaneDoc::Serialize(CArchive& ar) {
             return answer;
         });
     if (!settled.IsSettled()) {
-        AfxCredentialErrorBox(QString::fromLatin1(kMsgInvalidCredentials));
+        AfxCredentialErrorBox(AfxText(TextId::invalidCredentials));
         AfxThrowArchiveException(CArchiveException::generic);
     }
     m_strPassword = settled.GetPassword();
@@ -96,9 +98,7 @@ bool CQuorvaneDoc::OnSaveDocument(const std::string& path) {
             return false; // cancelled: the user knows
         if (m_strPassword.IsEmpty()) {
             // Confirmed empty: a save that did not happen is said so.
-            AfxMessageBox(QStringLiteral("A document with strong encryption needs a password; "
-                                         "it was not saved."),
-                          MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(AfxText(TextId::strongNeedsPassword), MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
     }

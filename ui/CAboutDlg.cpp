@@ -8,12 +8,16 @@ namespace {
 
 const DialogItemTemplate kItems[] = {
     // The program icon (IDR_MAINFRAME), a notepad with a padlock.
-    {IDC_STATIC, DlgItemClass::Icon, "quorvane", {11, 18, 18, 20}, 0},
-    {IDC_STATIC, DlgItemClass::Static, "QUORVANE Version 1.0", {40, 18, 119, 8}, SS_LEFT},
-    {IDOK, DlgItemClass::Button, "OK", {216, 18, 32, 14}, WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {IDC_STATIC, DlgItemClass::Icon, TextId::aboutIcon, {11, 18, 18, 20}, 0, "quorvane"},
+    {IDC_STATIC, DlgItemClass::Static, TextId::aboutVersion, {40, 18, 119, 8}, SS_LEFT},
+    {IDOK,
+     DlgItemClass::Button,
+     TextId::ok,
+     {216, 18, 32, 14},
+     WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON},
 };
 
-const DialogTemplate kTemplate = {"About QUORVANE",
+const DialogTemplate kTemplate = {TextId::aboutCaption,
                                   {34, 22, 259, 91},
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                   kItems};

@@ -14,13 +14,13 @@ constexpr unsigned kEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 const DialogItemTemplate kItems[] = {
     {IDC_USERNAME, DlgItemClass::Edit, "", {60, 12, 106, 13}, kEdit},
     {IDC_PASSWORD, DlgItemClass::Edit, "", {60, 37, 106, 13}, kEdit | ES_PASSWORD},
-    {IDOK, DlgItemClass::Button, "OK", {116, 62, 50, 14}, WS_TABSTOP | BS_DEFPUSHBUTTON},
-    {IDCANCEL, DlgItemClass::Button, "Cancel", {116, 83, 50, 14}, WS_TABSTOP},
-    {IDC_STATIC, DlgItemClass::Static, kLabelUsername, {13, 14, 39, 8}, SS_LEFT},
-    {IDC_STATIC, DlgItemClass::Static, kLabelPassword, {12, 39, 39, 8}, SS_LEFT},
+    {IDOK, DlgItemClass::Button, TextId::ok, {116, 62, 50, 14}, WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {IDCANCEL, DlgItemClass::Button, TextId::cancel, {116, 83, 50, 14}, WS_TABSTOP},
+    {IDC_STATIC, DlgItemClass::Static, TextId::labelUsername, {13, 14, 39, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, TextId::labelPassword, {12, 39, 39, 8}, SS_LEFT},
 };
 
-const DialogTemplate kTemplate = {kMsgEnterPassword,
+const DialogTemplate kTemplate = {TextId::enterPassword,
                                   {32, 22, 184, 110},
                                   WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                   kItems};

@@ -16,12 +16,12 @@ const DialogItemTemplate kItems[] = {
      "",
      {60, 37, 106, 13},
      WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY},
-    {IDOK, DlgItemClass::Button, "Logout", {116, 59, 50, 14}, WS_TABSTOP | BS_DEFPUSHBUTTON},
-    {IDC_STATIC, DlgItemClass::Static, kLabelUsername, {13, 39, 39, 8}, SS_LEFT},
-    {IDC_STATIC, DlgItemClass::Static, kMsgLoggedInAs, {13, 12, 153, 18}, SS_LEFT},
+    {IDOK, DlgItemClass::Button, TextId::logout, {116, 59, 50, 14}, WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {IDC_STATIC, DlgItemClass::Static, TextId::labelUsername, {13, 39, 39, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, TextId::loggedInAs, {13, 12, 153, 18}, SS_LEFT},
 };
 
-const DialogTemplate kTemplate = {"Quorvane Login",
+const DialogTemplate kTemplate = {TextId::loginCaption,
                                   {32, 22, 184, 88},
                                   WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME |
                                       WS_MINIMIZEBOX,

@@ -1,5 +1,7 @@
 #include "ui/CSetPasswordDlg.h"
 
+#include "platform/window/AfxText.h"
+
 #include "credentials/CredentialRules.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/CDataExchange.h"
@@ -14,15 +16,15 @@ const DialogItemTemplate kItems[] = {
     {IDC_USERNAME, DlgItemClass::Edit, "", {60, 12, 106, 13}, kEdit},
     {IDC_PASSWORD, DlgItemClass::Edit, "", {60, 37, 106, 13}, kEdit | ES_PASSWORD},
     {IDC_VERIFY, DlgItemClass::Edit, "", {60, 55, 106, 13}, kEdit | ES_PASSWORD},
-    {IDOK, DlgItemClass::Button, "OK", {116, 82, 50, 14}, WS_TABSTOP | BS_DEFPUSHBUTTON},
-    {IDCANCEL, DlgItemClass::Button, "Cancel", {116, 103, 50, 14}, WS_TABSTOP},
-    {IDC_STATIC, DlgItemClass::Static, kLabelUsername, {13, 14, 39, 8}, SS_LEFT},
-    {IDC_STATIC, DlgItemClass::Static, kLabelPassword, {12, 39, 39, 8}, SS_LEFT},
-    {IDC_STATIC, DlgItemClass::Static, kLabelVerify, {13, 57, 37, 8}, SS_LEFT},
-    {IDC_STATIC, DlgItemClass::Static, kMsgRememberPassword, {13, 82, 96, 47}, SS_LEFT},
+    {IDOK, DlgItemClass::Button, TextId::ok, {116, 82, 50, 14}, WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {IDCANCEL, DlgItemClass::Button, TextId::cancel, {116, 103, 50, 14}, WS_TABSTOP},
+    {IDC_STATIC, DlgItemClass::Static, TextId::labelUsername, {13, 14, 39, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, TextId::labelPassword, {12, 39, 39, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, TextId::labelVerify, {13, 57, 37, 8}, SS_LEFT},
+    {IDC_STATIC, DlgItemClass::Static, TextId::rememberPassword, {13, 82, 96, 47}, SS_LEFT},
 };
 
-const DialogTemplate kTemplate = {kMsgEnterPassword,
+const DialogTemplate kTemplate = {TextId::enterPassword,
                                   {32, 22, 184, 132},
                                   WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
                                   kItems};
@@ -63,7 +65,7 @@ void CSetPasswordDlg::VerifyPasswordMatch(CDataExchange* pDX) {
     strPassword.Wipe();
     strVerify.Wipe();
     if (!match) {
-        AfxMessageBox(QString::fromLatin1(kMsgPasswordMismatch), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(AfxText(TextId::passwordMismatch), MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
     }
 }

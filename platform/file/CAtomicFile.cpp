@@ -2,6 +2,7 @@
 
 #include "platform/file/Exceptions.h"
 #include "platform/file/SaveCalls.h"
+#include "texts/TextTable.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -701,7 +702,7 @@ std::vector<std::string> SaveCopies(const std::string& path) {
 std::string SaveCopyNote(const std::string& path) {
     std::string note;
     for (const std::string& copy : SaveCopies(path))
-        note += "\nA save that did not finish kept the file's earlier content in " + copy + ".";
+        note += "\n" + FormatText(Text(TextId::saveCopyNote), copy);
     return note;
 }
 

@@ -1,19 +1,21 @@
 #include "platform/file/Exceptions.h"
 
+#include "texts/TextTable.h"
+
 #include <cerrno>
 #include <cstring>
 
 std::string CArchiveException::ReportText(Operation op) const {
     if (op == Operation::save)
-        return kMsgFailedToSave;
+        return Text(TextId::failedToSave);
     switch (m_cause) {
     case endOfFile:
     case badIndex:
     case badClass:
     case badSchema:
-        return kMsgUnexpectedFormat;
+        return Text(TextId::unexpectedFormat);
     default:
-        return kMsgFailedToOpen;
+        return Text(TextId::failedToOpen);
     }
 }
 
@@ -32,8 +34,8 @@ const char* CArchiveException::what() const noexcept {
 
 std::string CFileException::ReportText(Operation op) const {
     if (m_cause == diskFull)
-        return kMsgDiskFull;
-    std::string text = op == Operation::open ? kMsgFailedToOpen : kMsgFailedToSave;
+        return Text(TextId::diskFull);
+    std::string text = Text(op == Operation::open ? TextId::failedToOpen : TextId::failedToSave);
     if (m_strFileName.empty())
         return text;
     // Name the file and the system's reason, so the user can act on it.
@@ -41,13 +43,13 @@ std::string CFileException::ReportText(Operation op) const {
     text += m_strFileName;
     text += ": ";
     if (m_cause == notRegularFile)
-        text += "not a regular file";
+        text += Text(TextId::notRegularFile);
     else if (m_lOsError != 0)
         text += std::strerror(m_lOsError);
     else if (m_cause == endOfFile)
-        text += "unexpected end of file";
+        text += Text(TextId::unexpectedEndOfFile);
     else
-        text += "input/output error";
+        text += Text(TextId::inputOutputError);
     text += ".";
     return text;
 }
@@ -87,7 +89,7 @@ CFileException::Cause CFileException::CauseFromErrno(int err) {
 }
 
 std::string CMemoryException::ReportText(Operation op) const {
-    return op == Operation::open ? kMsgFailedToOpen : kMsgFailedToSave;
+    return Text(op == Operation::open ? TextId::failedToOpen : TextId::failedToSave);
 }
 
 void AfxThrowArchiveException(CArchiveException::Cause cause) {

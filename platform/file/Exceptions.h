@@ -65,9 +65,3 @@ public:
 [[noreturn]] void AfxThrowFileException(CFileException::Cause cause, int osError = 0,
                                         const std::string& path = {});
 [[noreturn]] void AfxThrowMemoryException();
-
-// The system's own messages.
-inline constexpr const char* kMsgUnexpectedFormat = "Unexpected file format.";
-inline constexpr const char* kMsgDiskFull = "Destination disk drive is full.";
-inline constexpr const char* kMsgFailedToOpen = "Failed to open document.";
-inline constexpr const char* kMsgFailedToSave = "Failed to save document.";

@@ -3,7 +3,9 @@
 // local to the module but its entry point.
 
 #include "platform/print/IPrinting.h"
+#include "texts/TextTable.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -20,6 +22,13 @@
 #include <vector>
 
 namespace {
+
+// A text of the table as the editor shows it: the module runs inside the
+// editor, so Qt's installed translators are the editor's.
+QString Shown(TextId id) {
+    const TextEntry& entry = TextOf(id);
+    return QCoreApplication::translate(entry.pszContext, entry.pszSource);
+}
 
 // The text laid out for one printer: every paragraph wrapped at the page's
 // width, and the lines shared out over pages.
@@ -158,7 +167,7 @@ public:
 
     void Preview(QWidget* pParent, const PrintText& text) override {
         QPrintPreviewDialog dlg(GetPrinter(), pParent);
-        dlg.setWindowTitle(QStringLiteral("Print Preview"));
+        dlg.setWindowTitle(Shown(TextId::printPreviewTitle));
         // The preview asks again after each change of its page setup.
         QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
                          [&text](QPrinter* pPrinter) { PrintPages(text, pPrinter, {}, {}); });
@@ -167,7 +176,7 @@ public:
 
     void Setup(QWidget* pParent, const std::function<void(QWidget*)>& prepare) override {
         QPageSetupDialog dlg(GetPrinter(), pParent);
-        dlg.setWindowTitle(QStringLiteral("Print Setup"));
+        dlg.setWindowTitle(Shown(TextId::printSetupTitle));
         if (prepare)
             prepare(&dlg);
         dlg.exec();

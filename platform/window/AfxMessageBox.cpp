@@ -1,4 +1,5 @@
 #include "platform/window/AfxMessageBox.h"
+#include "platform/window/AfxText.h"
 
 #include "platform/window/AfxRes.h"
 
@@ -84,7 +85,7 @@ void AfxSetMainWnd(QWidget* pWnd) {
 
 int AfxMessageBox(const QString& text, unsigned nType) {
     QMessageBox box(MessageBoxOwner());
-    box.setWindowTitle(QString::fromLatin1(AFX_IDS_APP_TITLE_TEXT));
+    box.setWindowTitle(AfxText(TextId::appTitle));
     box.setText(text);
 
     QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
@@ -129,7 +130,7 @@ int AfxMessageBox(const QString& text, unsigned nType) {
 
 int AfxCredentialErrorBox(const QString& text) {
     QMessageBox box(MessageBoxOwner());
-    box.setWindowTitle(QStringLiteral("Error"));
+    box.setWindowTitle(AfxText(TextId::errorTitle));
     box.setText(text);
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);

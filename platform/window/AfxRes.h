@@ -40,17 +40,3 @@ inline constexpr int ID_INDICATOR_SCRL = 59139;
 // Window ids of the bars (equal to the commands that show and hide them).
 inline constexpr int AFX_IDW_TOOLBAR = 59392;
 inline constexpr int AFX_IDW_STATUS_BAR = 59393;
-
-// The platform's texts.
-inline constexpr const char* AFX_IDS_APP_TITLE_TEXT = "QUORVANE Windows Application";
-inline constexpr const char* AFX_IDS_IDLEMESSAGE_TEXT = "Ready";
-inline constexpr const char* AFX_IDS_UNTITLED_TEXT = "Untitled";
-inline constexpr const char* AFX_IDP_ASK_TO_SAVE_TEXT = "Save Changes to %1?";
-inline constexpr const char* AFX_IDP_FILE_CHANGED_TEXT =
-    "%1\nThis file has been changed by another program. Replace it?";
-inline constexpr const char* AFX_IDP_SAVE_COPY_TEXT =
-    "%1\nA save of this file did not finish, and it may hold part of the new text. Put back "
-    "its earlier content from %2?";
-inline constexpr const char* AFX_IDP_PARSE_STRING_SIZE_TEXT =
-    "Please enter no more than %1 characters.";
-inline constexpr const char* AFX_IDP_FAILED_TO_CREATE_DOC_TEXT = "Failed to create empty document.";

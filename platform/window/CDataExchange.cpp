@@ -1,4 +1,5 @@
 #include "platform/window/CDataExchange.h"
+#include "platform/window/AfxText.h"
 
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
@@ -49,8 +50,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
 
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
     if (pDX->m_bSaveAndValidate && value.GetLength() > nChars) {
-        AfxMessageBox(QString::fromLatin1(AFX_IDP_PARSE_STRING_SIZE_TEXT).arg(nChars),
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(AfxText(TextId::stringTooLong).arg(nChars), MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
     }
 }

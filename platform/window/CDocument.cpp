@@ -1,4 +1,5 @@
 #include "platform/window/CDocument.h"
+#include "platform/window/AfxText.h"
 
 #include "platform/file/CArchive.h"
 #include "platform/file/CAtomicFile.h"
@@ -104,7 +105,7 @@ bool CDocument::OfferSaveCopy() {
     if (copies.empty())
         return false;
     const std::string& copy = copies.front();
-    QString prompt = QString(AFX_IDP_SAVE_COPY_TEXT)
+    QString prompt = AfxText(TextId::saveCopy)
                          .arg(AfxPathToDisplay(path).toUpper(),
                               AfxPathToDisplay(std::filesystem::path(copy).filename().string()));
     if (AfxMessageBox(prompt, MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -124,7 +125,7 @@ bool CDocument::OnSaveDocument(const std::string& path) {
         std::optional<CFileStamp> now = CFileStamp::OfPath(path);
         if (now && *now != *m_fileStamp) {
             QString prompt =
-                QString(AFX_IDP_FILE_CHANGED_TEXT).arg(AfxPathToDisplay(m_strPathName).toUpper());
+                AfxText(TextId::fileChanged).arg(AfxPathToDisplay(m_strPathName).toUpper());
             if (AfxMessageBox(prompt, MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return false;
         }
@@ -190,9 +191,9 @@ void CDocument::Serialize(CArchive&) {}
 bool CDocument::SaveModified() {
     if (!IsModified())
         return true;
-    QString name = m_strPathName.empty() ? QString(AFX_IDS_UNTITLED_TEXT)
+    QString name = m_strPathName.empty() ? AfxText(TextId::untitled)
                                          : AfxPathToDisplay(m_strPathName).toUpper();
-    QString prompt = QString(AFX_IDP_ASK_TO_SAVE_TEXT).arg(name);
+    QString prompt = AfxText(TextId::askToSave).arg(name);
     switch (AfxMessageBox(prompt, MB_YESNOCANCEL)) {
     case IDYES:
         return DoFileSave();
@@ -244,7 +245,7 @@ void CDocument::ReportSaveLoadException(const std::string& path, const CExceptio
     if (e)
         text = e->ReportText(bSaving ? CException::Operation::save : CException::Operation::open);
     else
-        text = bSaving ? kMsgFailedToSave : kMsgFailedToOpen;
+        text = Text(bSaving ? TextId::failedToSave : TextId::failedToOpen);
     if (!bSaving)
         text += SaveCopyNote(path);
     AfxMessageBox(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())),

@@ -1,5 +1,7 @@
 #include "platform/window/CEditView.h"
 
+#include "platform/window/AfxText.h"
+
 #include "platform/file/CArchive.h"
 #include "platform/window/AfxRes.h"
 #include "platform/window/CDocument.h"
@@ -39,7 +41,7 @@ CEditView::CEditView() : m_nLimitText(kMaxTextLength) {
     setFrameShape(QFrame::StyledPanel);
     setUndoRedoEnabled(true);
     setTabChangesFocus(false);
-    setAccessibleName(QStringLiteral("Text"));
+    setAccessibleName(AfxText(TextId::editText));
     ApplyTabStops();
     KeepSelectionVisible();
     connect(document(), &QTextDocument::contentsChange, this, &CEditView::OnContentsChange);

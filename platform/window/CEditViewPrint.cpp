@@ -1,4 +1,6 @@
 // The edit view's printing: File, Print and File, Print Preview over the
+
+#include "platform/window/AfxText.h"
 // application's one printer setup (CWinApp::GetPrinting), whose module lays
 // the text out and drives the printer. The progress box and the messages are
 // the program's own.
@@ -44,8 +46,8 @@ void CEditView::OnFilePrint() {
     // The progress box: the job runs between its updates, so Cancel is heard
     // after every page.
     QProgressDialog box(window());
-    box.setWindowTitle(QStringLiteral("Printing"));
-    box.setCancelButtonText(QStringLiteral("Cancel"));
+    box.setWindowTitle(AfxText(TextId::printingTitle));
+    box.setCancelButtonText(AfxText(TextId::cancel));
     box.setWindowModality(Qt::ApplicationModal);
     box.setAutoClose(false);
     box.setAutoReset(false);
@@ -54,10 +56,8 @@ void CEditView::OnFilePrint() {
     auto progress = [&](int nPage, int nPages, const QString& strWhere) {
         box.setMaximum(nPages);
         box.setValue(nPage - 1);
-        box.setLabelText(QStringLiteral("Printing %1\non %2\nNow printing page %3 of %4")
-                             .arg(text.strTitle, strWhere)
-                             .arg(nPage)
-                             .arg(nPages));
+        box.setLabelText(
+            AfxText(TextId::printingProgress).arg(text.strTitle, strWhere).arg(nPage).arg(nPages));
         if (!box.isVisible())
             box.show();
         QCoreApplication::processEvents();
@@ -66,8 +66,7 @@ void CEditView::OnFilePrint() {
     const PrintResult result = pPrinting->Print(text, progress);
     box.hide();
     if (result == PrintResult::Failed)
-        AfxMessageBox(QStringLiteral("The document could not be printed."),
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(AfxText(TextId::printFailed), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CEditView::OnFilePrintPreview() {

@@ -1,5 +1,7 @@
 #include "platform/window/CFileDialog.h"
 
+#include "platform/window/AfxText.h"
+
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
 #include "platform/window/CDocument.h"
@@ -42,7 +44,7 @@ void KeepQtSettingsForThisRun() {
 
 CFileDialog::CFileDialog(bool bOpenFileDialog, const QString& defExt, const std::string& fileName,
                          QWidget* pParentWnd)
-    : m_strTitle(bOpenFileDialog ? QStringLiteral("File Open") : QStringLiteral("File Save As")),
+    : m_strTitle(AfxText(bOpenFileDialog ? TextId::fileOpenTitle : TextId::fileSaveAsTitle)),
       m_bOpenFileDialog(bOpenFileDialog), m_strDefExt(defExt), m_strFileName(fileName),
       m_pParentWnd(pParentWnd) {
     if (m_strDefExt.startsWith(QLatin1Char('.')))

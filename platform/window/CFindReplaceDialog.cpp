@@ -1,5 +1,7 @@
 #include "platform/window/CFindReplaceDialog.h"
 
+#include "platform/window/AfxText.h"
+
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/DialogUnits.h"
 
@@ -47,37 +49,37 @@ CFindReplaceDialog::CFindReplaceDialog(bool bFindDialogOnly, const QString& strF
     : QDialog(pParent), m_bFindOnly(bFindDialogOnly) {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setWindowTitle(m_bFindOnly ? QStringLiteral("Find") : QStringLiteral("Replace"));
+    setWindowTitle(AfxText(m_bFindOnly ? TextId::findTitle : TextId::replaceTitle));
     setObjectName(m_bFindOnly ? QStringLiteral("findDialog") : QStringLiteral("replaceDialog"));
     AfxApplyDialogColors(this);
     const DialogBaseUnits units = GetDialogBaseUnits(font());
 
     if (m_bFindOnly) {
-        m_pFind = MakeField(this, QStringLiteral("Fi&nd what:"), {4, 8, 42, 8}, {47, 6, 128, 12},
-                            units, strFind);
+        m_pFind = MakeField(this, AfxText(TextId::findWhat), {4, 8, 42, 8}, {47, 6, 128, 12}, units,
+                            strFind);
         m_pMatchCase =
-            Place(new QCheckBox(QStringLiteral("Match &case"), this), {4, 42, 64, 12}, units);
+            Place(new QCheckBox(AfxText(TextId::matchCase), this), {4, 42, 64, 12}, units);
         auto* pGroup =
-            Place(new QGroupBox(QStringLiteral("Direction"), this), {107, 26, 68, 30}, units);
+            Place(new QGroupBox(AfxText(TextId::direction), this), {107, 26, 68, 30}, units);
         const QPoint origin = MapDialogRect({107, 26, 0, 0}, units).topLeft();
-        m_pUp = new QRadioButton(QStringLiteral("&Up"), pGroup);
+        m_pUp = new QRadioButton(AfxText(TextId::directionUp), pGroup);
         m_pUp->setGeometry(MapDialogRect({111, 38, 24, 12}, units).translated(-origin));
-        m_pDown = new QRadioButton(QStringLiteral("&Down"), pGroup);
+        m_pDown = new QRadioButton(AfxText(TextId::directionDown), pGroup);
         m_pDown->setGeometry(MapDialogRect({138, 38, 34, 12}, units).translated(-origin));
         (bSearchDown ? m_pDown : m_pUp)->setChecked(true);
-        m_pFindNext = MakeButton(this, QStringLiteral("&Find Next"), {182, 5, 50, 14}, units);
-        m_pCancel = MakeButton(this, QStringLiteral("Cancel"), {182, 23, 50, 14}, units);
+        m_pFindNext = MakeButton(this, AfxText(TextId::findNext), {182, 5, 50, 14}, units);
+        m_pCancel = MakeButton(this, AfxText(TextId::cancel), {182, 23, 50, 14}, units);
     } else {
-        m_pFind = MakeField(this, QStringLiteral("Fi&nd what:"), {4, 9, 48, 8}, {54, 7, 114, 12},
-                            units, strFind);
-        m_pReplace = MakeField(this, QStringLiteral("Re&place with:"), {4, 26, 48, 8},
+        m_pFind = MakeField(this, AfxText(TextId::findWhat), {4, 9, 48, 8}, {54, 7, 114, 12}, units,
+                            strFind);
+        m_pReplace = MakeField(this, AfxText(TextId::replaceWith), {4, 26, 48, 8},
                                {54, 24, 114, 12}, units, strReplace);
         m_pMatchCase =
-            Place(new QCheckBox(QStringLiteral("Match &case"), this), {5, 62, 59, 12}, units);
-        m_pFindNext = MakeButton(this, QStringLiteral("&Find Next"), {174, 4, 50, 14}, units);
-        m_pReplaceOne = MakeButton(this, QStringLiteral("&Replace"), {174, 21, 50, 14}, units);
-        m_pReplaceAll = MakeButton(this, QStringLiteral("Replace &All"), {174, 38, 50, 14}, units);
-        m_pCancel = MakeButton(this, QStringLiteral("Cancel"), {174, 55, 50, 14}, units);
+            Place(new QCheckBox(AfxText(TextId::matchCase), this), {5, 62, 59, 12}, units);
+        m_pFindNext = MakeButton(this, AfxText(TextId::findNext), {174, 4, 50, 14}, units);
+        m_pReplaceOne = MakeButton(this, AfxText(TextId::replaceOne), {174, 21, 50, 14}, units);
+        m_pReplaceAll = MakeButton(this, AfxText(TextId::replaceAll), {174, 38, 50, 14}, units);
+        m_pCancel = MakeButton(this, AfxText(TextId::cancel), {174, 55, 50, 14}, units);
         connect(m_pReplaceOne, &QPushButton::clicked, this, &CFindReplaceDialog::replaceCurrent);
         connect(m_pReplaceAll, &QPushButton::clicked, this, &CFindReplaceDialog::replaceAll);
     }

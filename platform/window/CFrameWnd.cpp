@@ -1,5 +1,7 @@
 #include "platform/window/CFrameWnd.h"
 
+#include "platform/window/AfxText.h"
+
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
 #include "platform/window/CDocument.h"
@@ -26,6 +28,8 @@
 namespace {
 
 const char* const kIdProperty = "qv_command_id";
+// The untranslated title of a menu-bar menu.
+const char* const kMenuTitleProperty = "qv_menu_title";
 
 } // namespace
 
@@ -93,15 +97,15 @@ void CFrameWnd::BuildActions(const CommandTable& table) {
             continue; // made from the recent-file list
         auto* pAction = new QAction(this);
         pAction->setProperty(kIdProperty, entry.nID);
-        if (entry.pszMenuText)
-            pAction->setText(QString::fromLatin1(entry.pszMenuText));
+        if (!entry.menuText.IsEmpty())
+            pAction->setText(AfxText(entry.menuText));
         if (entry.pszKeys && *entry.pszKeys) {
             pAction->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(entry.pszKeys),
                                                                QKeySequence::PortableText));
             pAction->setShortcutContext(Qt::WindowShortcut);
         }
-        if (entry.pszPrompt)
-            pAction->setStatusTip(QString::fromLatin1(entry.pszPrompt));
+        if (!entry.prompt.IsEmpty())
+            pAction->setStatusTip(AfxText(entry.prompt));
         pAction->setIconVisibleInMenu(false);
         pAction->setEnabled(false);
         const int nID = entry.nID;
@@ -114,13 +118,17 @@ void CFrameWnd::BuildActions(const CommandTable& table) {
 
 void CFrameWnd::BuildMenus(const CommandTable& table) {
     for (const MenuEntry& menuEntry : table.menus) {
-        QMenu* pMenu = menuBar()->addMenu(QString::fromLatin1(menuEntry.pszTitle));
+        QMenu* pMenu = menuBar()->addMenu(AfxText(menuEntry.title));
+        const TextRef& title = menuEntry.title;
+        pMenu->menuAction()->setProperty(
+            kMenuTitleProperty,
+            QByteArray(title.id != TextId::none ? SourceText(title.id) : title.pszBytes));
         for (int nID : menuEntry.items) {
             if (nID == ID_SEPARATOR) {
                 pMenu->addSeparator();
             } else if (nID == ID_FILE_MRU_FILE1) {
                 m_pRecentMenu = pMenu;
-                m_pRecentPlaceholder = pMenu->addAction(QStringLiteral("Recent File"));
+                m_pRecentPlaceholder = pMenu->addAction(AfxText(TextId::recentFile));
                 m_pRecentPlaceholder->setEnabled(false);
             } else if (QAction* pAction = GetAction(nID)) {
                 pMenu->addAction(pAction);
@@ -212,7 +220,7 @@ QAction* CFrameWnd::GetAction(int nID) const {
 
 QMenu* CFrameWnd::GetMenu(const char* pszTitle) const {
     for (QAction* pAction : menuBar()->actions())
-        if (pAction->menu() && pAction->text() == QLatin1String(pszTitle))
+        if (pAction->menu() && pAction->property(kMenuTitleProperty).toByteArray() == pszTitle)
             return pAction->menu();
     return nullptr;
 }
@@ -374,8 +382,9 @@ void CFrameWnd::UpdateRecentFileMenu() {
         auto* pAction = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(text), m_pRecentMenu);
         const int nID = ID_FILE_MRU_FILE1 + static_cast<int>(i);
         pAction->setProperty(kIdProperty, nID);
-        if (const CommandEntry* pEntry = GetCommandTable().Find(nID); pEntry && pEntry->pszPrompt)
-            pAction->setStatusTip(QString::fromLatin1(pEntry->pszPrompt));
+        if (const CommandEntry* pEntry = GetCommandTable().Find(nID);
+            pEntry && !pEntry->prompt.IsEmpty())
+            pAction->setStatusTip(AfxText(pEntry->prompt));
         connect(pAction, &QAction::triggered, this, [this, nID]() { OnCommand(nID); });
         m_pRecentMenu->insertAction(m_pRecentPlaceholder, pAction);
         m_recentActions.push_back(pAction);

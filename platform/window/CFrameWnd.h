@@ -61,7 +61,7 @@ public:
 
     // The action of command nID, or nullptr.
     QAction* GetAction(int nID) const;
-    // The menu-bar menu with the given title ("&File"), or nullptr.
+    // The menu-bar menu with the given untranslated title ("&File"), or nullptr.
     QMenu* GetMenu(const char* pszTitle) const;
     // The toolbar or status bar whose window id is nID, or nullptr.
     QWidget* GetControlBar(int nID) const;

@@ -1,4 +1,5 @@
 #include "platform/window/CSingleDocTemplate.h"
+#include "platform/window/AfxText.h"
 
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
@@ -27,7 +28,12 @@ CSingleDocTemplate::~CSingleDocTemplate() {
 
 QString CSingleDocTemplate::GetDocString(DocStringIndex index) const {
     QStringList fields = m_strDocStrings.split(QLatin1Char('\n'));
-    return index < fields.size() ? fields[index] : QString();
+    if (index >= fields.size())
+        return QString();
+    // The names are rows of the application's texts; the extension is not a text.
+    if (index == filterExt)
+        return fields[index];
+    return AfxTranslate("Application", fields[index].toLatin1().constData());
 }
 
 CDocument* CSingleDocTemplate::CreateNewDocument() {
@@ -52,7 +58,7 @@ CFrameWnd* CSingleDocTemplate::CreateNewFrame(CDocument* pDoc) {
 
 void CSingleDocTemplate::SetDefaultTitle(CDocument* pDocument) {
     QString title = GetDocString(docName);
-    pDocument->SetTitle(title.isEmpty() ? QString(AFX_IDS_UNTITLED_TEXT) : title);
+    pDocument->SetTitle(title.isEmpty() ? AfxText(TextId::untitled) : title);
 }
 
 void CSingleDocTemplate::RemoveDocument(CDocument* pDocument) {
@@ -78,7 +84,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const std::string& path, bool bM
         if (pDoc)
             pFrame = CreateNewFrame(pDoc);
         if (!pDoc || !pFrame) {
-            AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC_TEXT, MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(AfxText(TextId::failedToCreateDoc), MB_OK | MB_ICONEXCLAMATION);
             if (pDoc)
                 RemoveDocument(pDoc);
             return nullptr;

@@ -1,4 +1,5 @@
 #include "platform/window/CStatusBar.h"
+#include "platform/window/AfxText.h"
 
 #include "platform/window/AfxRes.h"
 #include "platform/window/CFrameWnd.h"
@@ -19,7 +20,7 @@ bool CStatusBar::SetIndicators(const std::vector<int>& ids) {
     for (int nID : ids) {
         auto* pLabel = new QLabel(this);
         if (nID == ID_SEPARATOR) {
-            pLabel->setText(QString::fromLatin1(AFX_IDS_IDLEMESSAGE_TEXT));
+            pLabel->setText(AfxText(TextId::ready));
             addWidget(pLabel, 1);
             m_pMessage = pLabel;
         } else {
@@ -55,18 +56,18 @@ void CStatusBar::ShowIndicators(const LockKeyStates& states) {
     static const struct {
         int nID;
         LockKey key;
-        const char* pszText;
+        TextId text;
     } kIndicators[] = {
-        {ID_INDICATOR_CAPS, LockKey::caps, "CAP"},
-        {ID_INDICATOR_NUM, LockKey::num, "NUM"},
-        {ID_INDICATOR_SCRL, LockKey::scroll, "SCRL"},
+        {ID_INDICATOR_CAPS, LockKey::caps, TextId::indicatorCaps},
+        {ID_INDICATOR_NUM, LockKey::num, TextId::indicatorNum},
+        {ID_INDICATOR_SCRL, LockKey::scroll, TextId::indicatorScroll},
     };
     for (const auto& ind : kIndicators) {
         QLabel* pLabel = GetPane(ind.nID);
         if (!pLabel)
             continue;
         const std::optional<bool>& state = states[ind.key];
-        QString text = state.value_or(false) ? QString::fromLatin1(ind.pszText) : QString();
+        QString text = state.value_or(false) ? AfxText(ind.text) : QString();
         if (pLabel->text() != text)
             pLabel->setText(text);
         // Hidden where the state cannot be read: an empty pane would claim "off".

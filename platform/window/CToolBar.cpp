@@ -1,5 +1,7 @@
 #include "platform/window/CToolBar.h"
 
+#include "platform/window/AfxText.h"
+
 #include "platform/window/AfxRes.h"
 #include "platform/window/CFrameWnd.h"
 
@@ -107,7 +109,7 @@ bool CToolBar::Create(CFrameWnd* pParent, int nID) {
     setParent(pParent);
     setProperty("qv_window_id", nID);
     setObjectName(QStringLiteral("toolbar"));
-    setWindowTitle(QStringLiteral("Toolbar"));
+    setWindowTitle(AfxText(TextId::toolbarTitle));
     setMovable(false);
     setFloatable(false);
     setContextMenuPolicy(Qt::PreventContextMenu);

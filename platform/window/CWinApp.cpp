@@ -1,5 +1,7 @@
 #include "platform/window/CWinApp.h"
 
+#include "platform/window/AfxText.h"
+
 #include "platform/print/IPrinting.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
@@ -29,7 +31,7 @@ CWinApp* AfxGetApp() {
 }
 
 CWinApp::CWinApp(const char* pszAppName)
-    : m_strAppTitle(QString::fromLatin1(pszAppName ? pszAppName : AFX_IDS_APP_TITLE_TEXT)),
+    : m_strAppTitle(pszAppName ? QString::fromLatin1(pszAppName) : AfxText(TextId::appTitle)),
       m_pProfile(std::make_unique<CProfile>()) {
     g_pApp = this;
     MapCommand(ID_FILE_NEW, &CWinApp::OnFileNew);
@@ -150,7 +152,7 @@ bool CWinApp::DoPromptFileName(std::string& fileName, bool bOpenFileDialog) {
     CFileDialog dlg(bOpenFileDialog, filterExt, fileName);
     if (!filterName.isEmpty() && !filterExt.isEmpty())
         dlg.AddFilter(filterName, {QStringLiteral("*") + filterExt});
-    dlg.AddFilter(QStringLiteral("All Files (*.*)"), {QStringLiteral("*")});
+    dlg.AddFilter(AfxText(TextId::allFilesFilter), {QStringLiteral("*")});
     if (dlg.DoModal() != IDOK)
         return false;
     fileName = dlg.GetPathName();

@@ -1,4 +1,6 @@
 // The application's printer: one setup for the whole run, in the printing
+
+#include "platform/window/AfxText.h"
 // module loaded on first use, and Print Setup.
 
 #include "platform/window/CWinApp.h"
@@ -17,8 +19,7 @@ IPrinting* CWinApp::GetPrintingForCommand() {
     QString reason;
     IPrinting* pPrinting = GetPrinting(&reason);
     if (!pPrinting)
-        AfxMessageBox(QStringLiteral("Printing is not available: %1.").arg(reason),
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(AfxText(TextId::printUnavailable).arg(reason), MB_OK | MB_ICONEXCLAMATION);
     return pPrinting;
 }
 

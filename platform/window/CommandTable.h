@@ -4,6 +4,8 @@
 // rule. The menu bar, the toolbar, the shortcut keys and the prompts are all
 // built from it, so none of them is written twice.
 
+#include "texts/TextTable.h"
+
 #include <vector>
 
 // When a command is enabled. `always` and `handled` mean: whenever some
@@ -20,20 +22,20 @@ enum class EnableRule {
 struct CommandEntry {
     int nID;
     // Menu text with '&' before the underlined letter and, after a tab, the
-    // shortcut shown at the right; exactly as shown. nullptr: no menu text.
-    const char* pszMenuText;
+    // shortcut shown at the right. Empty: no menu text.
+    TextRef menuText;
     // The keys that reach the command, in QKeySequence's portable form,
     // separated by "; ". nullptr or "": none.
     const char* pszKeys;
     // Index of the command's image in the toolbar strip, -1 for none.
     int nImage;
     // The status-bar prompt.
-    const char* pszPrompt;
+    TextRef prompt;
     EnableRule rule;
 };
 
 struct MenuEntry {
-    const char* pszTitle; // "&File"
+    TextRef title; // "&File"
     // Command ids in order; ID_SEPARATOR (0) is a separator. The first
     // recent-file id stands for the recent-file list's place in the menu.
     std::vector<int> items;

@@ -1,13 +1,13 @@
 #include "platform/window/DialogBuilder.h"
 
 #include "platform/window/AfxMessageBox.h"
+#include "platform/window/AfxText.h"
 #include "platform/window/CDialog.h"
 #include "platform/window/CodePageValidator.h"
 #include "platform/window/DialogBuddies.h"
 #include "platform/window/DialogTemplate.h"
 #include "platform/window/DialogUnits.h"
 #include "platform/window/PasswordField.h"
-#include "platform/window/QtCodePage.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -19,10 +19,6 @@
 #include <vector>
 
 namespace {
-
-QString TemplateText(const char* text) {
-    return text ? codepage::ToQString(text) : QString();
-}
 
 QString WithoutMnemonic(QString text) {
     // "&&" is a literal ampersand, a lone "&" marks the mnemonic.
@@ -55,7 +51,7 @@ Qt::WindowFlags DialogWindowFlags(const DialogTemplate& tmpl) {
 
 QWidget* BuildDialogWindow(QDialog* wnd, const DialogTemplate& tmpl, QWidget* owner,
                            const std::function<void(int)>& onButton) {
-    wnd->setWindowTitle(TemplateText(tmpl.caption));
+    wnd->setWindowTitle(AfxText(tmpl.caption));
     wnd->setSizeGripEnabled(false);
     AfxApplyDialogColors(wnd);
 
@@ -70,7 +66,7 @@ QWidget* BuildDialogWindow(QDialog* wnd, const DialogTemplate& tmpl, QWidget* ow
     QWidget* firstTabStop = nullptr;
     for (const DialogItemTemplate& item : tmpl.items) {
         const QRect rc = MapDialogRect(item.rc, units);
-        const QString text = TemplateText(item.text);
+        const QString text = AfxText(item.text);
         QWidget* ctrl = nullptr;
         switch (item.cls) {
         case DlgItemClass::Edit: {
@@ -107,7 +103,10 @@ QWidget* BuildDialogWindow(QDialog* wnd, const DialogTemplate& tmpl, QWidget* ow
         case DlgItemClass::Icon: {
             auto* label = new QLabel(wnd);
             const int side = std::min(rc.width(), rc.height());
-            label->setPixmap(LoadIconResource(text).pixmap(QSize(side, side)));
+            const QString icon = item.pszIcon ? QString::fromLatin1(item.pszIcon) : text;
+            label->setPixmap(LoadIconResource(icon).pixmap(QSize(side, side)));
+            if (item.pszIcon)
+                label->setAccessibleName(text);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             ctrl = label;
             break;

@@ -3,6 +3,8 @@
 // units (DialogUnits.h), kept as tables in the program and found by their
 // resource id when a CDialog runs.
 
+#include "texts/TextTable.h"
+
 #include <QRect>
 
 #include <span>
@@ -32,20 +34,21 @@ enum class DlgItemClass {
     Edit,   // one-line edit field
     Button, // push button
     Static, // left-aligned text that wraps over as many lines as its place holds
-    Icon,   // an icon; the text names it as for LoadIconResource (CDialog.h)
+    Icon,   // an icon (pszIcon, else the text names it); the text is its accessible name
 };
 
 struct DialogItemTemplate {
     int nID;
     DlgItemClass cls;
-    const char* text; // bytes of the program's code page
-    QRect rc;         // dialog units
+    TextRef text;
+    QRect rc; // dialog units
     unsigned style;
+    const char* pszIcon = nullptr; // an icon's name as for LoadIconResource (CDialog.h)
 };
 
 struct DialogTemplate {
-    const char* caption; // bytes of the program's code page
-    QRect rc;            // dialog units; width and height are the inside of the window
+    TextRef caption;
+    QRect rc; // dialog units; width and height are the inside of the window
     unsigned style;
     std::span<const DialogItemTemplate> items; // template order, which is the tab order
 };

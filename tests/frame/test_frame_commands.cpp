@@ -4,6 +4,7 @@
 
 #include "tests/frame/FrameFixture.h"
 
+#include "platform/window/AfxText.h"
 #include "platform/window/CFindReplaceDialog.h"
 #include "platform/window/CToolBar.h"
 
@@ -110,7 +111,7 @@ TEST_F(FrameCommands, MenusInOrderWithUnderlinesAndShortcuts) {
     // Every row of the table gives its action its prompt.
     for (const CommandEntry& entry : CMainFrame::MainCommandTable().commands) {
         if (QAction* pAction = Action(entry.nID)) {
-            EXPECT_EQ(pAction->statusTip(), QString::fromLatin1(entry.pszPrompt)) << entry.nID;
+            EXPECT_EQ(pAction->statusTip(), AfxText(entry.prompt)) << entry.nID;
         }
     }
     // The keys are the actions' own, both of Undo's among them.

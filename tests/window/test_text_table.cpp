@@ -1,0 +1,184 @@
+// The text table: every row has a context, and where no translation is
+// installed (the C and English locales) each text shows exactly as the
+// system's own, spelling included.
+
+#include "credentials/CredentialRules.h"
+#include "platform/window/AfxText.h"
+
+#include <QApplication>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+
+namespace {
+
+// The system's texts, written out here on their own so that a change of a
+// row (a typo "fixed", a word moved) shows.
+// clang-format off
+const std::pair<TextId, const char*> kSystemTexts[] = {
+    {TextId::appTitle, "QUORVANE Windows Application"},
+    {TextId::untitled, "Untitled"},
+    {TextId::ready, "Ready"},
+    {TextId::documentType, "QUORVA Document"},
+    {TextId::filterName, "QUORVA Files (*.qvn)"},
+    {TextId::allFilesFilter, "All Files (*.*)"},
+    {TextId::errorTitle, "Error"},
+    {TextId::askToSave, "Save Changes to %1?"},
+    {TextId::fileChanged, "%1\nThis file has been changed by another program. Replace it?"},
+    {TextId::saveCopy, "%1\nA save of this file did not finish, and it may hold part of the new text. Put back its earlier content from %2?"},
+    {TextId::saveCopyNote, "A save that did not finish kept the file's earlier content in %1."},
+    {TextId::failedToCreateDoc, "Failed to create empty document."},
+    {TextId::unexpectedFormat, "Unexpected file format."},
+    {TextId::diskFull, "Destination disk drive is full."},
+    {TextId::failedToOpen, "Failed to open document."},
+    {TextId::failedToSave, "Failed to save document."},
+    {TextId::notRegularFile, "not a regular file"},
+    {TextId::unexpectedEndOfFile, "unexpected end of file"},
+    {TextId::inputOutputError, "input/output error"},
+    {TextId::strongNeedsPassword, "A document with strong encryption needs a password; it was not saved."},
+    {TextId::stringTooLong, "Please enter no more than %1 characters."},
+    {TextId::invalidCredentials, "Invalid username and/or password."},
+    {TextId::passwordMismatch, "Password does not match the verification."},
+    {TextId::rememberPassword, "Make sure that you remember the password! After the file is saved it can not be decrypted without the correct password."},
+    {TextId::enterPassword, "Enter password"},
+    {TextId::labelUsername, "Username:"},
+    {TextId::labelPassword, "Password:"},
+    {TextId::labelVerify, "Verify:"},
+    {TextId::defaultPasswordCaption, "Default decryprion pasword"},
+    {TextId::defaultPasswordHint, "This password will be tried every time you open a Quorvane file. Upon failure you will be asked for alternative password."},
+    {TextId::loginCaption, "Quorvane Login"},
+    {TextId::loggedInAs, "You are currently logged in as:"},
+    {TextId::logout, "Logout"},
+    {TextId::lockNotWatched, "No session bus and no logind to watch: the login will not end when the session locks."},
+    {TextId::loginCouldNotStart, "Login mode could not start: %1."},
+    {TextId::loginLimitsNotSet, "Login mode could not start: the login's time limits could not be set."},
+    {TextId::ok, "OK"},
+    {TextId::cancel, "Cancel"},
+    {TextId::aboutCaption, "About QUORVANE"},
+    {TextId::aboutVersion, "QUORVANE Version 1.0"},
+    {TextId::aboutIcon, "QUORVANE"},
+    {TextId::menuFile, "&File"},
+    {TextId::menuEdit, "&Edit"},
+    {TextId::menuSearch, "&Search"},
+    {TextId::menuSecurity, "Se&curity"},
+    {TextId::menuView, "&View"},
+    {TextId::menuHelp, "&Help"},
+    {TextId::recentFile, "Recent File"},
+    {TextId::itemNew, "&New\tCtrl+N"},
+    {TextId::itemOpen, "&Open...\tCtrl+O"},
+    {TextId::itemSave, "&Save\tCtrl+S"},
+    {TextId::itemSaveAs, "Save &As..."},
+    {TextId::itemPrint, "&Print...\tCtrl+P"},
+    {TextId::itemPrintPreview, "Print Pre&view"},
+    {TextId::itemPrintSetup, "P&rint Setup..."},
+    {TextId::itemExit, "E&xit"},
+    {TextId::itemUndo, "&Undo\tCtrl+Z"},
+    {TextId::itemCut, "Cu&t\tCtrl+X"},
+    {TextId::itemCopy, "&Copy\tCtrl+C"},
+    {TextId::itemPaste, "&Paste\tCtrl+V"},
+    {TextId::itemSelectAll, "Select &All"},
+    {TextId::itemFind, "&Find..."},
+    {TextId::itemFindNext, "Find &Next\tF3"},
+    {TextId::itemReplace, "&Replace..."},
+    {TextId::itemSetPassword, "Set &Password..."},
+    {TextId::itemStrongEncryption, "&Strong Encryption"},
+    {TextId::itemToolbar, "&Toolbar"},
+    {TextId::itemStatusBar, "&Status Bar"},
+    {TextId::itemAbout, "&About QUORVANE..."},
+    {TextId::promptNew, "Create a new document"},
+    {TextId::promptOpen, "Open an existing document"},
+    {TextId::promptSave, "Save the active document"},
+    {TextId::promptSaveAs, "Save the active document with a new name"},
+    {TextId::promptPrint, "Print the active document"},
+    {TextId::promptPrintPreview, "Display full pages"},
+    {TextId::promptPrintSetup, "Change the printer and printing options"},
+    {TextId::promptRecentFile, "Open this document"},
+    {TextId::promptExit, "Quit the application; prompts to save documents"},
+    {TextId::promptUndo, "Undo the last action"},
+    {TextId::promptCut, "Cut the selection and put it on the Clipboard"},
+    {TextId::promptCopy, "Copy the selection and put it on the Clipboard"},
+    {TextId::promptPaste, "Insert Clipboard contents"},
+    {TextId::promptSelectAll, "Select the entire document"},
+    {TextId::promptClear, "Erase the selection"},
+    {TextId::promptFind, "Find the specified text"},
+    {TextId::promptFindNext, "Repeat the last action"},
+    {TextId::promptReplace, "Replace specific text with different text"},
+    {TextId::promptSetPassword, "Select password"},
+    {TextId::promptStrongEncryption, "Encipher with a strong cipher; such files open only in this version or later"},
+    {TextId::promptToolbar, "Show or hide the toolbar"},
+    {TextId::promptStatusBar, "Show or hide the status bar"},
+    {TextId::promptAbout, "Display program information, version number and copyright"},
+    {TextId::toolbarTitle, "Toolbar"},
+    {TextId::indicatorCaps, "CAP"},
+    {TextId::indicatorNum, "NUM"},
+    {TextId::indicatorScroll, "SCRL"},
+    {TextId::statusMessage, "Message"},
+    {TextId::editText, "Text"},
+    {TextId::fileOpenTitle, "File Open"},
+    {TextId::fileSaveAsTitle, "File Save As"},
+    {TextId::findTitle, "Find"},
+    {TextId::replaceTitle, "Replace"},
+    {TextId::findWhat, "Fi&nd what:"},
+    {TextId::replaceWith, "Re&place with:"},
+    {TextId::matchCase, "Match &case"},
+    {TextId::direction, "Direction"},
+    {TextId::directionUp, "&Up"},
+    {TextId::directionDown, "&Down"},
+    {TextId::findNext, "&Find Next"},
+    {TextId::replaceOne, "&Replace"},
+    {TextId::replaceAll, "Replace &All"},
+    {TextId::printingTitle, "Printing"},
+    {TextId::printingProgress, "Printing %1\non %2\nNow printing page %3 of %4"},
+    {TextId::printFailed, "The document could not be printed."},
+    {TextId::printUnavailable, "Printing is not available: %1."},
+    {TextId::printPreviewTitle, "Print Preview"},
+    {TextId::printSetupTitle, "Print Setup"},
+};
+// clang-format on
+
+class TextTable : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "test_text_table";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+    void TearDown() override { AfxInstallTranslations(QLocale::c()); }
+};
+
+TEST_F(TextTable, EveryRowHasAContextAndAText) {
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const TextEntry& entry : kTextTable) {
+        ASSERT_NE(entry.pszContext, nullptr);
+        EXPECT_STRNE(entry.pszContext, "") << entry.pszSource;
+        EXPECT_STRNE(entry.pszSource, "") << entry.pszContext;
+        EXPECT_TRUE(seen.emplace(entry.pszContext, entry.pszSource).second)
+            << "one row per text and context: " << entry.pszSource;
+    }
+}
+
+TEST_F(TextTable, WithoutTranslationEveryTextIsTheSystemsOwn) {
+    ASSERT_EQ(std::size(kSystemTexts), std::size(kTextTable)) << "every row is listed above";
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::English, QLocale::UnitedKingdom)}) {
+        AfxInstallTranslations(locale);
+        for (const auto& [id, pszText] : kSystemTexts) {
+            EXPECT_EQ(AfxText(id), QString::fromLatin1(pszText)) << locale.name().toStdString();
+            EXPECT_EQ(Text(id), pszText) << "the Qt-free door shows the same";
+        }
+    }
+}
+
+TEST_F(TextTable, TheLengthMessageIsBuiltFromTheLimit) {
+    EXPECT_EQ(CredentialTooLongText(),
+              "Please enter no more than " + std::to_string(kMaxCredentialChars) + " characters.");
+    EXPECT_EQ(CredentialTooLongText(), "Please enter no more than 20 characters.");
+}
+
+} // namespace

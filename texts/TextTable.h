@@ -1,0 +1,350 @@
+#pragma once
+// The one table of the texts a user sees: menus, prompts, dialogs, message
+// boxes, the About box, the login window and qvn. Each row gives its
+// context (where the text shows, for the translator) and the system's own
+// text, exactly as written (spelling included). A text is translated when it
+// is shown (AfxText in the window part, Text below); the table itself holds
+// only the source texts. QT_TRANSLATE_NOOP marks them for Qt's translation
+// tools; where Qt is not included it is the identity, as in Qt.
+
+#include <cstddef>
+#include <iterator>
+#include <string>
+
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(scope, x) x
+#endif
+
+enum class TextId : int {
+    none = -1, // no text (a command without a menu item)
+
+    // The application and its document type.
+    appTitle,
+    untitled,
+    ready,
+    documentType,
+    filterName,
+    allFilesFilter,
+    errorTitle,
+
+    // Messages about documents.
+    askToSave,
+    fileChanged,
+    saveCopy,
+    saveCopyNote,
+    failedToCreateDoc,
+    unexpectedFormat,
+    diskFull,
+    failedToOpen,
+    failedToSave,
+    notRegularFile,
+    unexpectedEndOfFile,
+    inputOutputError,
+    strongNeedsPassword,
+    stringTooLong,
+
+    // The credentials.
+    invalidCredentials,
+    passwordMismatch,
+    rememberPassword,
+    enterPassword,
+    labelUsername,
+    labelPassword,
+    labelVerify,
+    defaultPasswordCaption,
+    defaultPasswordHint,
+
+    // The login window and login mode.
+    loginCaption,
+    loggedInAs,
+    logout,
+    lockNotWatched,
+    loginCouldNotStart,
+    loginLimitsNotSet,
+
+    // Buttons of the dialogs.
+    ok,
+    cancel,
+
+    // The About box.
+    aboutCaption,
+    aboutVersion,
+    aboutIcon,
+
+    // Menus.
+    menuFile,
+    menuEdit,
+    menuSearch,
+    menuSecurity,
+    menuView,
+    menuHelp,
+    recentFile,
+
+    // Menu items.
+    itemNew,
+    itemOpen,
+    itemSave,
+    itemSaveAs,
+    itemPrint,
+    itemPrintPreview,
+    itemPrintSetup,
+    itemExit,
+    itemUndo,
+    itemCut,
+    itemCopy,
+    itemPaste,
+    itemSelectAll,
+    itemFind,
+    itemFindNext,
+    itemReplace,
+    itemSetPassword,
+    itemStrongEncryption,
+    itemToolbar,
+    itemStatusBar,
+    itemAbout,
+
+    // Status-bar prompts of the commands.
+    promptNew,
+    promptOpen,
+    promptSave,
+    promptSaveAs,
+    promptPrint,
+    promptPrintPreview,
+    promptPrintSetup,
+    promptRecentFile,
+    promptExit,
+    promptUndo,
+    promptCut,
+    promptCopy,
+    promptPaste,
+    promptSelectAll,
+    promptClear,
+    promptFind,
+    promptFindNext,
+    promptReplace,
+    promptSetPassword,
+    promptStrongEncryption,
+    promptToolbar,
+    promptStatusBar,
+    promptAbout,
+
+    // The main window's bars and text.
+    toolbarTitle,
+    indicatorCaps,
+    indicatorNum,
+    indicatorScroll,
+    statusMessage,
+    editText,
+
+    // The file dialogs.
+    fileOpenTitle,
+    fileSaveAsTitle,
+
+    // Find and Replace.
+    findTitle,
+    replaceTitle,
+    findWhat,
+    replaceWith,
+    matchCase,
+    direction,
+    directionUp,
+    directionDown,
+    findNext,
+    replaceOne,
+    replaceAll,
+
+    // Printing.
+    printingTitle,
+    printingProgress,
+    printFailed,
+    printUnavailable,
+    printPreviewTitle,
+    printSetupTitle,
+
+    count
+};
+
+struct TextEntry {
+    TextId id;
+    const char* pszContext;
+    const char* pszSource; // bytes of the program's code page
+};
+
+// clang-format off
+inline constexpr TextEntry kTextTable[] = {
+    {TextId::appTitle, "Application", QT_TRANSLATE_NOOP("Application", "QUORVANE Windows Application")},
+    {TextId::untitled, "Application", QT_TRANSLATE_NOOP("Application", "Untitled")},
+    {TextId::ready, "Application", QT_TRANSLATE_NOOP("Application", "Ready")},
+    {TextId::documentType, "Application", QT_TRANSLATE_NOOP("Application", "QUORVA Document")},
+    {TextId::filterName, "Application", QT_TRANSLATE_NOOP("Application", "QUORVA Files (*.qvn)")},
+    {TextId::allFilesFilter, "Application", QT_TRANSLATE_NOOP("Application", "All Files (*.*)")},
+    {TextId::errorTitle, "Application", QT_TRANSLATE_NOOP("Application", "Error")},
+
+    {TextId::askToSave, "Document", QT_TRANSLATE_NOOP("Document", "Save Changes to %1?")},
+    {TextId::fileChanged, "Document", QT_TRANSLATE_NOOP("Document", "%1\nThis file has been changed by another program. Replace it?")},
+    {TextId::saveCopy, "Document", QT_TRANSLATE_NOOP("Document", "%1\nA save of this file did not finish, and it may hold part of the new text. Put back its earlier content from %2?")},
+    {TextId::saveCopyNote, "Document", QT_TRANSLATE_NOOP("Document", "A save that did not finish kept the file's earlier content in %1.")},
+    {TextId::failedToCreateDoc, "Document", QT_TRANSLATE_NOOP("Document", "Failed to create empty document.")},
+    {TextId::unexpectedFormat, "Document", QT_TRANSLATE_NOOP("Document", "Unexpected file format.")},
+    {TextId::diskFull, "Document", QT_TRANSLATE_NOOP("Document", "Destination disk drive is full.")},
+    {TextId::failedToOpen, "Document", QT_TRANSLATE_NOOP("Document", "Failed to open document.")},
+    {TextId::failedToSave, "Document", QT_TRANSLATE_NOOP("Document", "Failed to save document.")},
+    {TextId::notRegularFile, "Document", QT_TRANSLATE_NOOP("Document", "not a regular file")},
+    {TextId::unexpectedEndOfFile, "Document", QT_TRANSLATE_NOOP("Document", "unexpected end of file")},
+    {TextId::inputOutputError, "Document", QT_TRANSLATE_NOOP("Document", "input/output error")},
+    {TextId::strongNeedsPassword, "Document", QT_TRANSLATE_NOOP("Document", "A document with strong encryption needs a password; it was not saved.")},
+    {TextId::stringTooLong, "Document", QT_TRANSLATE_NOOP("Document", "Please enter no more than %1 characters.")},
+
+    {TextId::invalidCredentials, "Credentials", QT_TRANSLATE_NOOP("Credentials", "Invalid username and/or password.")},
+    {TextId::passwordMismatch, "Credentials", QT_TRANSLATE_NOOP("Credentials", "Password does not match the verification.")},
+    {TextId::rememberPassword, "Credentials", QT_TRANSLATE_NOOP("Credentials", "Make sure that you remember the password! After the file is saved it can not be decrypted without the correct password.")},
+    {TextId::enterPassword, "Credentials", QT_TRANSLATE_NOOP("Credentials", "Enter password")},
+    {TextId::labelUsername, "Credentials", QT_TRANSLATE_NOOP("Credentials", "Username:")},
+    {TextId::labelPassword, "Credentials", QT_TRANSLATE_NOOP("Credentials", "Password:")},
+    {TextId::labelVerify, "Credentials", QT_TRANSLATE_NOOP("Credentials", "Verify:")},
+    {TextId::defaultPasswordCaption, "Credentials", QT_TRANSLATE_NOOP("Credentials", "Default decryprion pasword")},
+    {TextId::defaultPasswordHint, "Credentials", QT_TRANSLATE_NOOP("Credentials", "This password will be tried every time you open a Quorvane file. Upon failure you will be asked for alternative password.")},
+
+    {TextId::loginCaption, "Login", QT_TRANSLATE_NOOP("Login", "Quorvane Login")},
+    {TextId::loggedInAs, "Login", QT_TRANSLATE_NOOP("Login", "You are currently logged in as:")},
+    {TextId::logout, "Login", QT_TRANSLATE_NOOP("Login", "Logout")},
+    {TextId::lockNotWatched, "Login", QT_TRANSLATE_NOOP("Login", "No session bus and no logind to watch: the login will not end when the session locks.")},
+    {TextId::loginCouldNotStart, "Login", QT_TRANSLATE_NOOP("Login", "Login mode could not start: %1.")},
+    {TextId::loginLimitsNotSet, "Login", QT_TRANSLATE_NOOP("Login", "Login mode could not start: the login's time limits could not be set.")},
+
+    {TextId::ok, "Dialog", QT_TRANSLATE_NOOP("Dialog", "OK")},
+    {TextId::cancel, "Dialog", QT_TRANSLATE_NOOP("Dialog", "Cancel")},
+
+    {TextId::aboutCaption, "About", QT_TRANSLATE_NOOP("About", "About QUORVANE")},
+    {TextId::aboutVersion, "About", QT_TRANSLATE_NOOP("About", "QUORVANE Version 1.0")},
+    {TextId::aboutIcon, "About", QT_TRANSLATE_NOOP("About", "QUORVANE")},
+
+    {TextId::menuFile, "Menu", QT_TRANSLATE_NOOP("Menu", "&File")},
+    {TextId::menuEdit, "Menu", QT_TRANSLATE_NOOP("Menu", "&Edit")},
+    {TextId::menuSearch, "Menu", QT_TRANSLATE_NOOP("Menu", "&Search")},
+    {TextId::menuSecurity, "Menu", QT_TRANSLATE_NOOP("Menu", "Se&curity")},
+    {TextId::menuView, "Menu", QT_TRANSLATE_NOOP("Menu", "&View")},
+    {TextId::menuHelp, "Menu", QT_TRANSLATE_NOOP("Menu", "&Help")},
+    {TextId::recentFile, "Menu", QT_TRANSLATE_NOOP("Menu", "Recent File")},
+
+    {TextId::itemNew, "Menu", QT_TRANSLATE_NOOP("Menu", "&New\tCtrl+N")},
+    {TextId::itemOpen, "Menu", QT_TRANSLATE_NOOP("Menu", "&Open...\tCtrl+O")},
+    {TextId::itemSave, "Menu", QT_TRANSLATE_NOOP("Menu", "&Save\tCtrl+S")},
+    {TextId::itemSaveAs, "Menu", QT_TRANSLATE_NOOP("Menu", "Save &As...")},
+    {TextId::itemPrint, "Menu", QT_TRANSLATE_NOOP("Menu", "&Print...\tCtrl+P")},
+    {TextId::itemPrintPreview, "Menu", QT_TRANSLATE_NOOP("Menu", "Print Pre&view")},
+    {TextId::itemPrintSetup, "Menu", QT_TRANSLATE_NOOP("Menu", "P&rint Setup...")},
+    {TextId::itemExit, "Menu", QT_TRANSLATE_NOOP("Menu", "E&xit")},
+    {TextId::itemUndo, "Menu", QT_TRANSLATE_NOOP("Menu", "&Undo\tCtrl+Z")},
+    {TextId::itemCut, "Menu", QT_TRANSLATE_NOOP("Menu", "Cu&t\tCtrl+X")},
+    {TextId::itemCopy, "Menu", QT_TRANSLATE_NOOP("Menu", "&Copy\tCtrl+C")},
+    {TextId::itemPaste, "Menu", QT_TRANSLATE_NOOP("Menu", "&Paste\tCtrl+V")},
+    {TextId::itemSelectAll, "Menu", QT_TRANSLATE_NOOP("Menu", "Select &All")},
+    {TextId::itemFind, "Menu", QT_TRANSLATE_NOOP("Menu", "&Find...")},
+    {TextId::itemFindNext, "Menu", QT_TRANSLATE_NOOP("Menu", "Find &Next\tF3")},
+    {TextId::itemReplace, "Menu", QT_TRANSLATE_NOOP("Menu", "&Replace...")},
+    {TextId::itemSetPassword, "Menu", QT_TRANSLATE_NOOP("Menu", "Set &Password...")},
+    {TextId::itemStrongEncryption, "Menu", QT_TRANSLATE_NOOP("Menu", "&Strong Encryption")},
+    {TextId::itemToolbar, "Menu", QT_TRANSLATE_NOOP("Menu", "&Toolbar")},
+    {TextId::itemStatusBar, "Menu", QT_TRANSLATE_NOOP("Menu", "&Status Bar")},
+    {TextId::itemAbout, "Menu", QT_TRANSLATE_NOOP("Menu", "&About QUORVANE...")},
+
+    {TextId::promptNew, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Create a new document")},
+    {TextId::promptOpen, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Open an existing document")},
+    {TextId::promptSave, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Save the active document")},
+    {TextId::promptSaveAs, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Save the active document with a new name")},
+    {TextId::promptPrint, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Print the active document")},
+    {TextId::promptPrintPreview, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Display full pages")},
+    {TextId::promptPrintSetup, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Change the printer and printing options")},
+    {TextId::promptRecentFile, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Open this document")},
+    {TextId::promptExit, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Quit the application; prompts to save documents")},
+    {TextId::promptUndo, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Undo the last action")},
+    {TextId::promptCut, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Cut the selection and put it on the Clipboard")},
+    {TextId::promptCopy, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Copy the selection and put it on the Clipboard")},
+    {TextId::promptPaste, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Insert Clipboard contents")},
+    {TextId::promptSelectAll, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Select the entire document")},
+    {TextId::promptClear, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Erase the selection")},
+    {TextId::promptFind, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Find the specified text")},
+    {TextId::promptFindNext, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Repeat the last action")},
+    {TextId::promptReplace, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Replace specific text with different text")},
+    {TextId::promptSetPassword, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Select password")},
+    {TextId::promptStrongEncryption, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Encipher with a strong cipher; such files open only in this version or later")},
+    {TextId::promptToolbar, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Show or hide the toolbar")},
+    {TextId::promptStatusBar, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Show or hide the status bar")},
+    {TextId::promptAbout, "Prompt", QT_TRANSLATE_NOOP("Prompt", "Display program information, version number and copyright")},
+
+    {TextId::toolbarTitle, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Toolbar")},
+    {TextId::indicatorCaps, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "CAP")},
+    {TextId::indicatorNum, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "NUM")},
+    {TextId::indicatorScroll, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "SCRL")},
+    {TextId::statusMessage, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Message")},
+    {TextId::editText, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Text")},
+
+    {TextId::fileOpenTitle, "FileDialog", QT_TRANSLATE_NOOP("FileDialog", "File Open")},
+    {TextId::fileSaveAsTitle, "FileDialog", QT_TRANSLATE_NOOP("FileDialog", "File Save As")},
+
+    {TextId::findTitle, "FindReplace", QT_TRANSLATE_NOOP("FindReplace", "Find")},
+    {TextId::replaceTitle, "FindReplace", QT_TRANSLATE_NOOP("FindReplace", "Replace")},
+    {TextId::findWhat, "FindReplace", QT_TRANSLATE_NOOP("FindReplace", "Fi&nd what:")},
+    {TextId::replaceWith, "FindReplace", QT_TRANSLATE_NOOP("FindReplace", "Re&place with:")},
+    {TextId::matchCase, "FindReplace", QT_TRANSLATE_NOOP("FindReplace", "Match &case")},
+    {TextId::direction, "FindReplace", QT_TRANSLATE_NOOP("FindReplace", "Direction")},
+    {TextId::directionUp, "FindReplace", QT_TRANSLATE_NOOP("FindReplace", "&Up")},
+    {TextId::directionDown, "FindReplace", QT_TRANSLATE_NOOP("FindReplace", "&Down")},
+    {TextId::findNext, "FindReplace", QT_TRANSLATE_NOOP("FindReplace", "&Find Next")},
+    {TextId::replaceOne, "FindReplace", QT_TRANSLATE_NOOP("FindReplace", "&Replace")},
+    {TextId::replaceAll, "FindReplace", QT_TRANSLATE_NOOP("FindReplace", "Replace &All")},
+
+    {TextId::printingTitle, "Printing", QT_TRANSLATE_NOOP("Printing", "Printing")},
+    {TextId::printingProgress, "Printing", QT_TRANSLATE_NOOP("Printing", "Printing %1\non %2\nNow printing page %3 of %4")},
+    {TextId::printFailed, "Printing", QT_TRANSLATE_NOOP("Printing", "The document could not be printed.")},
+    {TextId::printUnavailable, "Printing", QT_TRANSLATE_NOOP("Printing", "Printing is not available: %1.")},
+    {TextId::printPreviewTitle, "Printing", QT_TRANSLATE_NOOP("Printing", "Print Preview")},
+    {TextId::printSetupTitle, "Printing", QT_TRANSLATE_NOOP("Printing", "Print Setup")},
+};
+// clang-format on
+
+static_assert(std::size(kTextTable) == static_cast<std::size_t>(TextId::count),
+              "every text id has its row");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < std::size(kTextTable); ++i)
+            if (static_cast<std::size_t>(kTextTable[i].id) != i)
+                return false;
+        return true;
+    }(),
+    "the rows are in the order of their ids");
+
+// A text in a table of the program (a dialog template, the command table):
+// a row of the text table, shown translated, or bytes of the program's code
+// page shown as they are (a field's empty text, a test's own dialog), or
+// nothing.
+struct TextRef {
+    constexpr TextRef(TextId textId) : id(textId) {}
+    constexpr TextRef(const char* pszText) : pszBytes(pszText) {}
+    constexpr bool IsEmpty() const { return id == TextId::none && !pszBytes; }
+    TextId id = TextId::none;
+    const char* pszBytes = nullptr;
+};
+
+// The row of `id` (not TextId::none).
+constexpr const TextEntry& TextOf(TextId id) {
+    return kTextTable[static_cast<std::size_t>(id)];
+}
+
+// The system's own text of `id`, untranslated.
+constexpr const char* SourceText(TextId id) {
+    return TextOf(id).pszSource;
+}
+
+// The text of `id` as shown: translated by the hook the program installed
+// (the editor's follows the user's locale), else the system's own text.
+// UTF-8.
+std::string Text(TextId id);
+
+// Installs the translation used by Text; nullptr restores the source texts.
+using TextTranslator = std::string (*)(TextId id);
+void SetTextTranslator(TextTranslator translator);
+
+// "%1" in `pattern` replaced by `arg`.
+std::string FormatText(std::string pattern, const std::string& arg);
