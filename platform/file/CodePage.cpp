@@ -16,6 +16,10 @@ constexpr std::array<char32_t, 32> kHigh = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+constexpr char32_t kBad = kMalformedUtf8;
+
+} // namespace
+
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -33,10 +37,6 @@ void AppendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-constexpr char32_t kBad = kMalformedUtf8;
-
-} // namespace
 
 char32_t NextUtf8Character(std::string_view s, std::size_t& i) {
     auto b0 = static_cast<unsigned char>(s[i++]);

@@ -25,6 +25,9 @@ std::optional<unsigned char> FromUnicode(char32_t c);
 inline constexpr char32_t kMalformedUtf8 = 0xFFFFFFFF;
 char32_t NextUtf8Character(std::string_view s, std::size_t& i);
 
+// Appends the UTF-8 form of character c (at most U+10FFFF).
+void AppendUtf8(std::string& out, char32_t c);
+
 // Byte string to UTF-8.
 std::string Utf8FromBytes(std::string_view bytes);
 

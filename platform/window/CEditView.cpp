@@ -6,7 +6,6 @@
 #include "platform/window/AfxRes.h"
 #include "platform/window/CDocument.h"
 #include "platform/window/CFrameWnd.h"
-#include "platform/window/EditText.h"
 #include "platform/window/MessageBeep.h"
 
 #include <QAction>
@@ -22,18 +21,96 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QTimer>
 #include <algorithm>
 #include <limits>
 #include <map>
 #include <vector>
 
-const char* const CEditView::kByteMimeType = "application/x-quorvane-bytes";
-const char* const CEditView::kSecretHintMimeType = "x-kde-passwordManagerHint";
+namespace {
 
-CEditView::CEditView() : m_nLimitText(kMaxTextLength) {
+// The property of a marked character's format: the character it stands for.
+constexpr int kStandsForProperty = QTextFormat::UserProperty + 0x51;
+
+QTextCharFormat MarkFormat(char32_t c) {
+    QTextCharFormat format;
+    format.setProperty(kStandsForProperty, static_cast<int>(c));
+    return format;
+}
+
+std::u16string_view View16(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+QString FromShown(std::u16string_view shown) {
+    return QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
+}
+
+// Calls onShown(text) for each run of unmarked shown text and
+// onMark(c, count) for each run of marked characters from `from` to `to` in
+// `block` (positions of the document). A character in a marked fragment
+// that is not the mark's own shown form (one typed beside it that took its
+// format) counts as unmarked.
+template <class OnShown, class OnMark>
+void VisitBlock(const QTextBlock& block, int from, int to, OnShown onShown, OnMark onMark) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int nStart = std::max(from, fragment.position());
+        const int nEnd = std::min(to, fragment.position() + fragment.length());
+        if (nStart >= nEnd)
+            continue;
+        const QString text = fragment.text().mid(nStart - fragment.position(), nEnd - nStart);
+        const QVariant mark = fragment.charFormat().property(kStandsForProperty);
+        if (!mark.isValid()) {
+            onShown(View16(text));
+            continue;
+        }
+        const auto c = static_cast<char32_t>(mark.toInt());
+        const char16_t shown = CTextModel::ShownOfMarked(c);
+        std::u16string_view all = View16(text);
+        for (std::size_t i = 0; i < all.size();) {
+            std::size_t j = i;
+            while (j < all.size() && all[j] == shown)
+                ++j;
+            if (j > i)
+                onMark(c, j - i);
+            i = j;
+            while (j < all.size() && all[j] != shown)
+                ++j;
+            if (j > i)
+                onShown(all.substr(i, j - i));
+            i = j;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The byte count of a block of UTF-8 text, a part of the text's tally, which
+// it leaves when the block goes.
+class CBlockBytes : public QTextBlockUserData {
+public:
+    explicit CBlockBytes(std::shared_ptr<std::size_t> pTally) : m_pTally(std::move(pTally)) {}
+    ~CBlockBytes() override { *m_pTally -= m_nBytes; }
+    void Set(std::size_t nBytes) {
+        *m_pTally = *m_pTally - m_nBytes + nBytes;
+        m_nBytes = nBytes;
+    }
+    const std::size_t* Tally() const { return m_pTally.get(); }
+
+private:
+    std::shared_ptr<std::size_t> m_pTally;
+    std::size_t m_nBytes = 0;
+};
+
+} // namespace
+
+CEditView::CEditView() {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setWordWrapMode(QTextOption::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -45,20 +122,11 @@ CEditView::CEditView() : m_nLimitText(kMaxTextLength) {
     ApplyTabStops();
     KeepSelectionVisible();
     connect(document(), &QTextDocument::contentsChange, this, &CEditView::OnContentsChange);
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-        m_nClipboardHasText = -1;
-        InvalidateCmdUI();
-    });
+    m_pClipboard = new CEditClipboard(this, [this] { InvalidateCmdUI(); });
     // What the enable rules look at; each signal comes only when its answer
     // flips, so a typed key changes nothing here.
     connect(this, &QPlainTextEdit::copyAvailable, this, &CEditView::InvalidateCmdUI);
     connect(this, &QPlainTextEdit::undoAvailable, this, &CEditView::InvalidateCmdUI);
-    m_pClearTimer = new QTimer(this);
-    m_pClearTimer->setSingleShot(true);
-    connect(m_pClearTimer, &QTimer::timeout, this, &CEditView::ClearSecretCopy);
-    // At exit the platform may hand what the program owns on the clipboard
-    // to a clipboard manager: a secret copy is taken off first.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &CEditView::ClearSecretCopy);
 
     MapCommand(ID_EDIT_UNDO, &CEditView::OnEditUndo);
     MapCommand(ID_EDIT_CUT, &CEditView::OnEditCut);
@@ -79,13 +147,6 @@ CEditView::CEditView() : m_nLimitText(kMaxTextLength) {
 CEditView::~CEditView() {
     // Signals from the dying document must not reach a half-destroyed view.
     disconnect(document(), nullptr, this, nullptr);
-    if (QCoreApplication::instance())
-        ClearSecretCopy();
-}
-
-void CEditView::SetClipboardClearSeconds(int nSeconds) {
-    // QTimer counts milliseconds in an int.
-    m_nClipboardClearSeconds = std::clamp(nSeconds, 0, std::numeric_limits<int>::max() / 1000);
 }
 
 bool CEditView::IsSecretCopy() const {
@@ -95,48 +156,131 @@ bool CEditView::IsSecretCopy() const {
 
 void CEditView::CopySelectionToClipboard() {
     QMimeData* pData = createMimeDataFromSelection();
-    const bool bSecret = IsSecretCopy();
-    QApplication::clipboard()->setMimeData(pData);
-    if (bSecret && m_nClipboardClearSeconds > 0) {
-        m_pSecretCopy = pData;
-        m_pClearTimer->start(m_nClipboardClearSeconds * 1000);
-    } else {
-        m_pSecretCopy = nullptr;
-        m_pClearTimer->stop();
-    }
-}
-
-void CEditView::ClearSecretCopy() {
-    m_pClearTimer->stop();
-    if (!m_pSecretCopy)
-        return;
-    QClipboard* pClipboard = QApplication::clipboard();
-    // The clipboard hands back its own data while this program owns it; once
-    // another program has taken it over, it answers with that one's.
-    if (pClipboard->mimeData() == m_pSecretCopy.data())
-        pClipboard->clear();
-    m_pSecretCopy = nullptr;
+    m_pClipboard->Put(pData, IsSecretCopy());
 }
 
 std::string CEditView::GetBytes() const {
-    // toRawText, not toPlainText: the latter turns U+00A0 into a space. Its
-    // paragraph separators are the line breaks.
-    return edittext::BytesFromDisplay(document()->toRawText());
+    if (m_model.GetAlphabet() == ETextAlphabet::codePage) {
+        // toRawText, not toPlainText: the latter turns U+00A0 into a space.
+        // Its paragraph separators are the line breaks. Code-page text has
+        // no marks.
+        std::string bytes;
+        const QString text = document()->toRawText();
+        bytes.reserve(static_cast<std::size_t>(text.size()));
+        m_model.AppendBytesOfShown(View16(text), bytes);
+        return bytes;
+    }
+    return BytesOfRange(0, document()->characterCount() - 1);
+}
+
+std::string CEditView::BytesOfRange(int from, int to) const {
+    std::string bytes;
+    const QTextDocument* pDoc = document();
+    for (QTextBlock block = pDoc->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        VisitBlock(
+            block, from, to,
+            [&](std::u16string_view shown) { m_model.AppendBytesOfShown(shown, bytes); },
+            [&](char32_t c, std::size_t n) { m_model.AppendBytesOfMark(c, n, bytes); });
+        const int nBreak = block.position() + block.length() - 1;
+        if (nBreak >= from && nBreak < to && block.next().isValid())
+            bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::size_t CEditView::ByteLengthOfRange(int from, int to) const {
+    std::size_t n = 0;
+    const QTextDocument* pDoc = document();
+    for (QTextBlock block = pDoc->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        VisitBlock(
+            block, from, to,
+            [&](std::u16string_view shown) { n += m_model.ByteLengthOfShown(shown); },
+            [&](char32_t c, std::size_t nCount) { n += nCount * m_model.ByteLengthOfMark(c); });
+        const int nBreak = block.position() + block.length() - 1;
+        if (nBreak >= from && nBreak < to && block.next().isValid())
+            n += 2;
+    }
+    return n;
+}
+
+void CEditView::CountBlocks(int position, int end) {
+    if (m_model.GetAlphabet() != ETextAlphabet::utf8 || !m_pTally)
+        return;
+    for (QTextBlock block = document()->findBlock(position); block.isValid();
+         block = block.next()) {
+        const int nStart = block.position();
+        const int nEnd = nStart + block.length() - 1;
+        auto* pData = static_cast<CBlockBytes*>(block.userData());
+        if (!pData || pData->Tally() != m_pTally.get()) {
+            pData = new CBlockBytes(m_pTally);
+            block.setUserData(pData); // deletes what it held
+        }
+        pData->Set(ByteLengthOfRange(nStart, nEnd));
+        if (nEnd >= end)
+            break;
+    }
+}
+
+void CEditView::CountAllBlocks() {
+    m_pTally =
+        m_model.GetAlphabet() == ETextAlphabet::utf8 ? std::make_shared<std::size_t>(0) : nullptr;
+    CountBlocks(0, document()->characterCount());
 }
 
 void CEditView::SetBytes(std::string_view bytes) {
     m_bSilent = true;
-    setPlainText(edittext::DisplayFromBytes(bytes));
+    const CTextModel::CShown shown = m_model.ShownFromBytes(bytes);
+    // A new tally: the old blocks take their counts from the old one as they go.
+    m_pTally =
+        m_model.GetAlphabet() == ETextAlphabet::utf8 ? std::make_shared<std::size_t>(0) : nullptr;
+    setPlainText(FromShown(shown.strText));
+    if (!shown.marks.empty()) {
+        QTextDocument* pDoc = document();
+        pDoc->setUndoRedoEnabled(false);
+        QTextCursor cursor(pDoc);
+        for (const CTextModel::CMark& mark : shown.marks) {
+            cursor.setPosition(static_cast<int>(mark.nAt));
+            cursor.setPosition(static_cast<int>(mark.nAt + mark.nLength), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(MarkFormat(mark.cStandsFor));
+        }
+        pDoc->setUndoRedoEnabled(true);
+    }
     m_bSilent = false;
     moveCursor(QTextCursor::Start);
 }
 
+bool CEditView::SetTextAlphabet(ETextAlphabet alphabet, CCodePageFit* pFit) {
+    if (alphabet == m_model.GetAlphabet())
+        return true;
+    if (alphabet == ETextAlphabet::codePage) {
+        // The characters a code-page text can hold are shown alike in both
+        // alphabets and never marked: the shown text stays as it is.
+        const CCodePageFit fit = CodePageFit(GetBytes());
+        if (!fit.Fits()) {
+            if (pFit)
+                *pFit = fit;
+            return false;
+        }
+        m_model.SetAlphabet(alphabet);
+        document()->clearUndoRedoStacks();
+    } else {
+        m_model.SetAlphabet(alphabet);
+    }
+    CountAllBlocks();
+    InvalidateCmdUI();
+    return true;
+}
+
 std::size_t CEditView::GetByteLength() const {
+    const QTextDocument* pDoc = document();
+    auto breaks = static_cast<std::size_t>(pDoc->blockCount() - 1);
+    if (m_pTally)
+        return *m_pTally + 2 * breaks;
     // Every character shown stands for one byte and every paragraph break for
     // two; characterCount() counts each break once and one final one.
-    const QTextDocument* pDoc = document();
     auto chars = static_cast<std::size_t>(pDoc->characterCount() - 1);
-    auto breaks = static_cast<std::size_t>(pDoc->blockCount() - 1);
     return chars + breaks;
 }
 
@@ -145,18 +289,47 @@ std::size_t CEditView::SelectionByteLength(const QTextCursor& cursor) const {
         return 0;
     int start = cursor.selectionStart();
     int end = cursor.selectionEnd();
+    if (m_pTally)
+        return ByteLengthOfRange(start, end);
     int breaks =
         document()->findBlock(end).blockNumber() - document()->findBlock(start).blockNumber();
     return static_cast<std::size_t>(end - start) + static_cast<std::size_t>(breaks);
 }
 
 std::string CEditView::GetSelectedBytes() const {
-    return edittext::BytesFromDisplay(textCursor().selectedText());
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return {};
+    return BytesOfRange(cursor.selectionStart(), cursor.selectionEnd());
 }
 
 bool CEditView::Fits(std::size_t nNewBytes) const {
     std::size_t kept = GetByteLength() - SelectionByteLength(textCursor());
-    return kept + nNewBytes <= m_nLimitText;
+    return m_model.Fits(kept, nNewBytes);
+}
+
+void CEditView::InsertShown(QTextCursor& cursor, std::string_view bytes) {
+    const CTextModel::CShown shown = m_model.ShownFromBytes(bytes);
+    // Always with a format of its own: the cursor's would be the one of the
+    // character before it, a mark perhaps.
+    if (shown.marks.empty()) {
+        cursor.insertText(FromShown(shown.strText), QTextCharFormat());
+        return;
+    }
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    std::size_t nAt = 0;
+    const std::u16string_view all = shown.strText;
+    for (const CTextModel::CMark& mark : shown.marks) {
+        if (mark.nAt > nAt)
+            cursor.insertText(FromShown(all.substr(nAt, mark.nAt - nAt)), QTextCharFormat());
+        cursor.insertText(FromShown(all.substr(mark.nAt, mark.nLength)),
+                          MarkFormat(mark.cStandsFor));
+        nAt = mark.nAt + mark.nLength;
+    }
+    if (nAt < all.size())
+        cursor.insertText(FromShown(all.substr(nAt)), QTextCharFormat());
+    cursor.endEditBlock();
 }
 
 bool CEditView::ReplaceSelectionBytes(std::string_view bytes) {
@@ -165,7 +338,7 @@ bool CEditView::ReplaceSelectionBytes(std::string_view bytes) {
         return false;
     }
     QTextCursor cursor = textCursor();
-    cursor.insertText(edittext::DisplayFromBytes(bytes));
+    InsertShown(cursor, bytes);
     setTextCursor(cursor);
     ensureCursorVisible();
     return true;
@@ -173,9 +346,9 @@ bool CEditView::ReplaceSelectionBytes(std::string_view bytes) {
 
 void CEditView::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        StoreTextPayload(ar, GetBytes());
+        StoreTextPayload(ar, GetBytes(), m_model.GetAlphabet());
     } else {
-        std::string text = LoadTextPayload(ar);
+        std::string text = LoadTextPayload(ar, m_model.GetAlphabet());
         SetBytes(text);
     }
 }
@@ -186,15 +359,6 @@ void CEditView::DeleteContents() {
 
 bool CEditView::CanUndo() const {
     return document()->isUndoAvailable();
-}
-
-bool CEditView::ClipboardHasText() const {
-    if (m_nClipboardHasText < 0) {
-        const QMimeData* pData = QApplication::clipboard()->mimeData();
-        m_nClipboardHasText =
-            pData && (pData->hasFormat(QString::fromLatin1(kByteMimeType)) || pData->hasText());
-    }
-    return m_nClipboardHasText != 0;
 }
 
 void CEditView::OnEditUndo() {
@@ -276,7 +440,7 @@ void CEditView::keyPressEvent(QKeyEvent* event) {
             if (!(ch.isPrint() || ch.isSurrogate() || ch == QLatin1Char('\t')))
                 bPrintable = false;
         if (bPrintable) {
-            ReplaceSelectionBytes(edittext::BytesFromOutside(text));
+            ReplaceSelectionBytes(m_model.BytesFromOutside(View16(text)));
             event->accept();
             return;
         }
@@ -337,21 +501,26 @@ void CEditView::inputMethodEvent(QInputMethodEvent* event) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
-    std::string bytes = edittext::BytesFromOutside(event->commitString());
+    // What an input method commits enters as typed text does.
+    const std::string bytes = m_model.BytesFromOutside(View16(event->commitString()));
+    const CTextModel::CShown shown = m_model.ShownFromBytes(bytes);
     QInputMethodEvent converted(event->preeditString(), event->attributes());
-    if (Fits(bytes.size()))
-        converted.setCommitString(edittext::DisplayFromBytes(bytes), event->replacementStart(),
+    const bool bFits = Fits(bytes.size());
+    if (bFits && shown.marks.empty())
+        converted.setCommitString(FromShown(shown.strText), event->replacementStart(),
                                   event->replacementLength());
-    else
+    else if (!bFits)
         MessageBeep();
     QPlainTextEdit::inputMethodEvent(&converted);
+    if (bFits && !shown.marks.empty())
+        ReplaceSelectionBytes(bytes); // characters that need their marks
     event->accept();
 }
 
 bool CEditView::canInsertFromMimeData(const QMimeData* source) const {
     if (CFrameWnd::DropHoldsLocalFiles(source, nullptr))
         return false; // files open, their names are no text to insert
-    return source && (source->hasFormat(QString::fromLatin1(kByteMimeType)) || source->hasText());
+    return CEditClipboard::HoldsText(source);
 }
 
 void CEditView::dragEnterEvent(QDragEnterEvent* event) {
@@ -395,28 +564,13 @@ void CEditView::contextMenuEvent(QContextMenuEvent* event) {
 void CEditView::insertFromMimeData(const QMimeData* source) {
     if (!source || isReadOnly())
         return;
-    std::string bytes;
-    if (source->hasFormat(QString::fromLatin1(kByteMimeType))) {
-        QByteArray raw = source->data(QString::fromLatin1(kByteMimeType));
-        bytes.assign(raw.constData(), static_cast<std::size_t>(raw.size()));
-    } else if (source->hasText()) {
-        bytes = edittext::BytesFromOutside(source->text());
-    } else {
-        return;
-    }
-    ReplaceSelectionBytes(bytes); // refused whole when it does not fit
+    if (const std::optional<std::string> bytes = CEditClipboard::BytesFrom(source, m_model))
+        ReplaceSelectionBytes(*bytes); // refused whole when it does not fit
 }
 
 QMimeData* CEditView::createMimeDataFromSelection() const {
-    auto* pData = new QMimeData;
-    std::string bytes = GetSelectedBytes();
-    pData->setData(QString::fromLatin1(kByteMimeType),
-                   QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    pData->setText(edittext::PlainTextFromBytes(bytes));
     // Also what a drag or the X selection carries.
-    if (IsSecretCopy())
-        pData->setData(QString::fromLatin1(kSecretHintMimeType), QByteArrayLiteral("secret"));
-    return pData;
+    return CEditClipboard::MakeData(GetSelectedBytes(), m_model, IsSecretCopy());
 }
 
 void CEditView::changeEvent(QEvent* event) {
@@ -475,7 +629,9 @@ void CEditView::InvalidateCmdUI() const {
         pFrame->InvalidateCmdUI();
 }
 
-void CEditView::OnContentsChange(int, int charsRemoved, int charsAdded) {
+void CEditView::OnContentsChange(int position, int charsRemoved, int charsAdded) {
+    if (m_pTally)
+        CountBlocks(position, position + charsAdded);
     if (const bool bEmpty = IsEmpty(); bEmpty != m_bWasEmpty) {
         m_bWasEmpty = bEmpty;
         InvalidateCmdUI();

@@ -1,34 +1,29 @@
 #pragma once
 // CEditView: a view that is a multi-line edit field holding the document's
-// text byte for byte (EditText.h tells how bytes are shown).
+// text byte for byte, in the alphabet of the document's format (CTextModel
+// tells how bytes are shown and what text that comes in becomes).
 //
-// The field holds at most GetLimitText() bytes (43008), counting a line break
-// as 2: typing, pasting, dropping and input-method text that would pass it
-// is refused whole, with a beep. Text from outside is converted to the code
-// page as it enters ('?' for what it lacks; every line break one CR LF), so
-// what is shown is always what will be saved. Copy and cut put the raw bytes
-// on the clipboard in a private format beside plain text for other programs,
-// so a paste inside the editor gives back exactly the same bytes.
-//
-// Secret copies: while the document says its text is secret
-// (CDocument::IsContentSecret, asked at each Cut and Copy), what goes on the
-// clipboard also carries kSecretHintMimeType with the value "secret", which
-// clipboard managers honour by keeping no history of it. With
-// SetClipboardClearSeconds(N > 0) the view empties the clipboard N seconds
-// after such a copy, and when the program quits, each time only while the
-// clipboard still holds that very copy: whatever was copied since, here or
-// in another program, stays.
+// The field holds at most GetLimitText() bytes (43008 of code-page text,
+// 16777216 of UTF-8), counting a line break as 2: typing, pasting, dropping
+// and input-method text that would pass it is refused whole, with a beep.
+// Text from outside is converted to the alphabet as it enters (code page:
+// '?' for what it lacks; every line break one CR LF), so what is shown is
+// always what will be saved. The bytes are counted as the text changes, line
+// by line, never by converting the whole text. Copy and cut go through the
+// clipboard policy (CEditClipboard): raw bytes beside plain text, and secret
+// copies marked and emptied while the document says its text is secret
+// (CDocument::IsContentSecret, asked at each Cut and Copy).
 //
 // No word wrap, tab stops every 8 average character widths, the selection
 // kept visible while the field lacks the focus, and every change to the text
 // sets the document's modified flag.
 //
 // Search (CEditViewFind.cpp): Find and Replace open one modeless dialog at a
-// time; the search text, the replacement, the direction and match case carry
-// over from one search to the next for the whole program. Printing
-// (CEditViewPrint.cpp, over the application's printer in the printing
-// module): the text page by page, long lines wrapped at the page's width,
-// with a progress box whose Cancel stops the job.
+// time; the search text, the replacement, the direction and match case are
+// the application's (CWinApp::GetSearchState) and carry over from one search
+// to the next. Printing (CEditViewPrint.cpp, over the application's printer
+// in the printing module): the text page by page, long lines wrapped at the
+// page's width, with a progress box whose Cancel stops the job.
 //
 // Keys: the frame's shortcut keys reach their commands even while the field
 // has the focus, and the field's own bindings for commands the frame does not
@@ -38,27 +33,29 @@
 // Files dragged from a file manager are left to the frame, which opens them;
 // dropped text is inserted under the same capacity rule as typing.
 
+#include "platform/file/CTextModel.h"
 #include "platform/file/TextPayload.h"
+#include "platform/window/CEditClipboard.h"
+#include "platform/window/CSearchState.h"
 #include "platform/window/CView.h"
 
 #include <QPlainTextEdit>
-#include <QPointer>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
-class CFindReplaceDialog;
 class QPaintDevice;
 class QMimeData;
-class QTimer;
+class QTextCursor;
 struct PrintText;
 
 class CEditView : public QPlainTextEdit, public CView, public ITextPayload {
     Q_OBJECT
 public:
-    // The clipboard format that carries the raw bytes.
-    static const char* const kByteMimeType;
-    // The format that asks clipboard managers to keep no history of a copy.
-    static const char* const kSecretHintMimeType;
+    // The clipboard formats (CEditClipboard).
+    static constexpr const char* kByteMimeType = CEditClipboard::kByteMimeType;
+    static constexpr const char* kSecretHintMimeType = CEditClipboard::kSecretHintMimeType;
 
     CEditView();
     ~CEditView() override;
@@ -79,34 +76,34 @@ public:
     // otherwise beeps and changes nothing. Returns whether it inserted.
     bool ReplaceSelectionBytes(std::string_view bytes);
 
-    std::size_t GetLimitText() const { return m_nLimitText; }
+    std::size_t GetLimitText() const { return m_model.GetCapacity(); }
+    const CTextModel& GetTextModel() const { return m_model; }
 
     // Seconds after a secret copy until the clipboard is emptied; 0 (the
     // default, and what a negative value means) never empties it.
-    void SetClipboardClearSeconds(int nSeconds);
-    int GetClipboardClearSeconds() const { return m_nClipboardClearSeconds; }
+    void SetClipboardClearSeconds(int nSeconds) { m_pClipboard->SetClearSeconds(nSeconds); }
+    int GetClipboardClearSeconds() const { return m_pClipboard->GetClearSeconds(); }
 
     // The text payload of the document file (StoreTextPayload /
-    // LoadTextPayload): a failed read leaves the text as it was.
+    // LoadTextPayload) in the text's alphabet: a failed read leaves the text
+    // as it was.
     void Serialize(CArchive& ar) override;
+
+    // The text's alphabet. Into UTF-8 the characters stay as they are (and
+    // the undo history with them); into the code page only when every
+    // character has its byte and the bytes fit 43008, which clears the undo
+    // history, so that no undo brings back what the code page lacks.
+    ETextAlphabet GetTextAlphabet() const override { return m_model.GetAlphabet(); }
+    bool SetTextAlphabet(ETextAlphabet alphabet, CCodePageFit* pFit = nullptr) override;
 
     // Empties the text (File New).
     void DeleteContents() override;
 
-    // The search all edit views share: what the last Find or Replace asked
-    // for. Before the first search: nothing entered, direction up, match
-    // case off.
-    struct FindState {
-        QString strFind;                   // as typed in the dialog
-        QString strReplace;                // as typed in the dialog
-        bool bCase = false;                // match case
-        bool bNext = false;                // search down
-        bool bEntered = false;             // a search text was entered in a dialog
-        QPointer<CFindReplaceDialog> pDlg; // the open dialog, at most one
-    };
-    static FindState& GetFindState();
+    // The search this view uses: the application's, or without an
+    // application one of its own.
+    CSearchState& GetSearchState() const;
 
-    // Looks for `strFind` (text as typed: characters of the code page) from
+    // Looks for `strFind` (text as typed: characters of the alphabet) from
     // the selection, down (bNext) or up, without wrapping around. Found: the
     // match is selected and shown; not found: the standard beep and nothing
     // changes. Returns whether it found.
@@ -130,7 +127,7 @@ public:
     // Enable rules of the edit commands.
     bool CanUndo() const;
     bool HasSelection() const { return textCursor().hasSelection(); }
-    bool ClipboardHasText() const;
+    bool ClipboardHasText() const { return m_pClipboard->HasText(); }
     bool IsEmpty() const { return GetByteLength() == 0; }
 
 protected:
@@ -174,16 +171,28 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
 
 private:
-    // Puts the selection on the clipboard (Cut and Copy); a secret copy is
-    // marked and remembered for emptying.
+    // Puts the selection on the clipboard (Cut and Copy).
     void CopySelectionToClipboard();
-    // Empties the clipboard while it still holds the remembered secret copy.
-    void ClearSecretCopy();
     bool IsSecretCopy() const;
 
+    // The bytes that the text from `from` to `to` (positions) stands for,
+    // and their number, read block by block.
+    std::string BytesOfRange(int from, int to) const;
+    std::size_t ByteLengthOfRange(int from, int to) const;
     // Bytes the selection of `cursor` stands for.
     std::size_t SelectionByteLength(const QTextCursor& cursor) const;
     bool Fits(std::size_t nNewBytes) const;
+    // Shown text of `bytes` into the text at `cursor`, replacing its
+    // selection, with the marks it needs (CTextModel).
+    void InsertShown(QTextCursor& cursor, std::string_view bytes);
+    // The shown text of a dialog field; nothing when the code page lacks one
+    // of its characters, so that no text can contain it.
+    std::optional<QString> ShownFromField(const QString& text) const;
+    std::size_t ByteLengthOfShown(const QString& shown) const;
+    // Counts the bytes of the blocks from the one at `position` to the one
+    // at `end` again (UTF-8 text).
+    void CountBlocks(int position, int end);
+    void CountAllBlocks();
     void ApplyTabStops();
     void KeepSelectionVisible();
     void OnContentsChange(int position, int charsRemoved, int charsAdded);
@@ -196,16 +205,13 @@ private:
     // field's bindings for a command the frame does not carry.
     bool IsCommandKey(const QKeyEvent* event) const;
 
-    std::size_t m_nLimitText;
+    CTextModel m_model;
+    // The bytes of UTF-8 text, kept per block as the text changes (each
+    // block's count leaves the sum when the block goes).
+    std::shared_ptr<std::size_t> m_pTally;
+    CEditClipboard* m_pClipboard = nullptr;
+    // Without an application the view keeps its own search.
+    mutable std::unique_ptr<CSearchState> m_pOwnSearch;
     bool m_bSilent = false;
     bool m_bWasEmpty = true; // whether the text was empty at the last change
-    // Whether the clipboard holds text, kept up to date from the clipboard's
-    // change signal: asking the clipboard itself is a round trip to the
-    // display server, too slow for every idle update.
-    mutable int m_nClipboardHasText = -1; // -1: not known yet
-    int m_nClipboardClearSeconds = 0;
-    // The last secret copy while it is on the clipboard: the clipboard
-    // deletes it when anything else takes its place.
-    QPointer<QMimeData> m_pSecretCopy;
-    QTimer* m_pClearTimer = nullptr;
 };

@@ -5,34 +5,17 @@
 
 #include "platform/window/CFindReplaceDialog.h"
 #include "platform/window/CFrameWnd.h"
-#include "platform/window/EditText.h"
+#include "platform/window/CWinApp.h"
 #include "platform/window/MessageBeep.h"
 #include "platform/window/QtCodePage.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
-
-// The text of a dialog field as the view shows it. Nothing when the field
-// holds a character the code page lacks: no text can contain it.
-std::optional<QString> DisplayFromField(const QString& text) {
-    std::optional<std::string> bytes = codepage::FromQString(text);
-    if (!bytes)
-        return std::nullopt;
-    return edittext::DisplayFromBytes(*bytes);
-}
-
-// Bytes that shown text stands for: one per character, two per line break.
-std::size_t ByteCount(QStringView display) {
-    std::size_t n = static_cast<std::size_t>(display.size());
-    for (QChar ch : display)
-        if (ch == QChar(QChar::ParagraphSeparator))
-            ++n;
-    return n;
-}
 
 Qt::CaseSensitivity Sensitivity(bool bCase) {
     return bCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -40,18 +23,41 @@ Qt::CaseSensitivity Sensitivity(bool bCase) {
 
 } // namespace
 
-CEditView::FindState& CEditView::GetFindState() {
-    static FindState state;
-    return state;
+CSearchState& CEditView::GetSearchState() const {
+    if (CWinApp* pApp = AfxGetApp())
+        return pApp->GetSearchState();
+    if (!m_pOwnSearch)
+        m_pOwnSearch = std::make_unique<CSearchState>();
+    return *m_pOwnSearch;
 }
 
 bool CEditView::HasSearchText() const {
-    const FindState& state = GetFindState();
+    const CSearchState& state = GetSearchState();
     return state.bEntered && !state.strFind.isEmpty();
 }
 
+std::optional<QString> CEditView::ShownFromField(const QString& text) const {
+    std::string bytes;
+    if (m_model.GetAlphabet() == ETextAlphabet::codePage) {
+        std::optional<std::string> exact = codepage::FromQString(text);
+        if (!exact)
+            return std::nullopt;
+        bytes = std::move(*exact);
+    } else {
+        bytes = m_model.BytesFromOutside({reinterpret_cast<const char16_t*>(text.utf16()),
+                                          static_cast<std::size_t>(text.size())});
+    }
+    const CTextModel::CShown shown = m_model.ShownFromBytes(bytes);
+    return QString::fromUtf16(shown.strText.data(), static_cast<qsizetype>(shown.strText.size()));
+}
+
+std::size_t CEditView::ByteLengthOfShown(const QString& shown) const {
+    return m_model.ByteLengthOfShown(
+        {reinterpret_cast<const char16_t*>(shown.utf16()), static_cast<std::size_t>(shown.size())});
+}
+
 bool CEditView::FindText(const QString& strFind, bool bNext, bool bCase) {
-    std::optional<QString> find = DisplayFromField(strFind);
+    std::optional<QString> find = ShownFromField(strFind);
     const QString text = document()->toRawText();
     QTextCursor cursor = textCursor();
     const int nStart = cursor.selectionStart();
@@ -80,9 +86,12 @@ bool CEditView::FindText(const QString& strFind, bool bNext, bool bCase) {
 }
 
 int CEditView::ReplaceAll(const QString& strFind, const QString& strReplace, bool bCase) {
-    std::optional<QString> find = DisplayFromField(strFind);
-    const std::string replaceBytes = edittext::BytesFromOutside(strReplace);
-    const QString replace = edittext::DisplayFromBytes(replaceBytes);
+    std::optional<QString> find = ShownFromField(strFind);
+    const std::string replaceBytes =
+        m_model.BytesFromOutside({reinterpret_cast<const char16_t*>(strReplace.utf16()),
+                                  static_cast<std::size_t>(strReplace.size())});
+    const CTextModel::CShown shownReplace = m_model.ShownFromBytes(replaceBytes);
+    const qsizetype nReplace = static_cast<qsizetype>(shownReplace.strText.size());
     const QString text = document()->toRawText();
     std::vector<qsizetype> matches;
     if (find && !find->isEmpty()) {
@@ -96,11 +105,11 @@ int CEditView::ReplaceAll(const QString& strFind, const QString& strReplace, boo
         return 0;
     }
     // Refused whole when the result would not fit, like a paste.
-    const std::size_t nFindBytes = ByteCount(*find);
+    const std::size_t nFindBytes = ByteLengthOfShown(*find);
     const std::size_t nOld = GetByteLength();
     const std::size_t nNew =
         nOld - matches.size() * nFindBytes + matches.size() * replaceBytes.size();
-    if (nNew > GetLimitText()) {
+    if (!m_model.Fits(0, nNew)) {
         MessageBeep();
         return 0;
     }
@@ -110,13 +119,13 @@ int CEditView::ReplaceAll(const QString& strFind, const QString& strReplace, boo
     for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
         cursor.setPosition(static_cast<int>(*it));
         cursor.setPosition(static_cast<int>(*it + find->size()), QTextCursor::KeepAnchor);
-        cursor.insertText(replace);
+        InsertShown(cursor, replaceBytes);
     }
     cursor.endEditBlock();
     // The caret ends after the last replacement.
-    const qsizetype nDelta = replace.size() - find->size();
+    const qsizetype nDelta = nReplace - find->size();
     const qsizetype nEnd =
-        matches.back() + static_cast<qsizetype>(matches.size() - 1) * nDelta + replace.size();
+        matches.back() + static_cast<qsizetype>(matches.size() - 1) * nDelta + nReplace;
     QTextCursor caret = textCursor();
     caret.setPosition(static_cast<int>(nEnd));
     setTextCursor(caret);
@@ -133,7 +142,7 @@ void CEditView::OnEditReplace() {
 }
 
 void CEditView::OnFindReplace(bool bFindOnly) {
-    FindState& state = GetFindState();
+    CSearchState& state = GetSearchState();
     if (state.pDlg && state.pDlg->isHidden()) {
         // Closed (Cancel, Escape) but not yet deleted: it counts as gone.
         state.pDlg->deleteLater();
@@ -150,11 +159,15 @@ void CEditView::OnFindReplace(bool bFindOnly) {
         state.pDlg = nullptr;
         pOld->close();
     }
-    // The selection when it lies on one line, else the previous search text.
+    // The search text starts as the selection, up to its first line break
+    // (a find field holds one line); without a selection, the previous one.
     QString strFind = state.strFind;
     const QTextCursor cursor = textCursor();
-    if (cursor.hasSelection() && !cursor.selectedText().contains(QChar(QChar::ParagraphSeparator)))
-        strFind = edittext::PlainTextFromBytes(GetSelectedBytes());
+    if (cursor.hasSelection()) {
+        const std::string bytes = GetSelectedBytes();
+        const std::string_view firstLine = std::string_view(bytes).substr(0, bytes.find("\r\n"));
+        strFind = QString::fromStdString(m_model.PlainUtf8FromBytes(firstLine));
+    }
 
     auto* pDlg = new CFindReplaceDialog(bFindOnly, strFind, state.strReplace, state.bCase,
                                         state.bNext, window());
@@ -168,7 +181,7 @@ void CEditView::OnFindReplace(bool bFindOnly) {
 }
 
 void CEditView::AdoptDialogState() {
-    FindState& state = GetFindState();
+    CSearchState& state = GetSearchState();
     if (!state.pDlg)
         return;
     state.strFind = state.pDlg->GetFindString();
@@ -182,20 +195,22 @@ void CEditView::AdoptDialogState() {
 
 void CEditView::OnFindNext() {
     AdoptDialogState();
-    const FindState& state = GetFindState();
+    const CSearchState& state = GetSearchState();
     FindText(state.strFind, state.bNext, state.bCase);
 }
 
 void CEditView::OnReplaceSel() {
     AdoptDialogState();
-    const FindState& state = GetFindState();
+    const CSearchState& state = GetSearchState();
     // The selection is replaced only when it is a match; then the next one
     // is looked for.
-    std::optional<QString> find = DisplayFromField(state.strFind);
+    std::optional<QString> find = ShownFromField(state.strFind);
     const QTextCursor cursor = textCursor();
     if (find && cursor.hasSelection() &&
         QString::compare(cursor.selectedText(), *find, Sensitivity(state.bCase)) == 0) {
-        if (!ReplaceSelectionBytes(edittext::BytesFromOutside(state.strReplace)))
+        if (!ReplaceSelectionBytes(m_model.BytesFromOutside(
+                {reinterpret_cast<const char16_t*>(state.strReplace.utf16()),
+                 static_cast<std::size_t>(state.strReplace.size())})))
             return; // it did not fit: beeped, nothing changed
     }
     FindText(state.strFind, true, state.bCase);
@@ -203,11 +218,11 @@ void CEditView::OnReplaceSel() {
 
 void CEditView::OnReplaceAll() {
     AdoptDialogState();
-    const FindState& state = GetFindState();
+    const CSearchState& state = GetSearchState();
     ReplaceAll(state.strFind, state.strReplace, state.bCase);
 }
 
 void CEditView::OnEditRepeat() {
-    const FindState& state = GetFindState();
+    const CSearchState& state = GetSearchState();
     FindText(state.strFind, state.bNext, state.bCase);
 }

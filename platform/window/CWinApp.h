@@ -8,6 +8,7 @@
 // File Open, the recent-file entries and Exit.
 
 #include "platform/window/CCmdTarget.h"
+#include "platform/window/CSearchState.h"
 
 #include <QString>
 #include <memory>
@@ -38,6 +39,10 @@ public:
     // Takes ownership of the application's one document template.
     void AddDocTemplate(CSingleDocTemplate* pTemplate);
     CSingleDocTemplate* GetDocTemplate() const { return m_pDocTemplate.get(); }
+
+    // The search that the application's views share: Find and Replace start
+    // from it and leave what they asked for in it.
+    CSearchState& GetSearchState() { return m_search; }
 
     // Opens `path` (made a full path first) in the document template. When it
     // is exactly the path of the open document, nothing is loaded and nothing
@@ -99,6 +104,7 @@ protected:
     void OnFilePrintSetup();
 
 private:
+    CSearchState m_search;
     std::unique_ptr<CSingleDocTemplate> m_pDocTemplate;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::unique_ptr<CProfile> m_pProfile;

@@ -37,8 +37,6 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 class FrameFixture : public EditorFixture {
 protected:
     void SetUp() override {
-        // Each test is a fresh program: no search made yet.
-        CEditView::GetFindState() = CEditView::FindState{};
         QApplication::clipboard()->clear();
         EditorFixture::SetUp();
         if (HasFatalFailure())
@@ -47,8 +45,10 @@ protected:
         Idle();
     }
     void TearDown() override {
-        if (auto* pDlg = CEditView::GetFindState().pDlg.data())
-            delete pDlg;
+        // Each test is a fresh program, whose search goes with it.
+        if (CWinApp* pApp = AfxGetApp())
+            if (auto* pDlg = pApp->GetSearchState().pDlg.data())
+                delete pDlg;
         EditorFixture::TearDown();
     }
 

@@ -140,7 +140,7 @@ TEST_F(FrameCommands, EnableTableFollowsTheTextSelectionClipboardAndSearch) {
     // The Find dialog starts with the selection, but nothing is entered
     // until one of its buttons is used.
     ASSERT_TRUE(Run(ID_EDIT_FIND));
-    CFindReplaceDialog* pDlg = CEditView::GetFindState().pDlg;
+    CFindReplaceDialog* pDlg = AfxGetApp()->GetSearchState().pDlg;
     ASSERT_NE(pDlg, nullptr);
     EXPECT_EQ(pDlg->GetFindString(), "a");
     EXPECT_EQ(EnabledNow(), copied) << "Find open, nothing searched";
@@ -319,7 +319,7 @@ TEST_F(FrameCommands, EveryShortcutReachesItsCommandAndNoOtherKeyIsACommand) {
         {"F3", Qt::Key_F3, Qt::NoModifier,
          [&]() {
              withText("abcb", 0, 0)();
-             auto& state = CEditView::GetFindState();
+             auto& state = AfxGetApp()->GetSearchState();
              state.strFind = "b";
              state.bNext = true;
              state.bEntered = true;
@@ -559,7 +559,7 @@ TEST_F(FrameCommands, IdlePassRunsTheRulesOnlyAfterAChangeTheyLookAt) {
          [this] {
              ASSERT_TRUE(Run(ID_EDIT_SELECT_ALL)); // the dialog starts with it
              ASSERT_TRUE(Run(ID_EDIT_FIND));
-             CFindReplaceDialog* pDlg = CEditView::GetFindState().pDlg;
+             CFindReplaceDialog* pDlg = AfxGetApp()->GetSearchState().pDlg;
              ASSERT_NE(pDlg, nullptr);
              Idle();
              Action(ID_APP_ABOUT)->setEnabled(false);

@@ -138,7 +138,7 @@ TEST_F(FrameScreenshot, MainWindowShowsMenuToolbarWithAllImagesAndStatusBar) {
     // The Find and Replace dialogs, for the record of their layout.
     for (int nID : {ID_EDIT_FIND, ID_EDIT_REPLACE}) {
         ASSERT_TRUE(Run(nID));
-        CFindReplaceDialog* pDlg = CEditView::GetFindState().pDlg;
+        CFindReplaceDialog* pDlg = AfxGetApp()->GetSearchState().pDlg;
         ASSERT_NE(pDlg, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pDlg));
         for (int i = 0; i < 3; ++i)
@@ -146,7 +146,7 @@ TEST_F(FrameScreenshot, MainWindowShowsMenuToolbarWithAllImagesAndStatusBar) {
         const char* name = nID == ID_EDIT_FIND ? "frame-find.png" : "frame-replace.png";
         EXPECT_TRUE(pDlg->grab().save(QString::fromStdString(ShotPath(name))));
     }
-    CEditView::GetFindState().pDlg->close();
+    AfxGetApp()->GetSearchState().pDlg->close();
 
     XkbLockModifiers(pDisplay, XkbUseCoreKbd, LockMask, 0);
     XSync(pDisplay, False);

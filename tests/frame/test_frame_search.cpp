@@ -20,7 +20,7 @@ using qvtest::Retype;
 
 class FrameSearch : public FrameFixture {
 protected:
-    CFindReplaceDialog* Dialog() const { return CEditView::GetFindState().pDlg; }
+    CFindReplaceDialog* Dialog() const { return AfxGetApp()->GetSearchState().pDlg; }
     CFindReplaceDialog* Open(int nID) {
         EXPECT_TRUE(Run(nID));
         Idle();

@@ -4,10 +4,10 @@
 
 #include "platform/file/CArchive.h"
 #include "platform/file/CMemFile.h"
+#include "platform/file/CTextModel.h"
 #include "platform/file/Exceptions.h"
 #include "platform/file/TextPayload.h"
 #include "platform/window/CEditView.h"
-#include "platform/window/EditText.h"
 #include "tests/support/GuiTestEnvironment.h"
 #include "tests/support/Typing.h"
 
@@ -166,7 +166,7 @@ TEST_F(EditViewTest, CopyAndPasteInsideTheEditorKeepEveryByte) {
     ASSERT_NE(pData, nullptr);
     EXPECT_TRUE(pData->hasFormat(CEditView::kByteMimeType));
     // Other programs read plain text with LF line breaks.
-    EXPECT_EQ(pData->text(), edittext::PlainTextFromBytes(bytes));
+    EXPECT_EQ(pData->text(), QString::fromStdString(CTextModel().PlainUtf8FromBytes(bytes)));
     EXPECT_TRUE(pData->text().contains(QStringLiteral("\ny")));
 
     QTest::keyClick(&m_view, Qt::Key_End, Qt::ControlModifier);
@@ -209,4 +209,158 @@ TEST_F(EditViewTest, FieldProperties) {
     Load(m_view, std::string(2000, 'w'));
     EXPECT_EQ(m_view.document()->blockCount(), 1);
     EXPECT_GT(m_view.horizontalScrollBar()->maximum(), 0);
+}
+
+namespace {
+
+// Cyrillic, Greek, Polish, Czech, Chinese and an emoji, in UTF-8.
+const std::string kScripts = "\xD0\x96\xD1\x83\xD0\xBA \xCE\xA9\xCE\xBC\xCE\xB5\xCE\xB3\xCE\xB1 "
+                             "\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xC5\x99\xC3\xAD\xC4\x8D "
+                             "\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80";
+const QString kScriptsText = QString::fromStdString(kScripts);
+
+class Utf8EditViewTest : public EditViewTest {
+protected:
+    void SetUp() override {
+        EditViewTest::SetUp();
+        ASSERT_TRUE(m_view.SetTextAlphabet(ETextAlphabet::utf8));
+    }
+    // The count kept as the text changes is the count of what is saved.
+    void ExpectCountHolds() { EXPECT_EQ(m_view.GetByteLength(), Save(m_view).size()); }
+};
+
+} // namespace
+
+TEST_F(Utf8EditViewTest, EveryCharacterRoundTripsAndIsCounted) {
+    const std::string texts[] = {
+        kScripts + "\r\n" + kScripts,
+        // Controls beside real control pictures, which must stay what they are.
+        "\xE2\x90\x80"s + '\0' + "\xE2\x90\x8D\r\n\r\n\xE2\x90\xA1\x7F\t",
+        // What the field would take for breaks.
+        "a\xE2\x80\xA8"
+        "b\xE2\x80\xA9\xE2\x80\xA9"
+        "c\xEF\xB7\x90\xEF\xB7\x91\r\n",
+        "",
+    };
+    for (const std::string& text : texts) {
+        Load(m_view, text);
+        EXPECT_EQ(Save(m_view), text);
+        ExpectCountHolds();
+    }
+    // The control shows its picture; a real U+2400 shows itself.
+    Load(m_view, "\xE2\x90\x80"s + '\0');
+    EXPECT_EQ(m_view.document()->toRawText(), QString(2, QChar(0x2400)));
+}
+
+TEST_F(Utf8EditViewTest, TypingPastingAndUndoKeepCharactersAndTheCount) {
+    qvtest::TypeText(&m_view, kScriptsText);
+    EXPECT_EQ(Save(m_view), kScripts);
+    ExpectCountHolds();
+    // Pasted text keeps every character; a real control picture included.
+    QApplication::clipboard()->setText(QStringLiteral("\n") + QChar(0x2400) + kScriptsText);
+    m_view.paste();
+    const std::string typed = kScripts + "\r\n\xE2\x90\x80" + kScripts;
+    EXPECT_EQ(Save(m_view), typed);
+    // Typed right after the marked character, a letter is a letter.
+    Load(m_view, "\xE2\x80\xA9");
+    QTest::keyClick(&m_view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(&m_view, "ab");
+    EXPECT_EQ(Save(m_view), "\xE2\x80\xA9"
+                            "ab");
+    ExpectCountHolds();
+
+    // Edits across lines, then undo and redo: the count follows.
+    Load(m_view, kScripts + "\r\n" + kScripts + "\r\n" + kScripts);
+    m_view.selectAll();
+    QTest::keyClick(&m_view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&m_view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&m_view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&m_view, Qt::Key_Delete);
+    ExpectCountHolds();
+    QTest::keyClick(&m_view, Qt::Key_Return);
+    ExpectCountHolds();
+    m_view.undo();
+    m_view.undo();
+    EXPECT_EQ(Save(m_view), kScripts + "\r\n" + kScripts + "\r\n" + kScripts);
+    ExpectCountHolds();
+    m_view.redo();
+    ExpectCountHolds();
+}
+
+TEST_F(Utf8EditViewTest, InputMethodGivesWhatTypingGives) {
+    QInputMethodEvent preedit(QStringLiteral("\xC5\x99"), {});
+    QApplication::sendEvent(&m_view, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(kScriptsText + QChar(0x2400));
+    QApplication::sendEvent(&m_view, &commit);
+    EXPECT_EQ(Save(m_view), kScripts + "\xE2\x90\x80");
+    ExpectCountHolds();
+}
+
+TEST_F(Utf8EditViewTest, CapacityIsSixteenMebibytesOfUtf8) {
+    // Lines of 64 bytes with their breaks, two bytes short.
+    std::string text;
+    text.reserve(kMaxUtf8TextLength);
+    while (text.size() < kMaxUtf8TextLength - 2)
+        text += std::string(62, 'x') + "\r\n";
+    text.resize(kMaxUtf8TextLength - 2);
+    m_view.SetBytes(text);
+    EXPECT_EQ(m_view.GetLimitText(), kMaxUtf8TextLength);
+    QTest::keyClick(&m_view, Qt::Key_End, Qt::ControlModifier);
+    qvtest::TypeText(&m_view, QString(QChar(0x4E2D))); // 3 bytes: refused
+    EXPECT_EQ(m_view.GetByteLength(), text.size());
+    qvtest::TypeText(&m_view, QString(QChar(0x00E9))); // 2 bytes: fits exactly
+    EXPECT_EQ(m_view.GetByteLength(), kMaxUtf8TextLength);
+    QApplication::clipboard()->setText(QStringLiteral("y"));
+    m_view.paste(); // one byte too many: refused
+    EXPECT_EQ(m_view.GetBytes(), text + "\xC3\xA9");
+    // Typing over a selection frees its bytes.
+    QTest::keyClick(&m_view, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClicks(&m_view, "ab");
+    EXPECT_EQ(m_view.GetByteLength(), kMaxUtf8TextLength);
+    EXPECT_EQ(m_view.GetBytes(), text + "ab");
+}
+
+TEST_F(EditViewTest, AlphabetChangesKeepTheCharactersOrAreRefused) {
+    Load(m_view, "\x80\r\n\xE9\x81\t"s + '\0');
+    ASSERT_TRUE(m_view.SetTextAlphabet(ETextAlphabet::utf8));
+    const std::string utf8 = "\xE2\x82\xAC\r\n\xC3\xA9\xC2\x81\t"s + '\0';
+    EXPECT_EQ(Save(m_view), utf8);
+    EXPECT_EQ(m_view.GetByteLength(), utf8.size());
+    ASSERT_TRUE(m_view.SetTextAlphabet(ETextAlphabet::codePage));
+    EXPECT_EQ(Save(m_view), "\x80\r\n\xE9\x81\t"s + '\0');
+    EXPECT_FALSE(m_view.CanUndo()); // no undo brings back what the code page lacks
+
+    ASSERT_TRUE(m_view.SetTextAlphabet(ETextAlphabet::utf8));
+    struct Case {
+        std::string text;
+        char32_t cLacking;
+    } refused[] = {
+        {"ab\r\nc\xD0\x96", 0x0416},
+        {"\xE2\x90\x80", 0x2400}, // a real control picture is no control
+        {std::string(kMaxTextLength - 1, 'x') + "\r\n", 0},
+    };
+    for (const Case& c : refused) {
+        Load(m_view, c.text);
+        CCodePageFit fit;
+        EXPECT_FALSE(m_view.SetTextAlphabet(ETextAlphabet::codePage, &fit));
+        EXPECT_EQ(fit.m_cLacking, c.cLacking);
+        EXPECT_EQ(m_view.GetTextAlphabet(), ETextAlphabet::utf8);
+        EXPECT_EQ(Save(m_view), c.text);
+    }
+}
+
+TEST_F(EditViewTest, PasteFromAViewOfTheOtherAlphabetKeepsTheCharacters) {
+    CEditView sealed;
+    ASSERT_TRUE(sealed.SetTextAlphabet(ETextAlphabet::utf8));
+    Load(sealed, "\xE2\x82\xAC\xD0\x96\r\n"s + '\0');
+    sealed.selectAll();
+    sealed.copy();
+    m_view.paste();
+    EXPECT_EQ(Save(m_view), "\x80?\r\n"s + '\0');
+    m_view.selectAll();
+    m_view.copy();
+    sealed.selectAll();
+    sealed.paste();
+    EXPECT_EQ(Save(sealed), "\xE2\x82\xAC?\r\n"s + '\0');
 }

@@ -1,0 +1,117 @@
+#include "platform/window/CEditClipboard.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const char* PrivateType(ETextAlphabet alphabet) {
+    return alphabet == ETextAlphabet::utf8 ? CEditClipboard::kUtf8ByteMimeType
+                                           : CEditClipboard::kByteMimeType;
+}
+
+ETextAlphabet Other(ETextAlphabet alphabet) {
+    return alphabet == ETextAlphabet::utf8 ? ETextAlphabet::codePage : ETextAlphabet::utf8;
+}
+
+std::string ToString(const QByteArray& raw) {
+    return std::string(raw.constData(), static_cast<std::size_t>(raw.size()));
+}
+
+} // namespace
+
+CEditClipboard::CEditClipboard(QObject* pParent, std::function<void()> onChange)
+    : QObject(pParent), m_onChange(std::move(onChange)) {
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        m_nHasText = -1;
+        if (m_onChange)
+            m_onChange();
+    });
+    m_pClearTimer = new QTimer(this);
+    m_pClearTimer->setSingleShot(true);
+    connect(m_pClearTimer, &QTimer::timeout, this, &CEditClipboard::ClearSecretCopy);
+    // At exit the platform may hand what the program owns on the clipboard
+    // to a clipboard manager: a secret copy is taken off first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &CEditClipboard::ClearSecretCopy);
+}
+
+CEditClipboard::~CEditClipboard() {
+    if (QCoreApplication::instance())
+        ClearSecretCopy();
+}
+
+QMimeData* CEditClipboard::MakeData(std::string_view bytes, const CTextModel& model, bool bSecret) {
+    auto* pData = new QMimeData;
+    pData->setData(QString::fromLatin1(PrivateType(model.GetAlphabet())),
+                   QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    pData->setText(QString::fromStdString(model.PlainUtf8FromBytes(bytes)));
+    if (bSecret)
+        pData->setData(QString::fromLatin1(kSecretHintMimeType), QByteArrayLiteral("secret"));
+    return pData;
+}
+
+std::optional<std::string> CEditClipboard::BytesFrom(const QMimeData* pData,
+                                                     const CTextModel& model) {
+    if (!pData)
+        return std::nullopt;
+    const ETextAlphabet own = model.GetAlphabet();
+    if (pData->hasFormat(QString::fromLatin1(PrivateType(own))))
+        return ToString(pData->data(QString::fromLatin1(PrivateType(own))));
+    const ETextAlphabet other = Other(own);
+    if (pData->hasFormat(QString::fromLatin1(PrivateType(other)))) {
+        std::string raw = ToString(pData->data(QString::fromLatin1(PrivateType(other))));
+        // A copy from the other alphabet's view is its UTF-8 only when valid.
+        if (other == ETextAlphabet::codePage || IsStrictUtf8(raw))
+            return model.BytesFromAlphabet(raw, other);
+    }
+    if (pData->hasText()) {
+        const QString text = pData->text();
+        return model.BytesFromOutside(
+            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                static_cast<std::size_t>(text.size())));
+    }
+    return std::nullopt;
+}
+
+bool CEditClipboard::HoldsText(const QMimeData* pData) {
+    return pData && (pData->hasFormat(QString::fromLatin1(kByteMimeType)) ||
+                     pData->hasFormat(QString::fromLatin1(kUtf8ByteMimeType)) || pData->hasText());
+}
+
+void CEditClipboard::Put(QMimeData* pData, bool bSecret) {
+    QApplication::clipboard()->setMimeData(pData);
+    if (bSecret && m_nClearSeconds > 0) {
+        m_pSecretCopy = pData;
+        m_pClearTimer->start(m_nClearSeconds * 1000);
+    } else {
+        m_pSecretCopy = nullptr;
+        m_pClearTimer->stop();
+    }
+}
+
+void CEditClipboard::ClearSecretCopy() {
+    m_pClearTimer->stop();
+    if (!m_pSecretCopy)
+        return;
+    QClipboard* pClipboard = QApplication::clipboard();
+    // The clipboard hands back its own data while this program owns it; once
+    // another program has taken it over, it answers with that one's.
+    if (pClipboard->mimeData() == m_pSecretCopy.data())
+        pClipboard->clear();
+    m_pSecretCopy = nullptr;
+}
+
+bool CEditClipboard::HasText() const {
+    if (m_nHasText < 0)
+        m_nHasText = HoldsText(QApplication::clipboard()->mimeData()) ? 1 : 0;
+    return m_nHasText != 0;
+}
+
+void CEditClipboard::SetClearSeconds(int nSeconds) {
+    // QTimer counts milliseconds in an int.
+    m_nClearSeconds = std::clamp(nSeconds, 0, std::numeric_limits<int>::max() / 1000);
+}
