@@ -247,14 +247,14 @@ std::size_t Count(const std::string& hay, const std::string& needle) {
 
 // At a password prompt of qvn cat: echo is off; typing `keys` opens the file,
 // qvn ends with 0 and gives its text, and `hidden` shows nowhere on the
-// terminal.
+// terminal from `from` (a position on the screen) on.
 void TypePasswordAndGetTheText(QvnOnTerminal& qvn, const std::string& keys,
-                               const std::string& hidden) {
+                               const std::string& hidden, std::size_t from = 0) {
     EXPECT_FALSE(qvn.EchoIsOn());
     qvn.Type(keys);
     EXPECT_EQ(qvn.Wait(), 0) << qvn.Err();
     EXPECT_EQ(qvn.Out(), "the text");
-    EXPECT_EQ(qvn.Screen().find(hidden), std::string::npos) << qvn.Screen();
+    EXPECT_EQ(qvn.Screen().find(hidden, from), std::string::npos) << qvn.Screen();
 }
 
 class QvnTerminalTest : public ::testing::Test {
@@ -406,15 +406,24 @@ TEST_F(QvnTerminalTest, PromptEndedByAnySignalGivesTheTerminalBack) {
 TEST_F(QvnTerminalTest, PromptStoppedAndContinuedEchoesNothing) {
     const std::string file = Path("doc.qvn");
     WriteFileBytes(file, MakeDocument("bob", "s3cret", "the text"));
+    // A signal from outside can come before the terminal has taken in the
+    // keys typed just before it: the kernel hands typed keys to the line
+    // discipline later, on a worker of its own, and echoes them with the
+    // settings of that moment, which may already be the shell's (or, for
+    // SIGTSTP, the ones qvn gave back before it stopped). So for those the
+    // half-typed password may show before the prompt comes again, never
+    // after it. Ctrl-Z is itself a typed key, taken in after the keys
+    // before it, so there it shows nowhere.
     struct Case {
         const char* what;
         std::function<void(QvnOnTerminal&)> stop;
         bool bEchoWhileStopped; // whether qvn could give echo back first
+        bool bTypedBeforeStopIsTakenIn;
     };
     const Case cases[] = {
-        {"Ctrl-Z", [](QvnOnTerminal& q) { q.Type("\x1a"); }, true},
-        {"SIGTSTP", [](QvnOnTerminal& q) { q.SignalJob(SIGTSTP); }, true},
-        {"SIGSTOP", [](QvnOnTerminal& q) { q.SignalJob(SIGSTOP); }, false},
+        {"Ctrl-Z", [](QvnOnTerminal& q) { q.Type("\x1a"); }, true, true},
+        {"SIGTSTP", [](QvnOnTerminal& q) { q.SignalJob(SIGTSTP); }, true, false},
+        {"SIGSTOP", [](QvnOnTerminal& q) { q.SignalJob(SIGSTOP); }, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -429,7 +438,9 @@ TEST_F(QvnTerminalTest, PromptStoppedAndContinuedEchoesNothing) {
         }
         qvn.ContinueAsAShellDoes();
         ASSERT_TRUE(qvn.WaitFor("Password: "));
-        TypePasswordAndGetTheText(qvn, "s3cret\n", "s3c");
+        const std::size_t from =
+            c.bTypedBeforeStopIsTakenIn ? 0 : qvn.Screen().rfind("Password: ");
+        TypePasswordAndGetTheText(qvn, "s3cret\n", "s3c", from);
         EXPECT_TRUE(qvn.EchoIsOn());
     }
 }
