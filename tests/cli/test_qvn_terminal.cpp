@@ -438,8 +438,7 @@ TEST_F(QvnTerminalTest, PromptStoppedAndContinuedEchoesNothing) {
         }
         qvn.ContinueAsAShellDoes();
         ASSERT_TRUE(qvn.WaitFor("Password: "));
-        const std::size_t from =
-            c.bTypedBeforeStopIsTakenIn ? 0 : qvn.Screen().rfind("Password: ");
+        const std::size_t from = c.bTypedBeforeStopIsTakenIn ? 0 : qvn.Screen().rfind("Password: ");
         TypePasswordAndGetTheText(qvn, "s3cret\n", "s3c", from);
         EXPECT_TRUE(qvn.EchoIsOn());
     }
