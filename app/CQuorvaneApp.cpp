@@ -2,6 +2,7 @@
 
 #include "app/LoginMode.h"
 #include "document/CQuorvaneDoc.h"
+#include "document/CRecoveryKeeper.h"
 #include "platform/file/CString.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/CSingleDocTemplate.h"
@@ -62,14 +63,41 @@ bool CQuorvaneApp::InitInstance() {
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, IDR_MAINFRAME_DOCSTRING,
                                           RUNTIME_CLASS(CQuorvaneDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CQuorvaneView)));
-    if (mode == StartMode::newDocument)
+    m_pRecoveryKeeper = std::make_unique<CRecoveryKeeper>(GetProfileInt(
+        CRecoveryKeeper::kSection, CRecoveryKeeper::kSecondsEntry, CRecoveryKeeper::kDefaultSeconds));
+    if (mode == StartMode::newDocument) {
         OnFileNew();
-    else
+        AttachRecovery();
+        m_pRecoveryKeeper->Offer();
+    } else {
         OpenDocumentFile(m_lpCmdLine);
+    }
     return true;
 }
 
+CDocument* CQuorvaneApp::OpenDocumentFile(const std::string& path) {
+    const CDocument* pOpen = GetDocTemplate() ? GetDocTemplate()->GetDocument() : nullptr;
+    const bool bAlreadyOpen = pOpen && !path.empty() && pOpen->GetPathName() == AfxFullPath(path);
+    CDocument* pDoc = CWinApp::OpenDocumentFile(path);
+    if (!m_pRecoveryKeeper)
+        return pDoc;
+    AttachRecovery();
+    if (pDoc && !bAlreadyOpen)
+        m_pRecoveryKeeper->Offer();
+    else if (!pDoc)
+        m_pRecoveryKeeper->OnChanged();
+    return pDoc;
+}
+
+void CQuorvaneApp::AttachRecovery() {
+    if (m_pRecoveryKeeper && GetDocTemplate())
+        m_pRecoveryKeeper->Attach(dynamic_cast<CQuorvaneDoc*>(GetDocTemplate()->GetDocument()));
+}
+
 int CQuorvaneApp::ExitInstance() {
+    // A normal exit has settled the document's changes; what was asked of
+    // the copies is done before the program ends.
+    m_pRecoveryKeeper.reset();
     const int code = CWinApp::ExitInstance();
     return m_bLoginFailed ? 1 : code;
 }

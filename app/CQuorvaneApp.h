@@ -7,7 +7,10 @@
 
 #include "platform/window/CWinApp.h"
 
+#include <memory>
 #include <string>
+
+class CRecoveryKeeper;
 
 class CQuorvaneApp : public CWinApp {
 public:
@@ -30,8 +33,14 @@ public:
     // path to open.
     static StartMode ClassifyCommandLine(const std::string& cmdLine);
 
-    // Returns true on every path, also when nothing could be opened.
+    // Returns true on every path, also when nothing could be opened. An
+    // untitled start offers what an ended editor left of an untitled
+    // document (CRecoveryKeeper).
     bool InitInstance() override;
+    // The platform's open; a document that opened offers what an ended
+    // editor left of it. A document that stays after a failed open keeps
+    // its recovery copy.
+    CDocument* OpenDocumentFile(const std::string& path) override;
     // The program's exit code: 1 after a login mode that could not serve
     // its pair, else the platform's.
     int ExitInstance() override;
@@ -39,6 +48,13 @@ public:
     // Help, About.
     void OnAppAbout();
 
+    // The recovery copies of the editor's document; none in login mode.
+    CRecoveryKeeper* GetRecoveryKeeper() const { return m_pRecoveryKeeper.get(); }
+
 private:
+    // Attaches the recovery keeper to the template's document.
+    void AttachRecovery();
+
     bool m_bLoginFailed = false;
+    std::unique_ptr<CRecoveryKeeper> m_pRecoveryKeeper;
 };

@@ -55,6 +55,28 @@ void WriteSealedFileWithSaltAndNonce(CArchive& ar, const CString& user, const CS
         AfxThrowArchiveException(CArchiveException::generic);
     if (!limits.IsAccepted())
         AfxThrowArchiveException(CArchiveException::badIndex);
+    CLockedBuffer key(kSealedKeyBytes);
+    DeriveSealedKey(key, password, salt, limits);
+    WriteSealedFileWithKeyAndNonce(ar, user, key, salt, limits, view, nonce);
+}
+
+void WriteSealedFileWithKey(CArchive& ar, const CString& user, const CLockedBuffer& key,
+                            const unsigned char* salt, const CSealedLimits& limits,
+                            ITextPayload& view) {
+    RequireSodium();
+    unsigned char nonce[kSealedNonceBytes];
+    randombytes_buf(nonce, sizeof nonce);
+    WriteSealedFileWithKeyAndNonce(ar, user, key, salt, limits, view, nonce);
+}
+
+void WriteSealedFileWithKeyAndNonce(CArchive& ar, const CString& user, const CLockedBuffer& key,
+                                    const unsigned char* salt, const CSealedLimits& limits,
+                                    ITextPayload& view, const unsigned char* nonce) {
+    RequireSodium();
+    if (key.Size() != kSealedKeyBytes)
+        AfxThrowArchiveException(CArchiveException::generic);
+    if (!limits.IsAccepted())
+        AfxThrowArchiveException(CArchiveException::badIndex);
     const std::string header = SealedHeaderBytes(user, limits, salt, nonce);
 
     // The payload is staged in locked memory of its largest size, so the
@@ -65,9 +87,6 @@ void WriteSealedFileWithSaltAndNonce(CArchive& ar, const CString& user, const CS
         view.Serialize(payloadAr);
         payloadAr.Close();
     }
-
-    CLockedBuffer key(kSealedKeyBytes);
-    DeriveSealedKey(key, password, salt, limits);
 
     const auto payloadBytes = static_cast<std::uint32_t>(payload.GetLength());
     std::string ciphertext(payloadBytes + kSealedTagBytes, '\0');

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+class CLockedBuffer;
 class CSealedReader;
 
 // Writes the whole sealed file: the header with a fresh random salt and nonce,
@@ -30,6 +31,23 @@ void WriteSealedFile(CArchive& ar, const CString& user, const CString& password,
 void WriteSealedFileWithSaltAndNonce(CArchive& ar, const CString& user, const CString& password,
                                      ITextPayload& view, const CSealedLimits& limits,
                                      const unsigned char* salt, const unsigned char* nonce);
+
+// Writes the whole sealed file as WriteSealedFile does, under `key`, which
+// DeriveSealedKey made from the password with `salt` and `limits`, and with a
+// fresh random nonce; the file stores that salt, so a reader derives the same
+// key from the password. For a writer that saves often under one password,
+// which derives once: a new salt needs a new key. Throws
+// CArchiveException(generic) for a key that is not kSealedKeyBytes long, else
+// what WriteSealedFile throws.
+void WriteSealedFileWithKey(CArchive& ar, const CString& user, const CLockedBuffer& key,
+                            const unsigned char* salt, const CSealedLimits& limits,
+                            ITextPayload& view);
+
+// WriteSealedFileWithKey with the given nonce in place of a fresh one: for
+// known-answer tests only.
+void WriteSealedFileWithKeyAndNonce(CArchive& ar, const CString& user, const CLockedBuffer& key,
+                                    const unsigned char* salt, const CSealedLimits& limits,
+                                    ITextPayload& view, const unsigned char* nonce);
 
 // The header bytes (signature to nonce), which are the associated data of the
 // ciphertext. Throws CArchiveException(badIndex) for a user name of more than

@@ -8,6 +8,7 @@
 #include "credentials/CDefaultPair.h"
 #include "credentials/CredentialRules.h"
 #include "credentials/SettlePassword.h"
+#include "document/CRecoveryKeeper.h"
 #include "login_api/Login.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/Exceptions.h"
@@ -32,6 +33,8 @@ CQuorvaneDoc::CQuorvaneDoc() {
 }
 
 CQuorvaneDoc::~CQuorvaneDoc() {
+    if (m_pRecoveryKeeper)
+        m_pRecoveryKeeper->Detach(this);
     m_strPassword.Wipe();
 }
 
@@ -102,12 +105,26 @@ bool CQuorvaneDoc::OnSaveDocument(const std::string& path) {
             return false;
         }
     }
-    return CDocument::OnSaveDocument(path);
+    if (!CDocument::OnSaveDocument(path))
+        return false;
+    if (m_pRecoveryKeeper)
+        m_pRecoveryKeeper->OnChangesSettled();
+    return true;
+}
+
+bool CQuorvaneDoc::SaveModified() {
+    if (!CDocument::SaveModified())
+        return false;
+    if (m_pRecoveryKeeper)
+        m_pRecoveryKeeper->OnChangesSettled();
+    return true;
 }
 
 void CQuorvaneDoc::OnStrongEncryption() {
     m_bSealed = !m_bSealed;
     SetModifiedFlag(true);
+    if (m_pRecoveryKeeper)
+        m_pRecoveryKeeper->OnChanged();
 }
 
 void CQuorvaneDoc::OnUpdateStrongEncryption(CCmdUI* pCmdUI) {
@@ -116,7 +133,8 @@ void CQuorvaneDoc::OnUpdateStrongEncryption(CCmdUI* pCmdUI) {
 }
 
 void CQuorvaneDoc::OnSetPassword() {
-    AskPassword();
+    if (AskPassword() && m_pRecoveryKeeper)
+        m_pRecoveryKeeper->OnCredentialsChanged();
 }
 
 bool CQuorvaneDoc::AskPassword() {

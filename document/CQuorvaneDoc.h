@@ -9,6 +9,7 @@
 #include "platform/window/CDocument.h"
 
 class CEditView;
+class CRecoveryKeeper;
 
 class CQuorvaneDoc : public CDocument {
 public:
@@ -34,8 +35,13 @@ public:
     // password confirmed empty is told so in a box.
     bool OnSaveDocument(const std::string& path) override;
 
+    // The save question; once the document may be replaced (unmodified, No,
+    // or saved), its recovery copy goes.
+    bool SaveModified() override;
+
     // Security, Set Password: the dialog with the current user name; OK takes
-    // its user name and password. The document is not marked modified.
+    // its user name and password. The document is not marked modified; a
+    // recovery copy is written again under the new pair at once.
     void OnSetPassword();
 
     // Security, Strong Encryption: toggles between the .qvn format and the
@@ -53,6 +59,9 @@ public:
     CString m_strPassword;
     // Saved as a sealed file (true) or a .qvn file.
     bool m_bSealed = false;
+    // What keeps the recovery copy of unsaved changes (set by
+    // CRecoveryKeeper::Attach); none in a document without one.
+    CRecoveryKeeper* m_pRecoveryKeeper = nullptr;
 
 private:
     // The Set Password dialog; OK takes its user name and password. Whether

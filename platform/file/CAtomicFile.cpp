@@ -15,6 +15,7 @@
 #include <fstream>
 #include <grp.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -220,6 +221,8 @@ struct CAtomicFile::Temporary {
 
 CAtomicFile::~CAtomicFile() {
     Abort();
+    if (m_heldFd >= 0)
+        ::close(m_heldFd);
 }
 
 void CAtomicFile::Fail(int err) const {
@@ -414,11 +417,21 @@ void CAtomicFile::ReadBack(int fd, const std::string& bytes) {
 
 CAtomicFile::Outcome CAtomicFile::Replace(const struct stat* pOld) {
     Temporary t;
+    int heldFd = -1;
     try {
         // A new file is made with the usual mode, which the kernel puts
         // under the umask or the directory's default ACL; a replacement
         // stays private until it has the old file's owner and mode.
-        CreateTemporary(t, pOld ? 0600 : 0666, kTempTag);
+        CreateTemporary(t, pOld || m_bExactMode ? 0600 : 0666, kTempTag);
+        if (m_bHoldLock) {
+            // Locked while it has no name yet: from its first moment in the
+            // directory the file is seen to be in use.
+            if (::flock(t.fd, LOCK_EX | LOCK_NB) != 0)
+                Fail(errno);
+            heldFd = ::fcntl(t.fd, F_DUPFD_CLOEXEC, 0);
+            if (heldFd < 0)
+                Fail(errno);
+        }
         WriteAll(t.fd, m_written);
         if (pOld) {
             CFdGuard old(
@@ -456,6 +469,9 @@ CAtomicFile::Outcome CAtomicFile::Replace(const struct stat* pOld) {
             }
             if (savecalls::FChmod(t.fd, was.st_mode & 07777) != 0)
                 Fail(errno);
+        } else if (m_bExactMode) {
+            if (savecalls::FChmod(t.fd, m_createMode) != 0)
+                Fail(errno);
         } else if (t.named) {
             if (savecalls::FChmod(t.fd, 0666 & ~ProcessUmask()) != 0)
                 Fail(errno);
@@ -479,10 +495,17 @@ CAtomicFile::Outcome CAtomicFile::Replace(const struct stat* pOld) {
             m_saved = CFileStamp::FromStat(now);
         t.name.clear();
         DropTemporary(t);
+        if (heldFd >= 0) {
+            if (m_heldFd >= 0)
+                ::close(m_heldFd);
+            m_heldFd = std::exchange(heldFd, -1);
+        }
         if (savecalls::SyncDirectory(m_dirFd) != 0)
             Fail(errno);
     } catch (...) {
         DropTemporary(t);
+        if (heldFd >= 0)
+            ::close(heldFd);
         throw;
     }
     return Outcome::done;

@@ -37,6 +37,7 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 class CAtomicFile : public CFile {
@@ -61,6 +62,21 @@ public:
     // Drops what was written; the file is untouched.
     void Abort();
     void Close() override { Abort(); }
+
+    // A new file gets exactly `mode`, whatever the umask, in place of the
+    // usual mode under the umask. Call before Commit.
+    void SetCreateMode(mode_t mode) {
+        m_createMode = mode;
+        m_bExactMode = true;
+    }
+    // With bHold, Commit takes an flock (LOCK_EX) on the new file before it
+    // has a name in the directory and keeps it after the rename, so the
+    // file is never seen unlocked; a lock it cannot take fails the save.
+    // Only a replacement holds it (an in-place rewrite keeps none).
+    void SetHoldLock(bool bHold) { m_bHoldLock = bHold; }
+    // The descriptor that holds that lock on the saved file, for the caller
+    // to keep and close; -1 when none is held.
+    int TakeHeldLock() { return std::exchange(m_heldFd, -1); }
 
     const std::string& TargetPath() const { return m_target; }
     // The file saved: the target with its symbolic links followed.
@@ -102,6 +118,10 @@ private:
     CFileStamp m_saved;
     bool m_bReplaced = false;
     bool m_bInPlace = false; // rewrite in place whatever the owner
+    mode_t m_createMode = 0;
+    bool m_bExactMode = false;
+    bool m_bHoldLock = false;
+    int m_heldFd = -1;
 
     friend void RestoreSaveCopy(const std::string& path, const std::string& copyPath);
 };

@@ -4,10 +4,12 @@
 // The Argon2id limits are libsodium's minimum (1 pass, 8 KiB) except where a
 // case says otherwise, so the tests stay fast.
 #include "cipher/CDocumentReader.h"
+#include "cipher/CLockedBuffer.h"
 #include "cipher/CSealedReader.h"
 #include "cipher/Cipher.h"
 #include "cipher/DocumentFile.h"
 #include "cipher/SealedFile.h"
+#include "cipher/SealedKey.h"
 #include "cipher/SealedFormat.h"
 #include "cipher/TextBuffer.h"
 #include "platform/file/CArchive.h"
@@ -164,6 +166,47 @@ TEST_F(SealedFile, KnownAnswers) {
         EXPECT_EQ(Open(sealed, c.password, &user), c.text) << c.why;
         EXPECT_EQ(user, CString(c.user)) << c.why;
     }
+}
+
+// A writer that keeps one key for many saves: the file is the one the
+// password would give with that salt, and each save draws its own nonce.
+TEST_F(SealedFile, KeyedWriterSealsAsThePasswordWouldWithAFreshNonce) {
+    const std::string salt = Counting(0x10, kSealedSaltBytes);
+    const std::string nonce = Counting(0x40, kSealedNonceBytes);
+    CLockedBuffer key(kSealedKeyBytes);
+    DeriveSealedKey(key, "secret", U(salt), kFast);
+    const auto sealWithKey = [&](const std::string& text, const std::string* pNonce) {
+        CMemFile out(4096);
+        CTextBuffer view(text);
+        CArchive ar(&out, CArchive::store);
+        if (pNonce)
+            WriteSealedFileWithKeyAndNonce(ar, "bob", key, U(salt), kFast, view, U(*pNonce));
+        else
+            WriteSealedFileWithKey(ar, "bob", key, U(salt), kFast, view);
+        ar.Close();
+        return MemFileBytes(out);
+    };
+    EXPECT_EQ(Hex(sealWithKey("hi\r\n", &nonce)),
+              Hex(SealByRule("bob", "secret", "hi\r\n", kFast, salt, nonce)));
+
+    const std::string a = sealWithKey("same text", nullptr);
+    const std::string b = sealWithKey("same text", nullptr);
+    const std::size_t saltAt = 7 + 2 + 3 + 8;
+    EXPECT_EQ(a.substr(saltAt, kSealedSaltBytes), salt);
+    EXPECT_EQ(b.substr(saltAt, kSealedSaltBytes), salt);
+    EXPECT_NE(a.substr(saltAt + kSealedSaltBytes, kSealedNonceBytes),
+              b.substr(saltAt + kSealedSaltBytes, kSealedNonceBytes));
+    EXPECT_EQ(Open(a, "secret"), "same text");
+    EXPECT_EQ(Open(b, "secret"), "same text");
+    EXPECT_EQ(Open(a, "other"), std::nullopt);
+
+    CLockedBuffer shortKey(kSealedKeyBytes - 1);
+    CMemFile out(4096);
+    CTextBuffer view("x");
+    CArchive ar(&out, CArchive::store);
+    EXPECT_THROW(WriteSealedFileWithKey(ar, "bob", shortKey, U(salt), kFast, view),
+                 CArchiveException)
+        << "a key of the wrong size is refused";
 }
 
 TEST_F(SealedFile, RoundTrips) {

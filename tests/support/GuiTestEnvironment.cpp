@@ -17,7 +17,10 @@ public:
     void SetUp() override {
         std::string config = MakeTempDir();
         std::string runtime = MakeTempDir();
+        // Recovery copies of the tests' editors stay in the test's folders.
+        std::string state = MakeTempDir();
         ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         static int argc = 1;
