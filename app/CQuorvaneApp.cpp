@@ -63,8 +63,9 @@ bool CQuorvaneApp::InitInstance() {
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, IDR_MAINFRAME_DOCSTRING,
                                           RUNTIME_CLASS(CQuorvaneDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CQuorvaneView)));
-    m_pRecoveryKeeper = std::make_unique<CRecoveryKeeper>(GetProfileInt(
-        CRecoveryKeeper::kSection, CRecoveryKeeper::kSecondsEntry, CRecoveryKeeper::kDefaultSeconds));
+    m_pRecoveryKeeper = std::make_unique<CRecoveryKeeper>(
+        GetProfileInt(CRecoveryKeeper::kSection, CRecoveryKeeper::kSecondsEntry,
+                      CRecoveryKeeper::kDefaultSeconds));
     if (mode == StartMode::newDocument) {
         OnFileNew();
         AttachRecovery();

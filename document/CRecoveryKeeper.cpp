@@ -214,13 +214,13 @@ void CRecoveryKeeper::Offer() {
         return;
     }
     const std::string& path = m_pDoc->GetPathName();
-    const QString name =
-        path.empty() ? QString::fromLatin1(AFX_IDS_UNTITLED_TEXT) : AfxPathToDisplay(path).toUpper();
+    const QString name = path.empty() ? QString::fromLatin1(AFX_IDS_UNTITLED_TEXT)
+                                      : AfxPathToDisplay(path).toUpper();
     const QString when = QLocale().toString(
         QDateTime::fromSecsSinceEpoch(static_cast<qint64>(newest.GetModifiedTime())),
         QLocale::ShortFormat);
-    const int answer = AfxMessageBox(QString::fromLatin1(kMsgRecover).arg(name, when),
-                                     MB_YESNO | MB_ICONQUESTION);
+    const int answer =
+        AfxMessageBox(QString::fromLatin1(kMsgRecover).arg(name, when), MB_YESNO | MB_ICONQUESTION);
     if (answer != IDYES) {
         for (CRecoveryOrphan& orphan : orphans)
             orphan.Remove();

@@ -28,7 +28,7 @@ std::string CRecoveryFolder::Prepare(std::string* pFault) {
     if (fault.empty())
         return path;
     if (pFault)
-        *pFault = (path.empty() ? std::string("$XDG_STATE_HOME/quorvane/recovery") : path) + ": " +
-                  fault;
+        *pFault =
+            (path.empty() ? std::string("$XDG_STATE_HOME/quorvane/recovery") : path) + ": " + fault;
     return {};
 }

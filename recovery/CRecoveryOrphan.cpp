@@ -58,8 +58,8 @@ std::vector<CRecoveryOrphan> CRecoveryOrphan::Find(const std::string& folder,
         const std::string name = entry->d_name;
         if (name.compare(0, prefix.size(), prefix) != 0 || !EndsWith(name, ".qvn"))
             continue;
-        const int fd =
-            ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        const int fd = ::openat(dirFd, name.c_str(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0)
             continue;
         struct stat opened {};
@@ -92,8 +92,8 @@ bool CRecoveryOrphan::Remove() {
         return false;
     struct stat opened {};
     struct stat named {};
-    const bool bSame = ::fstat(m_fd, &opened) == 0 &&
-                       ::lstat(m_strPath.c_str(), &named) == 0 && SameFile(opened, named);
+    const bool bSame = ::fstat(m_fd, &opened) == 0 && ::lstat(m_strPath.c_str(), &named) == 0 &&
+                       SameFile(opened, named);
     const bool bGone = bSame && ::unlink(m_strPath.c_str()) == 0;
     ::close(m_fd);
     m_fd = -1;

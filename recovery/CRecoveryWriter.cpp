@@ -76,8 +76,7 @@ void CRecoveryWriter::Write(std::string strCopyPath, CString strUser, CString st
 void CRecoveryWriter::Remove() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        while (!m_queue.empty() && !m_queue.back().bRemove &&
-               m_queue.back().removeAfter.empty()) {
+        while (!m_queue.empty() && !m_queue.back().bRemove && m_queue.back().removeAfter.empty()) {
             m_queue.back().strPassword.Wipe();
             WipeBytes(m_queue.back().strText);
             m_queue.pop_back();

@@ -18,9 +18,9 @@
 #include <sodium.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
-#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
@@ -113,8 +113,7 @@ TEST_F(RecoveryCopies, NamesAreTheHashOfThePathAndTheProcess) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RecoveryCopyName(c.docPath, c.pid), c.name) << c.why;
-        EXPECT_EQ(RecoveryNamePrefix(c.docPath) + std::to_string(c.pid) + ".qvn", c.name)
-            << c.why;
+        EXPECT_EQ(RecoveryNamePrefix(c.docPath) + std::to_string(c.pid) + ".qvn", c.name) << c.why;
     }
     EXPECT_EQ(RecoveryNamePrefix("Untitled"), RecoveryNamePrefix(""))
         << "the name of an untitled document is its key";
@@ -152,7 +151,11 @@ TEST_F(RecoveryCopies, FolderIsRefusedLikeTheLoginFolder) {
         const char* fault;
         bool rootOnly;
     } cases[] = {
-        {"a folder others may read", [&] { ::mkdir(folder.c_str(), 0755); ::chmod(folder.c_str(), 0755); },
+        {"a folder others may read",
+         [&] {
+             ::mkdir(folder.c_str(), 0755);
+             ::chmod(folder.c_str(), 0755);
+         },
          "wrong mode (0755, not 0700)", false},
         {"a symbolic link to a private folder",
          [&] { ASSERT_EQ(::symlink(qvtest::MakeTempDir().c_str(), folder.c_str()), 0); },
@@ -190,8 +193,8 @@ TEST_F(RecoveryCopies, CopiesAreDocumentFilesAsStrongAsTheDocument) {
     } cases[] = {
         {"with a password: sealed under the document's pair", "/docs/a.qvn", "alice", "pw1",
          "typed\r\ntext", true},
-        {"without one: a .qvn file with the empty password and the user name", "/docs/b.qvn",
-         "bob", "", "plain", false},
+        {"without one: a .qvn file with the empty password and the user name", "/docs/b.qvn", "bob",
+         "", "plain", false},
         {"untitled, with a password", "", "", "pw2", "new", true},
     };
     for (const auto& c : cases) {
@@ -200,15 +203,15 @@ TEST_F(RecoveryCopies, CopiesAreDocumentFilesAsStrongAsTheDocument) {
         ASSERT_EQ(fault, "") << c.why;
         EXPECT_EQ(writer.GetCopyPath(), Copy(c.docPath)) << c.why;
         EXPECT_EQ(ModeOf(Copy(c.docPath)), 0600u) << c.why;
-        EXPECT_EQ(OpenCopy(Copy(c.docPath), c.password),
-                  (Opened{c.user.Str(), c.text, c.sealed}))
+        EXPECT_EQ(OpenCopy(Copy(c.docPath), c.password), (Opened{c.user.Str(), c.text, c.sealed}))
             << c.why;
         if (c.sealed) {
             EXPECT_EQ(OpenCopy(Copy(c.docPath), ""), std::nullopt) << c.why;
         }
     }
     // Each new path replaced the copy of the one before.
-    EXPECT_EQ(qvtest::FolderNames(m_folder), std::vector<std::string>{RecoveryCopyName("", ::getpid())});
+    EXPECT_EQ(qvtest::FolderNames(m_folder),
+              std::vector<std::string>{RecoveryCopyName("", ::getpid())});
     writer.Remove();
     writer.WaitIdle();
     EXPECT_EQ(qvtest::FolderNames(m_folder), std::vector<std::string>{});
@@ -264,8 +267,7 @@ TEST_F(RecoveryCopies, OnlyCopiesWithoutARunningEditorAreOrphans) {
     auto writer = std::make_unique<CRecoveryWriter>(CRecoveryWriter::FailureHandler{}, kFast);
     writer->Write(Copy(doc, 100), "u", "", "running");
     writer->WaitIdle();
-    EXPECT_TRUE(CRecoveryOrphan::Find(m_folder, doc).empty())
-        << "the writer holds its copy's lock";
+    EXPECT_TRUE(CRecoveryOrphan::Find(m_folder, doc).empty()) << "the writer holds its copy's lock";
     writer.reset(); // the copy stays, as when its editor is killed
     ASSERT_EQ(qvtest::FolderNames(m_folder).size(), 1u);
 
@@ -307,7 +309,8 @@ TEST_F(RecoveryCopies, WritingRemovesTheOrphansOnlyOnceTheCopyIsWritten) {
     CRecoveryWriter writer({}, kFast);
     writer.Write(Copy(doc), "u", "", "recovered", std::move(orphans));
     writer.WaitIdle();
-    EXPECT_EQ(qvtest::FolderNames(m_folder), std::vector<std::string>{RecoveryCopyName(doc, ::getpid())});
+    EXPECT_EQ(qvtest::FolderNames(m_folder),
+              std::vector<std::string>{RecoveryCopyName(doc, ::getpid())});
     EXPECT_EQ(OpenCopy(Copy(doc), ""), (Opened{"u", "recovered", false}));
 }
 
