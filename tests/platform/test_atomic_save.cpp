@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include <iostream>
 #include <optional>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -103,6 +105,54 @@ protected:
 
     std::string m_dir;
 };
+
+// A private file kept locked by its writer: exactly the mode asked for,
+// whatever the umask, and a lock that no other open can take, from the
+// first save to the next and until the writer lets it go.
+TEST_F(AtomicSave, ExactModeAndAHeldLock) {
+    const std::string path = Path("private");
+    const auto lockable = [&] {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool bFree = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return bFree;
+    };
+    for (const mode_t mask : {mode_t{0}, mode_t{0277}}) {
+        SCOPED_TRACE(mask);
+        ::unlink(path.c_str());
+        const mode_t oldMask = ::umask(mask);
+        int held = -1;
+        for (const char* bytes : {"first", "second"}) {
+            CAtomicFile file;
+            file.SetCreateMode(0600);
+            file.SetHoldLock(true);
+            file.Open(path);
+            file.Write(bytes, static_cast<std::uint32_t>(std::strlen(bytes)));
+            file.Commit();
+            if (held >= 0)
+                ::close(held); // the earlier file's lock, no longer named
+            held = file.TakeHeldLock();
+            ASSERT_GE(held, 0);
+            EXPECT_EQ(file.TakeHeldLock(), -1) << "handed over once";
+            EXPECT_EQ(ReadFileBytes(path), bytes);
+            EXPECT_FALSE(lockable()) << bytes;
+        }
+        ::umask(oldMask);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        ::close(held);
+        EXPECT_TRUE(lockable());
+    }
+    // Without the lock asked for, none is held.
+    CAtomicFile plain;
+    plain.Open(path);
+    plain.Write("x", 1);
+    plain.Commit();
+    EXPECT_EQ(plain.TakeHeldLock(), -1);
+    EXPECT_TRUE(lockable());
+}
 
 TEST_F(AtomicSave, LinksStayAndTheFileTheyNameIsSaved) {
     fs::create_directories(Path("sync/deep"));
