@@ -11,6 +11,7 @@
 #include "platform/file/Exceptions.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
+#include "platform/window/AfxText.h"
 #include "platform/window/CEditView.h"
 #include "recovery/CRecoveryFolder.h"
 #include "recovery/RecoveryName.h"
@@ -23,12 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-const char* const kMsgCannotKeep = "Unsaved changes cannot be kept for recovery: %1.";
-const char* const kMsgRecover = "%1\nThis document has changes that were not saved when the "
-                                "editor last ended (%2). Recover them?";
-const char* const kMsgCannotOpen =
-    "A recovery copy of this document could not be opened; it is kept as %1.";
 
 QString FromLocal(const std::string& text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -176,7 +171,7 @@ void CRecoveryKeeper::ShowFault(const std::string& strFault) {
     if (m_bFaultShown)
         return;
     m_bFaultShown = true;
-    AfxMessageBox(QString::fromLatin1(kMsgCannotKeep).arg(FromLocal(strFault)),
+    AfxMessageBox(AfxText(TextId::recoveryCannotKeep).arg(FromLocal(strFault)),
                   MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -209,18 +204,18 @@ void CRecoveryKeeper::Offer() {
     std::optional<CRecovered> recovered =
         OpenCopy(newest.GetPath(), {&m_pDoc->m_strPassword, &defaults.m_strPassword});
     if (!recovered) {
-        AfxMessageBox(QString::fromLatin1(kMsgCannotOpen).arg(FromLocal(newest.GetPath())),
+        AfxMessageBox(AfxText(TextId::recoveryCannotOpen).arg(FromLocal(newest.GetPath())),
                       MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     const std::string& path = m_pDoc->GetPathName();
-    const QString name = path.empty() ? QString::fromLatin1(AFX_IDS_UNTITLED_TEXT)
-                                      : AfxPathToDisplay(path).toUpper();
+    const QString name =
+        path.empty() ? AfxText(TextId::untitled) : AfxPathToDisplay(path).toUpper();
     const QString when = QLocale().toString(
         QDateTime::fromSecsSinceEpoch(static_cast<qint64>(newest.GetModifiedTime())),
         QLocale::ShortFormat);
     const int answer =
-        AfxMessageBox(QString::fromLatin1(kMsgRecover).arg(name, when), MB_YESNO | MB_ICONQUESTION);
+        AfxMessageBox(AfxText(TextId::recoveryOffer).arg(name, when), MB_YESNO | MB_ICONQUESTION);
     if (answer != IDYES) {
         for (CRecoveryOrphan& orphan : orphans)
             orphan.Remove();

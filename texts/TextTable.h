@@ -161,6 +161,11 @@ enum class TextId : int {
     printPreviewTitle,
     printSetupTitle,
 
+    // Recovery copies of unsaved changes.
+    recoveryCannotKeep,
+    recoveryOffer,
+    recoveryCannotOpen,
+
     count
 };
 
@@ -301,6 +306,10 @@ inline constexpr TextEntry kTextTable[] = {
     {TextId::printUnavailable, "Printing", QT_TRANSLATE_NOOP("Printing", "Printing is not available: %1.")},
     {TextId::printPreviewTitle, "Printing", QT_TRANSLATE_NOOP("Printing", "Print Preview")},
     {TextId::printSetupTitle, "Printing", QT_TRANSLATE_NOOP("Printing", "Print Setup")},
+
+    {TextId::recoveryCannotKeep, "Recovery", QT_TRANSLATE_NOOP("Recovery", "Unsaved changes cannot be kept for recovery: %1.")},
+    {TextId::recoveryOffer, "Recovery", QT_TRANSLATE_NOOP("Recovery", "%1\nThis document has changes that were not saved when the editor last ended (%2). Recover them?")},
+    {TextId::recoveryCannotOpen, "Recovery", QT_TRANSLATE_NOOP("Recovery", "A recovery copy of this document could not be opened; it is kept as %1.")},
 };
 // clang-format on
 

@@ -137,6 +137,9 @@ const std::pair<TextId, const char*> kSystemTexts[] = {
     {TextId::printUnavailable, "Printing is not available: %1."},
     {TextId::printPreviewTitle, "Print Preview"},
     {TextId::printSetupTitle, "Print Setup"},
+    {TextId::recoveryCannotKeep, "Unsaved changes cannot be kept for recovery: %1."},
+    {TextId::recoveryOffer, "%1\nThis document has changes that were not saved when the editor last ended (%2). Recover them?"},
+    {TextId::recoveryCannotOpen, "A recovery copy of this document could not be opened; it is kept as %1."},
 };
 // clang-format on
 
