@@ -4,6 +4,7 @@
 #include "document/CQuorvaneDoc.h"
 #include "document/CRecoveryKeeper.h"
 #include "platform/file/CString.h"
+#include "platform/file/FullPath.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/CSingleDocTemplate.h"
 #include "ui/CAboutDlg.h"
@@ -27,7 +28,7 @@ CQuorvaneApp::StartMode CQuorvaneApp::ClassifyCommandLine(const std::string& cmd
     // On Linux every absolute path begins with "/": a line that names an
     // existing file is that file, whatever letters follow its slashes.
     struct stat st {};
-    if (::stat(AfxFullPath(cmdLine).c_str(), &st) == 0)
+    if (::stat(FullPath(cmdLine).c_str(), &st) == 0)
         return StartMode::openFile;
     const CString line(cmdLine);
     if (CString(line).Find("/L") >= 0)

@@ -1,6 +1,7 @@
 #include "cli/CCommandLine.h"
 
 #include "cli/LocaleText.h"
+#include "platform/file/FullPath.h"
 #include "texts/TextTable.h"
 
 #include <algorithm>
@@ -196,6 +197,7 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
         cl.m_strFile = operands[1];
         if (cl.m_strFile.empty())
             return UsageFailure(operands[0] + " needs a FILE, not an empty name" + Hint());
+        cl.m_strPath = FullPath(cl.m_strFile);
     }
 
     for (int o = 0; o < optCount; ++o) {

@@ -17,7 +17,10 @@ public:
     static CResult<CCommandLine> Parse(int argc, const char* const* argv);
 
     Command m_command = Command::help;
-    std::string m_strFile;                // info, cat, write, passwd, seal, unseal
+    std::string m_strFile; // info, cat, write, passwd, seal, unseal
+    // m_strFile by the editor's path rule (platform/file/FullPath.h): what
+    // is opened and written; messages name m_strFile as given.
+    std::string m_strPath;
     std::optional<std::string> m_strUser; // --user, as given (locale text)
     std::optional<int> m_nPasswordFd;     // --password-fd
     std::optional<int> m_nNewPasswordFd;  // --new-password-fd

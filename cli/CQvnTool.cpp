@@ -132,7 +132,7 @@ CResult<CQvnTool::CDocument> CQvnTool::ReadDocument() {
     CDocument doc;
     try {
         CFile file;
-        file.OpenForRead(m_cl.m_strFile);
+        file.OpenForRead(m_cl.m_strPath);
         WarnOfSaveCopy();
         CArchive ar(&file, CArchive::load);
         CDocumentReader reader;
@@ -160,7 +160,7 @@ CStatus CQvnTool::WriteDocument(const CString& user, const CSecret& password,
         return Failure(InFile("a sealed file needs a password; nothing was written"));
     CAtomicFile file;
     try {
-        file.Open(m_cl.m_strFile);
+        file.Open(m_cl.m_strPath);
         CArchive ar(&file, CArchive::store);
         CTextBuffer view(text);
         CSecretString key(password);

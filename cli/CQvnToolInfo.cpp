@@ -21,7 +21,7 @@ CStatus CQvnTool::RunInfo() {
     std::uint32_t bodyLength = 0;
     try {
         CFile file;
-        file.OpenForRead(m_cl.m_strFile);
+        file.OpenForRead(m_cl.m_strPath);
         WarnOfSaveCopy();
         CArchive ar(&file, CArchive::load);
         // A sealed file's header read takes in the ciphertext as well and

@@ -15,7 +15,7 @@ CStatus CQvnTool::RunWrite() {
     if (!user.Ok())
         return user.Failure();
     struct stat st {};
-    if (::stat(m_cl.m_strFile.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (::stat(m_cl.m_strPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return Failure(InFile("not a regular file"));
 
     // Every Windows-1252 character takes at most 3 bytes of UTF-8, and --lf

@@ -5,6 +5,7 @@
 #include "platform/file/CAtomicFile.h"
 #include "platform/file/CFile.h"
 #include "platform/file/Exceptions.h"
+#include "platform/file/FullPath.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
 #include "platform/window/CFrameWnd.h"
@@ -28,7 +29,7 @@ CDocument::~CDocument() {
 }
 
 void CDocument::SetPathName(const std::string& path, bool bAddToMRU) {
-    m_strPathName = AfxFullPath(path);
+    m_strPathName = FullPath(path);
     std::string name = std::filesystem::path(m_strPathName).filename().string();
     SetTitle(AfxPathToDisplay(name).toUpper());
     if (bAddToMRU && AfxGetApp())
@@ -120,7 +121,7 @@ bool CDocument::OfferSaveCopy() {
 }
 
 bool CDocument::OnSaveDocument(const std::string& path) {
-    if (!m_strPathName.empty() && AfxFullPath(path) == m_strPathName && m_fileStamp) {
+    if (!m_strPathName.empty() && FullPath(path) == m_strPathName && m_fileStamp) {
         // A file that is gone is no one's work: it is simply made again.
         std::optional<CFileStamp> now = CFileStamp::OfPath(path);
         if (now && *now != *m_fileStamp) {
@@ -250,20 +251,6 @@ void CDocument::ReportSaveLoadException(const std::string& path, const CExceptio
         text += SaveCopyNote(path);
     AfxMessageBox(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())),
                   MB_OK | MB_ICONEXCLAMATION);
-}
-
-std::string AfxFullPath(const std::string& path) {
-    if (path.empty())
-        return path;
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(path, ec);
-    if (ec)
-        p = path;
-    std::string out = p.lexically_normal().string();
-    // "/a/b/" and "/a/b" name the same thing; keep the root's slash.
-    while (out.size() > 1 && out.back() == '/')
-        out.pop_back();
-    return out;
 }
 
 QString AfxPathToDisplay(const std::string& path) {

@@ -127,10 +127,6 @@ private:
     std::vector<CView*> m_viewList;
 };
 
-// `path` made absolute and cleaned ("." and ".." and doubled slashes taken
-// out), symbolic links not resolved.
-std::string AfxFullPath(const std::string& path);
-
 // A file-system path as text for display, and back.
 QString AfxPathToDisplay(const std::string& path);
 std::string AfxPathFromDisplay(const QString& path);

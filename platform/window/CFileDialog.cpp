@@ -2,6 +2,7 @@
 
 #include "platform/window/AfxText.h"
 
+#include "platform/file/FullPath.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
 #include "platform/window/CDocument.h"
@@ -114,6 +115,6 @@ int CFileDialog::DoModal() {
 
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return IDCANCEL;
-    m_strPathName = AfxFullPath(AfxPathFromDisplay(dlg.selectedFiles().front()));
+    m_strPathName = FullPath(AfxPathFromDisplay(dlg.selectedFiles().front()));
     return IDOK;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/window/AfxText.h"
 
+#include "platform/file/FullPath.h"
 #include "platform/print/IPrinting.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
@@ -87,7 +88,7 @@ void CWinApp::SetMainFrame(CFrameWnd* pFrame) {
 CDocument* CWinApp::OpenDocumentFile(const std::string& path) {
     if (!m_pDocTemplate)
         return nullptr;
-    std::string full = AfxFullPath(path);
+    std::string full = FullPath(path);
     if (CDocument* pDoc = m_pDocTemplate->GetDocument();
         pDoc && !full.empty() && pDoc->GetPathName() == full) {
         // Already open: nothing is loaded and nothing asked.
