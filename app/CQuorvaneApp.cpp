@@ -79,7 +79,7 @@ bool CQuorvaneApp::InitInstance() {
 
 CDocument* CQuorvaneApp::OpenDocumentFile(const std::string& path) {
     const CDocument* pOpen = GetDocTemplate() ? GetDocTemplate()->GetDocument() : nullptr;
-    const bool bAlreadyOpen = pOpen && !path.empty() && pOpen->GetPathName() == AfxFullPath(path);
+    const bool bAlreadyOpen = pOpen && !path.empty() && pOpen->GetPathName() == FullPath(path);
     CDocument* pDoc = CWinApp::OpenDocumentFile(path);
     if (!m_pRecoveryKeeper)
         return pDoc;
