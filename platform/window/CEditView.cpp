@@ -147,6 +147,11 @@ CEditView::CEditView() {
 CEditView::~CEditView() {
     // Signals from the dying document must not reach a half-destroyed view.
     disconnect(document(), nullptr, this, nullptr);
+    // The clipboard part takes a secret copy along as it goes, and the
+    // clipboard's change calls back into the view: it goes while the view is
+    // still whole, not among the widget's children later.
+    delete m_pClipboard;
+    m_pClipboard = nullptr;
 }
 
 bool CEditView::IsSecretCopy() const {
