@@ -4,9 +4,9 @@
 #include "cipher/DocumentFile.h"
 #include "cipher/SealedFile.h"
 #include "cipher/TextBuffer.h"
-#include "cli/CSecretString.h"
 #include "cli/LocaleText.h"
 #include "cli/StandardStreams.h"
+#include "credentials/CStringCopy.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CAtomicFile.h"
 #include "platform/file/CFile.h"
@@ -137,14 +137,14 @@ CResult<CQvnTool::CDocument> CQvnTool::ReadDocument() {
         CArchive ar(&file, CArchive::load);
         CDocumentReader reader;
         reader.ReadHeader(ar, doc.m_strUser);
-        auto password = FilePassword(doc.m_strUser, [&reader](const CString& strPassword) {
-            return reader.TestPassword(strPassword);
+        auto password = FilePassword(doc.m_strUser, [&reader](const CSecret& strPassword) {
+            return reader.TestPassword(CStringCopy(strPassword).Get());
         });
         if (!password.Ok())
             return password.Failure();
         doc.m_password = std::move(password.Value());
         CTextBuffer view;
-        CSecretString key(doc.m_password);
+        CStringCopy key(doc.m_password);
         reader.ReadText(ar, key.Get(), view);
         doc.m_strText = std::move(view.m_text);
         doc.m_bSealed = reader.IsSealed();
@@ -156,14 +156,14 @@ CResult<CQvnTool::CDocument> CQvnTool::ReadDocument() {
 
 CStatus CQvnTool::WriteDocument(const CString& user, const CSecret& password,
                                 const std::string& text, bool bSealed) {
-    if (bSealed && password.Bytes().empty())
+    if (bSealed && password.IsEmpty())
         return Failure(InFile("a sealed file needs a password; nothing was written"));
     CAtomicFile file;
     try {
         file.Open(m_cl.m_strPath);
         CArchive ar(&file, CArchive::store);
         CTextBuffer view(text);
-        CSecretString key(password);
+        CStringCopy key(password);
         if (bSealed)
             WriteSealedFile(ar, user, key.Get(), view);
         else

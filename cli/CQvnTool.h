@@ -10,11 +10,11 @@
 // user names and passwords (CQvnToolPassword.cpp).
 
 #include "cli/CCommandLine.h"
-#include "cli/CSecret.h"
 #include "cli/CTerminal.h"
 #include "cli/QvnResult.h"
 #include "credentials/SettlePassword.h"
 #include "platform/file/CString.h"
+#include "secret/CSecret.h"
 
 #include <optional>
 #include <string>

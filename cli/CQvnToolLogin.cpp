@@ -6,7 +6,6 @@
 #include "cli/CQvnTool.h"
 
 #include "cli/CLogoutSignals.h"
-#include "cli/CSecretString.h"
 #include "cli/LocaleText.h"
 #include "cli/StandardStreams.h"
 #include "credentials/ConfirmLogin.h"
@@ -78,14 +77,10 @@ CStatus CQvnTool::RunLogin() {
     // Before LOGIN, so that the store's thread inherits the blocked signals.
     CLogoutSignals signals;
     std::string problem;
-    {
-        CString storeUser = user.Value();
-        CSecretString storePassword(password);
-        LOGIN(storeUser, storePassword.Get());
-        // LOGIN reports nothing: only a pair that CHECK gives back is held.
-        problem = ConfirmLogin(storeUser, storePassword.Get(), CHECK, LoginFault);
-    }
-    password.Wipe();
+    StorePair(LOGIN, user.Value(), password);
+    // LOGIN reports nothing: only a pair that CHECK gives back is held.
+    problem = ConfirmLogin(user.Value(), password, CHECK, LoginFault);
+    password = CSecret(); // held by the module from here on
     if (!problem.empty()) {
         LOGOUT();
         return Failure(localetext::DisplayPath(problem) + "; nothing is held");

@@ -26,13 +26,12 @@ CResult<CString> CQvnTool::UserName(const std::string& localeText) const {
 
 CResult<CSecret> CQvnTool::PasswordFromLocale(const CSecret& typed) const {
     // The character itself is not named: it is part of a secret.
-    auto bytes = localetext::CredentialFromLocale(typed.Bytes());
-    if (!bytes)
+    std::optional<CSecret> password = localetext::PasswordFromLocale(typed.View());
+    if (!password)
         return Failure("the password holds a character that Windows-1252 lacks");
-    CSecret password(std::move(*bytes));
-    if (password.Bytes().size() > std::size_t{kMaxCredentialChars})
+    if (password->Size() > std::size_t{kMaxCredentialChars})
         return Failure(std::string("password: ") + CredentialTooLongText());
-    return password;
+    return std::move(*password);
 }
 
 std::string CQvnTool::UsernameLine(const CString& user) {
@@ -73,7 +72,7 @@ CResult<CSecret> CQvnTool::FilePassword(const CString& user, const PasswordTest&
         defaults.emplace(CDefaultPair::FromStore(CHECK));
 
     CStatus stopped; // why the asking stopped, in qvn's own words
-    const CSettledPassword settled =
+    CSettledPassword settled =
         SettlePassword(user, test, defaults ? &*defaults : nullptr, [&](const CString& strUser) {
             auto answer = AskPassword(Text(TextId::enterPassword) + " for " +
                                           localetext::DisplayPath(m_cl.m_strFile) + "\n" +
@@ -85,13 +84,10 @@ CResult<CSecret> CQvnTool::FilePassword(const CString& user, const PasswordTest&
             }
             if (!answer.Value())
                 return CPasswordAnswer::Cancelled();
-            return CPasswordAnswer::Typed(CString(std::string_view(answer.Value()->Bytes())));
+            return CPasswordAnswer::Typed(std::move(*answer.Value()));
         });
-    if (settled.IsSettled()) {
-        CSecret password;
-        password.Bytes() = settled.GetPassword().Str();
-        return password;
-    }
+    if (settled.IsSettled())
+        return settled.TakePassword();
     if (stopped)
         return *stopped;
     return Failure(InFile(Text(TextId::invalidCredentials)));
@@ -125,7 +121,7 @@ CResult<CSecret> CQvnTool::NewPassword(std::optional<int> fd, const char* option
     auto verify = PasswordFromLocale(*second.Value());
     if (!verify.Ok())
         return verify.Failure();
-    if (password.Value().Bytes() != verify.Value().Bytes())
+    if (!password.Value().Equals(verify.Value()))
         return Failure(Text(TextId::passwordMismatch));
     return password;
 }

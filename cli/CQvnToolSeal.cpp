@@ -9,7 +9,7 @@ CStatus CQvnTool::RunSeal() {
     auto doc = ReadDocument();
     if (!doc.Ok())
         return doc.Failure();
-    if (doc.Value().m_password.Bytes().empty())
+    if (doc.Value().m_password.IsEmpty())
         return Failure(InFile("a sealed file needs a password; give the file one with qvn "
                               "passwd first; nothing was written"));
     return WriteDocument(doc.Value().m_strUser, doc.Value().m_password, doc.Value().m_strText,

@@ -3,8 +3,8 @@
 // Prompts never go to standard output or standard error, which may be a
 // pipe or a file.
 
-#include "cli/CSecret.h"
 #include "cli/QvnResult.h"
+#include "secret/CSecret.h"
 
 #include <optional>
 #include <string_view>

@@ -111,9 +111,29 @@ std::optional<std::string> CredentialFromLocale(std::string_view text, char32_t*
         chars += static_cast<char32_t>(wc);
         i += n;
     }
-    auto bytes = codepage::CredentialFromUnicode(chars, bad);
-    SecureZero(chars.data(), chars.size() * sizeof(char32_t)); // it may hold a password
-    return bytes;
+    return codepage::CredentialFromUnicode(chars, bad);
+}
+
+std::optional<CSecret> PasswordFromLocale(std::string_view text) {
+    if (g_bUtf8)
+        return codepage::PasswordFromUtf8(text);
+    // wchar_t holds Unicode code points on this platform (__STDC_ISO_10646__).
+    CSecret password;
+    password.Reserve(text.size());
+    std::mbstate_t state{};
+    std::size_t i = 0;
+    while (i < text.size()) {
+        wchar_t wc = 0;
+        std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
+        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2))
+            return std::nullopt;
+        if (n == 0)
+            n = 1; // an embedded NUL is the character U+0000
+        if (!codepage::AppendPasswordCharacter(password, static_cast<char32_t>(wc)))
+            return std::nullopt;
+        i += n;
+    }
+    return password;
 }
 
 std::string DisplayFromBytes(std::string_view bytes) {

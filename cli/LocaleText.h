@@ -4,6 +4,8 @@
 // typed into its dialogs (codepage::CredentialFromUnicode), so both programs
 // agree on every name and password.
 
+#include "secret/CSecret.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,11 +20,15 @@ void Init();
 // services often run under with UTF-8 text.
 bool IsUtf8();
 
-// Converts a user name or password given in the locale's encoding to
-// Windows-1252. A character the code page lacks refuses the whole text:
-// nothing is returned and *bad names the character (U+FFFD for bytes that
-// are not valid text in the locale).
+// Converts a user name given in the locale's encoding to Windows-1252. A character the code page
+// lacks refuses the whole text: nothing is returned and *bad names the character (U+FFFD for bytes
+// that are not valid text in the locale).
 std::optional<std::string> CredentialFromLocale(std::string_view text, char32_t* bad = nullptr);
+
+// The same for a password, converted character by character into locked
+// memory (codepage::PasswordFromUtf8); the refused character is not given,
+// as it is part of a secret.
+std::optional<CSecret> PasswordFromLocale(std::string_view text);
 
 // Windows-1252 bytes as text for the user's terminal, with control
 // characters shown as \xNN so that a name read from a file cannot drive the

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 CResult<CSecret> ReadSecretLine(int fd, const char* what, bool* pbEnded) {
+    // Room for the longest line, so the bytes never move as they come.
     CSecret line;
+    line.Reserve(kMaxSecretLineBytes);
     if (pbEnded)
         *pbEnded = false;
     for (;;) {
@@ -26,15 +28,15 @@ CResult<CSecret> ReadSecretLine(int fd, const char* what, bool* pbEnded) {
             return Failure(std::string(what) + ": " + std::strerror(errno));
         }
         if (r == 0) {
-            if (pbEnded && line.Bytes().empty())
+            if (pbEnded && line.IsEmpty())
                 *pbEnded = true;
             break;
         }
         if (c == '\n')
             break;
-        if (line.Bytes().size() >= kMaxSecretLineBytes)
+        if (line.Size() >= kMaxSecretLineBytes)
             return Failure(std::string(what) + ": " + CredentialTooLongText());
-        line.Bytes() += c;
+        line.Append(c);
     }
     return line;
 }

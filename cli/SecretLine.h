@@ -2,8 +2,8 @@
 // Reading one password line from a descriptor (--password-fd,
 // --new-password-fd) or from the terminal.
 
-#include "cli/CSecret.h"
 #include "cli/QvnResult.h"
+#include "secret/CSecret.h"
 
 #include <cstddef>
 

@@ -6,25 +6,19 @@
 
 namespace {
 
-// CHECK's buffers hold the default password: wiped when done.
-struct CheckBuffers {
-    char user[kLoginBufferSize] = {};
-    char password[kLoginBufferSize] = {};
-    ~CheckBuffers() {
-        SecureZero(user, sizeof user);
-        SecureZero(password, sizeof password);
-    }
-};
-
 // The bytes up to the terminating zero, never past the buffer.
-CString FromBuffer(const char* buf) {
-    return CString(buf, ::strnlen(buf, kLoginBufferSize - 1));
+std::string_view FromBuffer(const CSecret& buffer) {
+    const char* p = reinterpret_cast<const char*>(buffer.Data());
+    return std::string_view(p, ::strnlen(p, kLoginBufferSize - 1));
 }
 
 } // namespace
 
 CDefaultPair CDefaultPair::FromStore(CheckFunction pfnCheck) {
-    CheckBuffers buffers;
-    pfnCheck(buffers.user, buffers.password);
-    return CDefaultPair(FromBuffer(buffers.user), FromBuffer(buffers.password));
+    // CHECK writes the password straight into locked memory; both buffers
+    // are wiped as they go.
+    CSecret user = CSecret::Zeroed(kLoginBufferSize);
+    CSecret password = CSecret::Zeroed(kLoginBufferSize);
+    pfnCheck(reinterpret_cast<char*>(user.Data()), reinterpret_cast<char*>(password.Data()));
+    return CDefaultPair(CString(FromBuffer(user)), CSecret(FromBuffer(password)));
 }

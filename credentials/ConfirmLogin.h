@@ -11,6 +11,15 @@
 
 #include <string>
 
+// The shape of the module's LOGIN (login_api/Login.h).
+using LoginFunction = void (*)(CString& user, CString& password);
+
+// Stores the pair with `pfnLogin` (the module's LOGIN). Its interface takes
+// CStrings, so the password stands in one here for the call alone and is
+// wiped as soon as it returns: the one unlocked copy a login makes, and the
+// module copies it into locked memory at once.
+void StorePair(LoginFunction pfnLogin, const CString& user, const CSecret& password);
+
 // The shape of the module's LoginFault (login_api/Login.h).
 using LoginFaultFunction = bool (*)(CString& folder, CString& reason);
 
@@ -19,6 +28,6 @@ using LoginFaultFunction = bool (*)(CString& folder, CString& reason);
 // called, except for an empty pair, which CHECK also gives when nothing is
 // served: that one holds only when `pfnFault` knows no fault. Otherwise why not, as "FOLDER:
 // REASON" from `pfnFault` (the module's LoginFault), with a reason of its own when that knows none.
-// The copy of the pair read back is wiped.
-std::string ConfirmLogin(const CString& user, const CString& password,
+// The pair read back stays in locked memory and is wiped.
+std::string ConfirmLogin(const CString& user, const CSecret& password,
                          CDefaultPair::CheckFunction pfnCheck, LoginFaultFunction pfnFault);

@@ -4,9 +4,9 @@ CSettledPassword SettlePassword(const CString& strFileUser, const PasswordTest& 
                                 const CDefaultPair* pDefaults, const PasswordAsker& ask) {
     using Outcome = CSettledPassword::Outcome;
     if (pDefaults && strFileUser == pDefaults->m_strUser && test(pDefaults->m_strPassword))
-        return CSettledPassword(Outcome::defaultPair, pDefaults->m_strPassword);
+        return CSettledPassword(Outcome::defaultPair, pDefaults->m_strPassword.Clone());
 
-    const CPasswordAnswer answer = ask(strFileUser);
+    CPasswordAnswer answer = ask(strFileUser);
     switch (answer.GetKind()) {
     case CPasswordAnswer::Kind::stopped:
         return CSettledPassword(Outcome::stopped);
@@ -17,5 +17,5 @@ CSettledPassword SettlePassword(const CString& strFileUser, const PasswordTest& 
     }
     if (!test(answer.GetPassword()))
         return CSettledPassword(Outcome::refused);
-    return CSettledPassword(Outcome::typed, answer.GetPassword());
+    return CSettledPassword(Outcome::typed, answer.TakePassword());
 }

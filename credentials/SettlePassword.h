@@ -20,6 +20,7 @@
 
 #include "credentials/CDefaultPair.h"
 #include "platform/file/CString.h"
+#include "secret/CSecret.h"
 
 #include <functional>
 
@@ -36,9 +37,9 @@
 // password. A costly test may therefore keep what it opened (the deciphered
 // text, say, in a place its closure captured) for the caller to use after a
 // settled outcome, instead of doing the work twice.
-using PasswordTest = std::function<bool(const CString& password)>;
+using PasswordTest = std::function<bool(const CSecret& password)>;
 
-// What the asker got from the user. The password is wiped when it goes.
+// What the asker got from the user.
 class CPasswordAnswer {
 public:
     enum class Kind {
@@ -49,35 +50,36 @@ public:
                    // code page lacks); it keeps and reports its own failure
     };
 
-    static CPasswordAnswer Typed(CString strPassword) {
+    static CPasswordAnswer Typed(CSecret strPassword) {
         return CPasswordAnswer(Kind::typed, std::move(strPassword));
     }
-    static CPasswordAnswer Cancelled() { return CPasswordAnswer(Kind::cancelled, CString()); }
-    static CPasswordAnswer Stopped() { return CPasswordAnswer(Kind::stopped, CString()); }
+    static CPasswordAnswer Cancelled() { return CPasswordAnswer(Kind::cancelled, CSecret()); }
+    static CPasswordAnswer Stopped() { return CPasswordAnswer(Kind::stopped, CSecret()); }
 
     CPasswordAnswer(CPasswordAnswer&&) = default;
     CPasswordAnswer& operator=(CPasswordAnswer&&) = default;
     CPasswordAnswer(const CPasswordAnswer&) = delete;
     CPasswordAnswer& operator=(const CPasswordAnswer&) = delete;
-    ~CPasswordAnswer() { m_strPassword.Wipe(); }
 
     Kind GetKind() const { return m_kind; }
     // The typed password; empty for the other kinds.
-    const CString& GetPassword() const { return m_strPassword; }
+    const CSecret& GetPassword() const { return m_strPassword; }
+    // The typed password, moved out; the answer holds none after.
+    CSecret TakePassword() { return std::move(m_strPassword); }
 
 private:
-    CPasswordAnswer(Kind kind, CString strPassword)
+    CPasswordAnswer(Kind kind, CSecret strPassword)
         : m_kind(kind), m_strPassword(std::move(strPassword)) {}
 
     Kind m_kind;
-    CString m_strPassword;
+    CSecret m_strPassword;
 };
 
 // Asks the user, once, for the password of the file whose user name is
 // `strUser` (to be shown, not to be changed).
 using PasswordAsker = std::function<CPasswordAnswer(const CString& strUser)>;
 
-// The outcome of SettlePassword. The password is wiped when it goes.
+// The outcome of SettlePassword.
 class CSettledPassword {
 public:
     enum class Outcome {
@@ -87,13 +89,12 @@ public:
         stopped,     // the asker stopped; its own failure tells why
     };
 
-    explicit CSettledPassword(Outcome outcome, CString strPassword = CString())
+    explicit CSettledPassword(Outcome outcome, CSecret strPassword = CSecret())
         : m_outcome(outcome), m_strPassword(std::move(strPassword)) {}
     CSettledPassword(CSettledPassword&&) = default;
     CSettledPassword& operator=(CSettledPassword&&) = default;
     CSettledPassword(const CSettledPassword&) = delete;
     CSettledPassword& operator=(const CSettledPassword&) = delete;
-    ~CSettledPassword() { m_strPassword.Wipe(); }
 
     Outcome GetOutcome() const { return m_outcome; }
     // True for defaultPair and typed: GetPassword opens the file.
@@ -101,11 +102,13 @@ public:
         return m_outcome == Outcome::defaultPair || m_outcome == Outcome::typed;
     }
     // The settled password; empty unless IsSettled.
-    const CString& GetPassword() const { return m_strPassword; }
+    const CSecret& GetPassword() const { return m_strPassword; }
+    // The settled password, moved out; the outcome holds none after.
+    CSecret TakePassword() { return std::move(m_strPassword); }
 
 private:
     Outcome m_outcome;
-    CString m_strPassword;
+    CSecret m_strPassword;
 };
 
 // Settles the password of a file whose header named `strFileUser`, in the

@@ -3,9 +3,11 @@
 #include "login/CLoginAnswer.h"
 #include "login/CLoginFolder.h"
 #include "platform/file/CString.h"
+#include "secret/CSecret.h"
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -97,12 +99,17 @@ bool CLoginClient::Fetch(char* user, char* password) {
         ok = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) == 0 && len == sizeof peer &&
              peer.uid == geteuid();
     }
-    unsigned char buffer[CLoginAnswer::kMaxSize + 1];
+    CSecret buffer;
+    try {
+        buffer = CSecret::Zeroed(CLoginAnswer::kMaxSize + 1);
+    } catch (const std::bad_alloc&) {
+        close(fd);
+        return false; // no locked memory for the answer: read none
+    }
     long size = -1;
     if (ok)
-        size = ReadAll(fd, buffer, sizeof buffer, deadline);
+        size = ReadAll(fd, buffer.Data(), buffer.Size(), deadline);
     close(fd);
-    ok = size >= 0 && CLoginAnswer::Decode(buffer, static_cast<std::size_t>(size), user, password);
-    SecureZero(buffer, sizeof buffer);
-    return ok;
+    return size >= 0 &&
+           CLoginAnswer::Decode(buffer.Data(), static_cast<std::size_t>(size), user, password);
 }

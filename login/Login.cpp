@@ -1,19 +1,21 @@
 // The three calls of liblogin.so. The pair lives only in the program that
-// called LOGIN, in a locked page that its server thread answers from;
+// called LOGIN, in locked memory that its server thread answers from (and
+// that a child made by fork finds zeroed);
 // every other program of the same user reads it over the socket.
 
 #include "login_api/Login.h"
 
-#include "login/CLockedPage.h"
 #include "login/CLoginAnswer.h"
 #include "login/CLoginClient.h"
 #include "login/CLoginFolder.h"
 #include "login/CLoginLifetime.h"
 #include "login/CLoginServer.h"
 #include "platform/file/ProcessHardening.h"
+#include "secret/CSecret.h"
 
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <pthread.h>
 #include <string>
 #include <unistd.h>
@@ -24,7 +26,7 @@ namespace {
 // thread may still run while the program's static objects are torn down.
 struct LoginState {
     std::mutex mutex;
-    CLockedPage page;
+    CSecret answer; // the pair as the server sends it
     CLoginLifetime lifetime;
     CLoginServer server;
     pid_t owner = 0;        // the process whose thread and socket `server` names
@@ -74,7 +76,7 @@ void StopLocked(LoginState& state) {
         else
             state.server.Abandon();
     }
-    state.page.Wipe();
+    state.answer = CSecret();
     state.lifetime.Reset();
 }
 
@@ -127,11 +129,15 @@ void LOGIN(CString& user, CString& password) {
     state.bLoggedIn = true;
     state.strFolder = CLoginFolder::Path();
     state.strFault.clear();
-    if (!state.page.IsValid()) {
+    try {
+        state.answer = CSecret::Zeroed(CLoginAnswer::kMaxSize);
+    } catch (const std::bad_alloc&) {
         state.strFault = "no locked memory for the pair";
         return;
     }
-    const std::size_t size = CLoginAnswer::Encode(user.View(), password.View(), state.page.Data());
+    state.answer.WipeOnFork();
+    const std::size_t size =
+        CLoginAnswer::Encode(user.View(), password.View(), state.answer.Data());
     if (size == 0) {
         state.strFault = "user name or password longer than " +
                          std::to_string(kMaxCredentialChars) + " characters";
@@ -141,8 +147,8 @@ void LOGIN(CString& user, CString& password) {
     const std::string folder = CLoginFolder::Prepare(&fault);
     state.lifetime.Start();
     if (folder.empty() ||
-        !state.server.Start(folder, state.page.Data(), size, &fault, &state.lifetime)) {
-        state.page.Wipe();
+        !state.server.Start(folder, state.answer.Data(), size, &fault, &state.lifetime)) {
+        state.answer = CSecret();
         state.strFault = fault.empty() ? "cannot hold a socket" : fault;
         return;
     }

@@ -2,8 +2,11 @@
 
 #include <sodium.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -21,6 +24,11 @@ unsigned char* Allocate(std::size_t capacity) {
         throw std::bad_alloc();
     std::memset(p, 0, capacity); // sodium_malloc fills with a pattern
     return static_cast<unsigned char*>(p);
+}
+
+std::size_t PageSize() {
+    const long page = sysconf(_SC_PAGESIZE);
+    return page > 0 ? static_cast<std::size_t>(page) : 4096;
 }
 
 } // namespace
@@ -43,6 +51,7 @@ CSecret& CSecret::operator=(CSecret&& other) noexcept {
         m_pBytes = std::exchange(other.m_pBytes, nullptr);
         m_nSize = std::exchange(other.m_nSize, 0);
         m_nCapacity = std::exchange(other.m_nCapacity, 0);
+        m_bWipeOnFork = std::exchange(other.m_bWipeOnFork, false);
     }
     return *this;
 }
@@ -72,14 +81,37 @@ void CSecret::Reserve(std::size_t capacity) {
     std::size_t next = m_nCapacity < kMinCapacity ? kMinCapacity : m_nCapacity;
     while (next < capacity)
         next = next > static_cast<std::size_t>(-1) / 2 ? capacity : next * 2;
-    unsigned char* bytes = Allocate(next);
+    MoveTo(next);
+}
+
+void CSecret::MoveTo(std::size_t capacity) {
+    // sodium_malloc puts a block of whole pages on a page boundary, with its
+    // canary on the page before; only the block's own pages are wiped on
+    // fork, so a child can still free it.
+    if (m_bWipeOnFork)
+        capacity = (capacity + PageSize() - 1) / PageSize() * PageSize();
+    unsigned char* bytes = Allocate(capacity);
+    // Refused only by kernels older than 4.14; the block is still wiped
+    // when it goes.
+    if (m_bWipeOnFork)
+        madvise(bytes, capacity, MADV_WIPEONFORK);
     if (m_nSize > 0)
         std::memcpy(bytes, m_pBytes, m_nSize);
     const std::size_t size = m_nSize;
+    const bool bWipeOnFork = m_bWipeOnFork;
     Release(); // wipes the old block
     m_pBytes = bytes;
     m_nSize = size;
-    m_nCapacity = next;
+    m_nCapacity = capacity;
+    m_bWipeOnFork = bWipeOnFork;
+}
+
+void CSecret::WipeOnFork() {
+    if (m_bWipeOnFork)
+        return;
+    m_bWipeOnFork = true;
+    if (m_pBytes)
+        MoveTo(m_nCapacity);
 }
 
 void CSecret::Append(std::string_view bytes) {
@@ -92,6 +124,8 @@ void CSecret::Append(std::string_view bytes) {
         const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
         if (m_pBytes && begin >= m_pBytes && begin < m_pBytes + m_nCapacity) {
             CSecret grown;
+            if (m_bWipeOnFork)
+                grown.WipeOnFork();
             grown.Reserve(m_nSize + bytes.size());
             grown.Append(View());
             grown.Append(bytes);
@@ -136,4 +170,5 @@ void CSecret::Release() noexcept {
     m_pBytes = nullptr;
     m_nSize = 0;
     m_nCapacity = 0;
+    m_bWipeOnFork = false;
 }

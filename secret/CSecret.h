@@ -52,14 +52,22 @@ public:
     // Wipes every byte and keeps the block for reuse.
     void Clear() noexcept;
 
+    // A child made by fork finds this secret zeroed (its block's pages, and
+    // those of every later block of it, are wiped on fork), for a secret no
+    // child must inherit. The block grows to whole pages.
+    void WipeOnFork();
+
     // Equal bytes, compared in time that does not depend on where they differ.
     bool Equals(const CSecret& other) const noexcept;
     bool Equals(std::string_view bytes) const noexcept;
 
 private:
+    // Into a new block of `capacity` bytes; the old one is wiped.
+    void MoveTo(std::size_t capacity);
     void Release() noexcept;
 
     unsigned char* m_pBytes = nullptr;
     std::size_t m_nSize = 0;
     std::size_t m_nCapacity = 0;
+    bool m_bWipeOnFork = false;
 };

@@ -108,7 +108,6 @@ std::optional<std::string> BytesFromUtf8(std::string_view utf8, char32_t* bad) {
             chars += c;
     }
     std::optional<std::string> bytes = BytesFromUnicode(chars, bad);
-    SecureZero(chars.data(), chars.size() * sizeof(char32_t)); // it may hold a password
     if (bytes && bMalformed) {
         if (bad)
             *bad = 0xFFFD;
@@ -140,6 +139,41 @@ std::optional<std::string> BytesFromUnicode(std::u32string_view text, char32_t* 
 
 std::optional<std::string> CredentialFromUnicode(std::u32string_view text, char32_t* bad) {
     return BytesFromUnicode(text, bad);
+}
+
+std::optional<CSecret> PasswordFromUtf8(std::string_view utf8, char32_t* bad) {
+    // Up to the first character it cannot take, which is named as
+    // BytesFromUtf8 names it.
+    CSecret password;
+    password.Reserve(utf8.size());
+    bool bMalformed = false;
+    bool bLacking = false;
+    for (std::size_t i = 0; i < utf8.size() && !bMalformed && !bLacking;) {
+        const char32_t c = NextUtf8Character(utf8, i);
+        if (c == kBad)
+            bMalformed = true;
+        else
+            bLacking = !AppendPasswordCharacter(password, c, bad);
+    }
+    if (bLacking)
+        return std::nullopt;
+    if (bMalformed) {
+        if (bad)
+            *bad = 0xFFFD;
+        return std::nullopt;
+    }
+    return password;
+}
+
+bool AppendPasswordCharacter(CSecret& password, char32_t c, char32_t* bad) {
+    const auto b = FromUnicode(c);
+    if (!b) {
+        if (bad)
+            *bad = c;
+        return false;
+    }
+    password.Append(static_cast<char>(*b));
+    return true;
 }
 
 std::string CharacterName(char32_t c) {

@@ -7,6 +7,8 @@
 // This is the one place where bytes and characters meet: the editor's view
 // and dialogs and the qvn tool all convert through it.
 
+#include "secret/CSecret.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +52,16 @@ std::optional<std::string> BytesFromUnicode(std::u32string_view text, char32_t* 
 // held exactly, so a character the code page lacks refuses the whole text
 // (nothing is returned, *bad names the character), as BytesFromUnicode.
 std::optional<std::string> CredentialFromUnicode(std::u32string_view text, char32_t* bad = nullptr);
+
+// Converts one typed password from UTF-8, each character's byte appended
+// straight into locked memory, so no unlocked copy of it is made. Refuses
+// as BytesFromUtf8 does: the first character the code page lacks, or U+FFFD
+// for malformed UTF-8, goes into *bad when given.
+std::optional<CSecret> PasswordFromUtf8(std::string_view utf8, char32_t* bad = nullptr);
+
+// Adds the byte of the typed character `c` to `password`; false, and the
+// character in *bad when given, when the code page lacks it.
+bool AppendPasswordCharacter(CSecret& password, char32_t c, char32_t* bad = nullptr);
 
 // "U+20AC" style name of a character, for messages.
 std::string CharacterName(char32_t c);

@@ -60,7 +60,7 @@ TEST(ConfirmLogin, HoldsOnlyThePairCheckGivesBack) {
     };
     for (const Case& c : cases) {
         g_module = {c.servedUser, c.servedPassword, c.bFaultKnown, 0};
-        EXPECT_EQ(ConfirmLogin(CString("ann"), CString("pw"), FakeCheck, FakeFault), c.expected)
+        EXPECT_EQ(ConfirmLogin(CString("ann"), CSecret("pw"), FakeCheck, FakeFault), c.expected)
             << c.what;
         EXPECT_EQ(g_module.faultCalls, c.faultCalls) << c.what;
     }
@@ -68,9 +68,9 @@ TEST(ConfirmLogin, HoldsOnlyThePairCheckGivesBack) {
     // gives the same empty pair when nothing is served, so only the module
     // can tell the two apart.
     g_module = {"", "", false, 0};
-    EXPECT_EQ(ConfirmLogin(CString(""), CString(""), FakeCheck, FakeFault), "");
+    EXPECT_EQ(ConfirmLogin(CString(""), CSecret(), FakeCheck, FakeFault), "");
     g_module = {"", "", true, 0};
-    EXPECT_EQ(ConfirmLogin(CString(""), CString(""), FakeCheck, FakeFault),
+    EXPECT_EQ(ConfirmLogin(CString(""), CSecret(), FakeCheck, FakeFault),
               "/run/user/1000/quorvane: taken over by another login")
         << "an empty pair that is not served";
 }

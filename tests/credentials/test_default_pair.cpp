@@ -1,10 +1,14 @@
 // CDefaultPair::FromStore: CHECK is called once with two buffers of the
 // module's size, and each text is taken up to its zero and never past the
-// buffer, whatever the call leaves there.
+// buffer, whatever the call leaves there. The password stands in locked
+// memory alone from CHECK's buffer on: no copy of it is left elsewhere.
 
 #include "credentials/CDefaultPair.h"
 
 #include "login_api/Login.h"
+#include "tests/support/MemoryScan.h"
+
+#include <sodium.h>
 
 #include <gtest/gtest.h>
 
@@ -66,8 +70,40 @@ TEST(DefaultPair, FromStoreTakesTheTextsCheckLeft) {
         const CDefaultPair pair = CDefaultPair::FromStore(&FakeCheck);
         EXPECT_EQ(g_store.calls, 1);
         EXPECT_EQ(pair.m_strUser.Str(), c.user);
-        EXPECT_EQ(pair.m_strPassword.Str(), c.password);
+        EXPECT_EQ(pair.m_strPassword.View(), c.password);
     }
+}
+
+// The served password, drawn at random into locked memory, so that the
+// test's own copy is no hit.
+CSecret g_served;
+
+void LockedCheck(char* user, char* password) {
+    std::memcpy(user, "ann", 4);
+    std::memcpy(password, g_served.Data(), g_served.Size());
+    password[g_served.Size()] = '\0';
+}
+
+TEST(DefaultPair, FromStoreLeavesNoUnlockedCopy) {
+    if (const char* why = qvtest::MemoryScanUnavailable())
+        GTEST_SKIP() << why;
+    qvtest::FindInMemory("bind the scan's calls"); // see tests/secret
+    ASSERT_GE(sodium_init(), 0);
+    // Letters only, as a password typed at a prompt would be.
+    g_served = CSecret::Zeroed(kLoginBufferSize - 2);
+    randombytes_buf(g_served.Data(), g_served.Size());
+    for (std::size_t i = 0; i < g_served.Size(); ++i)
+        g_served.Data()[i] = static_cast<unsigned char>('a' + g_served.Data()[i] % 26);
+    {
+        const CDefaultPair pair = CDefaultPair::FromStore(&LockedCheck);
+        EXPECT_TRUE(pair.m_strPassword.Equals(g_served));
+        const qvtest::MemoryHits hits = qvtest::FindInMemory(g_served.View());
+        EXPECT_EQ(hits.nUnlocked, 0u) << (hits.unlocked.empty() ? "" : hits.unlocked.front());
+        EXPECT_EQ(hits.nLocked, 2u) << "the served password and the pair's";
+    }
+    const qvtest::MemoryHits after = qvtest::FindInMemory(g_served.View());
+    EXPECT_EQ(after.nUnlocked + after.nLocked, 1u) << "the pair wiped its password";
+    g_served = CSecret();
 }
 
 } // namespace

@@ -90,14 +90,14 @@ TEST_P(SettlePasswordTable, OutcomeAskerAndTestCalls) {
     if (c.pair) {
         const std::string pair = c.pair;
         const std::size_t slash = pair.find('/');
-        defaults.emplace(CString(pair.substr(0, slash)), CString(pair.substr(slash + 1)));
+        defaults.emplace(CString(pair.substr(0, slash)), CSecret(pair.substr(slash + 1)));
     }
     const std::vector<std::string> accepted = List(c.accepted);
 
     std::vector<std::string> tested;
-    PasswordTest test = [&](const CString& password) {
-        tested.emplace_back(password.Str());
-        return std::find(accepted.begin(), accepted.end(), password.Str()) != accepted.end();
+    PasswordTest test = [&](const CSecret& password) {
+        tested.emplace_back(password.View());
+        return std::find(accepted.begin(), accepted.end(), password.View()) != accepted.end();
     };
     int asks = 0;
     std::vector<std::string> askedUsers;
@@ -106,7 +106,7 @@ TEST_P(SettlePasswordTable, OutcomeAskerAndTestCalls) {
         askedUsers.emplace_back(strUser.Str());
         switch (c.answer) {
         case Answer::typed:
-            return CPasswordAnswer::Typed(CString(c.typed));
+            return CPasswordAnswer::Typed(CSecret(c.typed));
         case Answer::cancelled:
             return CPasswordAnswer::Cancelled();
         case Answer::stopped:
@@ -121,7 +121,7 @@ TEST_P(SettlePasswordTable, OutcomeAskerAndTestCalls) {
     EXPECT_EQ(settled.GetOutcome(), c.outcome);
     EXPECT_EQ(settled.IsSettled(),
               c.outcome == Outcome::defaultPair || c.outcome == Outcome::typed);
-    EXPECT_EQ(settled.GetPassword().Str(), c.password);
+    EXPECT_EQ(settled.GetPassword().View(), c.password);
     EXPECT_EQ(asks, c.asks);
     EXPECT_EQ(tested, List(c.tested));
     // The asker is always shown the file's user name, never the pair's.
@@ -140,12 +140,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettlePasswordTable, testing::ValuesIn(kCases),
 // What the test or the asker throws reaches the caller unchanged (the
 // document's dialog runs inside an open that reports exceptions).
 TEST(SettlePassword, ExceptionsPassThrough) {
-    const CDefaultPair defaults(CString("ann"), CString("old"));
-    auto refuse = [](const CString&) { return false; };
+    const CDefaultPair defaults(CString("ann"), CSecret("old"));
+    auto refuse = [](const CSecret&) { return false; };
     auto throwingAsk = [](const CString&) -> CPasswordAnswer { throw 7; };
     EXPECT_THROW(SettlePassword(CString("ann"), refuse, &defaults, throwingAsk), int);
 
-    auto throwingTest = [](const CString&) -> bool { throw 8; };
+    auto throwingTest = [](const CSecret&) -> bool { throw 8; };
     auto neverAsk = [](const CString&) -> CPasswordAnswer {
         ADD_FAILURE() << "asked after the test threw";
         return CPasswordAnswer::Cancelled();

@@ -65,6 +65,32 @@ TEST(CodePage, CredentialsAreRefusedWholeOnAMissingCharacter) {
     EXPECT_EQ(bad, 0x0141u);
 }
 
+// A typed password goes straight into locked memory and is taken or refused
+// exactly as BytesFromUtf8 takes or refuses the same text.
+TEST(CodePage, PasswordFromUtf8AgreesWithBytesFromUtf8) {
+    const char* cases[] = {
+        "plain",
+        "\xE2\x82\xAC\xC3\xBF", // U+20AC U+00FF: both in the code page
+        "a\xC4\x80z",           // U+0100 lacking
+        "\xC3",                 // cut short
+        "\xC0\x80",             // overlong NUL
+        "\xC4\x80 \xC3",        // lacking before cut
+        "\xC3 \xC4\x80",        // cut before lacking
+        "",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        char32_t badBytes = 0, badPassword = 0;
+        const auto bytes = codepage::BytesFromUtf8(text, &badBytes);
+        const auto password = codepage::PasswordFromUtf8(text, &badPassword);
+        ASSERT_EQ(password.has_value(), bytes.has_value());
+        if (bytes)
+            EXPECT_EQ(password->View(), *bytes);
+        else
+            EXPECT_EQ(badPassword, badBytes);
+    }
+}
+
 // The one conversion from characters to bytes, both ways it treats a
 // character the code page lacks: '?' in its place, or the whole text refused
 // naming the first such character.

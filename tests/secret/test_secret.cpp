@@ -9,7 +9,9 @@
 #include <sodium.h>
 
 #include <string>
+#include <sys/wait.h>
 #include <type_traits>
+#include <unistd.h>
 
 static_assert(!std::is_copy_constructible_v<CSecret>);
 static_assert(!std::is_copy_assignable_v<CSecret>);
@@ -148,4 +150,28 @@ TEST_F(SecretMemory, GrowsWithoutLeavingAnOldCopy) {
     const unsigned char* block = reserved.Data();
     reserved.Append(needle.View().substr(0, 300));
     EXPECT_EQ(reserved.Data(), block) << "within the reserve the block stays";
+}
+
+// A secret marked for it is zero in a child made by fork, also after it grew
+// into a new block, and the child can still free it; an unmarked one is
+// inherited as it is.
+TEST(Secret, WipedOnForkWhenMarked) {
+    CSecret marked("held by the parent alone");
+    marked.WipeOnFork();
+    marked.Append(std::string(200, 'x')); // a new block, marked too
+    CSecret plain("inherited");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        bool bZero = true;
+        for (std::size_t i = 0; i < marked.Size(); ++i)
+            bZero = bZero && marked.Data()[i] == 0;
+        const bool bInherited = plain.Equals("inherited");
+        marked = CSecret(); // the child can still give the block back
+        _exit(bZero && bInherited ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(marked.View().substr(0, 8), "held by ") << "the parent keeps its bytes";
 }
