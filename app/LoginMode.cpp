@@ -41,14 +41,14 @@ bool RunLoginMode(const LoginSettings& settings) {
     if (dlgLogin.DoModal() != IDOK)
         return true;
 
-    LOGIN(dlgLogin.m_strUser, dlgLogin.m_strPassword);
+    StorePair(LOGIN, dlgLogin.m_strUser, dlgLogin.m_strPassword);
     LogoutOnExit logout;
     // LOGIN reports nothing: the logged-in window is shown only once the
     // pair is served to the user's other programs as it was typed.
     const std::string problem =
         ConfirmLogin(dlgLogin.m_strUser, dlgLogin.m_strPassword, CHECK, LoginFault);
     // The store keeps its own copy; this one is no longer needed.
-    dlgLogin.m_strPassword.Wipe();
+    dlgLogin.m_strPassword = CSecret();
     if (!problem.empty()) {
         AfxMessageBox(AfxText(TextId::loginCouldNotStart)
                           .arg(QFile::decodeName(QByteArray::fromStdString(problem))),

@@ -6,6 +6,7 @@
 #include "cipher/DocumentFile.h"
 #include "cipher/SealedFile.h"
 #include "credentials/CDefaultPair.h"
+#include "credentials/CStringCopy.h"
 #include "credentials/CredentialRules.h"
 #include "credentials/SettlePassword.h"
 #include "document/CRecoveryKeeper.h"
@@ -35,7 +36,6 @@ CQuorvaneDoc::CQuorvaneDoc() {
 CQuorvaneDoc::~CQuorvaneDoc() {
     if (m_pRecoveryKeeper)
         m_pRecoveryKeeper->Detach(this);
-    m_strPassword.Wipe();
 }
 
 CEditView* CQuorvaneDoc::GetEditView() const {
@@ -48,10 +48,11 @@ void CQuorvaneDoc::Serialize(CArchive& ar) {
         AfxThrowArchiveException(CArchiveException::generic);
 
     if (ar.IsStoring()) {
+        CStringCopy password(m_strPassword);
         if (m_bSealed)
-            WriteSealedFile(ar, m_strUser, m_strPassword, *pView);
+            WriteSealedFile(ar, m_strUser, password.Get(), *pView);
         else
-            WriteDocumentFile(ar, m_strUser, m_strPassword, *pView);
+            WriteDocumentFile(ar, m_strUser, password.Get(), *pView);
         return;
     }
 
@@ -60,28 +61,26 @@ void CQuorvaneDoc::Serialize(CArchive& ar) {
     // reader keeps what it opened for ReadText.
     CDocumentReader reader;
     reader.ReadHeader(ar, m_strUser);
-    const PasswordTest test = [&reader](const CString& strPassword) {
-        return reader.TestPassword(strPassword);
+    const PasswordTest test = [&reader](const CSecret& strPassword) {
+        return reader.TestPassword(CStringCopy(strPassword).Get());
     };
 
     CEnterPasswordDlg dlg;
     const CDefaultPair defaults = CDefaultPair::FromStore(CHECK);
-    const CSettledPassword settled =
+    CSettledPassword settled =
         SettlePassword(m_strUser, test, &defaults, [&dlg](const CString& strUser) {
             dlg.m_strUser = strUser;
             if (dlg.DoModal() != IDOK)
                 return CPasswordAnswer::Cancelled();
-            CPasswordAnswer answer = CPasswordAnswer::Typed(dlg.m_strPassword);
-            dlg.m_strPassword.Wipe();
-            return answer;
+            return CPasswordAnswer::Typed(std::move(dlg.m_strPassword));
         });
     if (!settled.IsSettled()) {
         AfxCredentialErrorBox(AfxText(TextId::invalidCredentials));
         AfxThrowArchiveException(CArchiveException::generic);
     }
-    m_strPassword = settled.GetPassword();
+    m_strPassword = settled.TakePassword();
 
-    reader.ReadText(ar, m_strPassword, *pView);
+    reader.ReadText(ar, CStringCopy(m_strPassword).Get(), *pView);
     m_bSealed = reader.IsSealed();
 }
 
@@ -143,9 +142,7 @@ bool CQuorvaneDoc::AskPassword() {
     const bool bOk = dlg.DoModal() == IDOK;
     if (bOk) {
         m_strUser = dlg.m_strUser;
-        m_strPassword = dlg.m_strPassword;
+        m_strPassword = std::move(dlg.m_strPassword);
     }
-    dlg.m_strPassword.Wipe();
-    dlg.m_strVerify.Wipe();
     return bOk;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/file/CString.h"
 #include "platform/window/CDocument.h"
+#include "secret/CSecret.h"
 
 class CEditView;
 class CRecoveryKeeper;
@@ -56,7 +57,7 @@ public:
     CEditView* GetEditView() const;
 
     CString m_strUser;
-    CString m_strPassword;
+    CSecret m_strPassword;
     // Saved as a sealed file (true) or a .qvn file.
     bool m_bSealed = false;
     // What keeps the recovery copy of unsaved changes (set by

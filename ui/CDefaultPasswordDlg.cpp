@@ -31,9 +31,7 @@ const DialogTemplateResource kResource(IDD_DEFAULT_PASSWORD, kTemplate);
 CDefaultPasswordDlg::CDefaultPasswordDlg(QWidget* pParent)
     : CDialog(IDD_DEFAULT_PASSWORD, pParent) {}
 
-CDefaultPasswordDlg::~CDefaultPasswordDlg() {
-    m_strPassword.Wipe();
-}
+CDefaultPasswordDlg::~CDefaultPasswordDlg() = default;
 
 void CDefaultPasswordDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

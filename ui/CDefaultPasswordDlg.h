@@ -5,13 +5,14 @@
 
 #include "platform/file/CString.h"
 #include "platform/window/CDialog.h"
+#include "secret/CSecret.h"
 
 class CDefaultPasswordDlg : public CDialog {
 public:
     explicit CDefaultPasswordDlg(QWidget* pParent = nullptr);
     ~CDefaultPasswordDlg() override;
 
-    CString m_strPassword;
+    CSecret m_strPassword;
     CString m_strUser;
 
 protected:

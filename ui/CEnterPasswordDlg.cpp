@@ -31,9 +31,7 @@ const DialogTemplateResource kResource(IDD_ENTER_PASSWORD, kTemplate);
 
 CEnterPasswordDlg::CEnterPasswordDlg(QWidget* pParent) : CDialog(IDD_ENTER_PASSWORD, pParent) {}
 
-CEnterPasswordDlg::~CEnterPasswordDlg() {
-    m_strPassword.Wipe();
-}
+CEnterPasswordDlg::~CEnterPasswordDlg() = default;
 
 void CEnterPasswordDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

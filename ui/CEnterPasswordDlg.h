@@ -8,13 +8,14 @@
 
 #include "platform/file/CString.h"
 #include "platform/window/CDialog.h"
+#include "secret/CSecret.h"
 
 class CEnterPasswordDlg : public CDialog {
 public:
     explicit CEnterPasswordDlg(QWidget* pParent = nullptr);
     ~CEnterPasswordDlg() override;
 
-    CString m_strPassword;
+    CSecret m_strPassword;
     CString m_strUser;
 
 protected:

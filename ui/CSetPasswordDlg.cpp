@@ -35,10 +35,7 @@ const DialogTemplateResource kResource(IDD_SET_PASSWORD, kTemplate);
 
 CSetPasswordDlg::CSetPasswordDlg(QWidget* pParent) : CDialog(IDD_SET_PASSWORD, pParent) {}
 
-CSetPasswordDlg::~CSetPasswordDlg() {
-    m_strPassword.Wipe();
-    m_strVerify.Wipe();
-}
+CSetPasswordDlg::~CSetPasswordDlg() = default;
 
 void CSetPasswordDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -59,12 +56,7 @@ bool CSetPasswordDlg::OnInitDialog() {
 void CSetPasswordDlg::VerifyPasswordMatch(CDataExchange* pDX) {
     if (!pDX->m_bSaveAndValidate)
         return;
-    CString strPassword = m_strPassword;
-    CString strVerify = m_strVerify;
-    const bool match = strPassword == strVerify;
-    strPassword.Wipe();
-    strVerify.Wipe();
-    if (!match) {
+    if (!m_strPassword.Equals(m_strVerify)) {
         AfxMessageBox(AfxText(TextId::passwordMismatch), MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
     }

@@ -5,14 +5,15 @@
 
 #include "platform/file/CString.h"
 #include "platform/window/CDialog.h"
+#include "secret/CSecret.h"
 
 class CSetPasswordDlg : public CDialog {
 public:
     explicit CSetPasswordDlg(QWidget* pParent = nullptr);
     ~CSetPasswordDlg() override;
 
-    CString m_strPassword;
-    CString m_strVerify;
+    CSecret m_strPassword;
+    CSecret m_strVerify;
     CString m_strUser;
 
 protected:

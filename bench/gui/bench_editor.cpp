@@ -78,7 +78,7 @@ struct ShownView {
     ShownView() {
         doc.AddView(&view);
         doc.m_strUser = kUser;
-        doc.m_strPassword = kPassword;
+        doc.m_strPassword = CSecret(kPassword.View());
         view.resize(800, 600);
         view.show();
         view.setFocus();

@@ -1,6 +1,7 @@
 #include "platform/window/CDataExchange.h"
 #include "platform/window/AfxText.h"
 
+#include "platform/file/CodePage.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
 #include "platform/window/CDialog.h"
@@ -45,6 +46,36 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
         value = bytes ? CString(std::move(*bytes)) : CString(codepage::FromQStringLossy(text));
     } else {
         edit->setText(codepage::ToQString(value.View()));
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, CSecret& value) {
+    auto* edit = qobject_cast<QLineEdit*>(pDX->PrepareEditCtrl(nIDC));
+    if (!edit || !pDX->m_bSaveAndValidate)
+        return;
+    // `text` shares the field's characters; they are read in place.
+    const QString text = edit->text();
+    CSecret password;
+    password.Reserve(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        // As with any other field, a character that got in without being
+        // in the code page reads as '?', as it would have shown.
+        if (!codepage::AppendPasswordCharacter(password, c))
+            password.Append('?');
+    }
+    value = std::move(password);
+}
+
+void DDV_MaxChars(CDataExchange* pDX, const CSecret& value, int nChars) {
+    if (pDX->m_bSaveAndValidate && value.Size() > static_cast<std::size_t>(nChars)) {
+        AfxMessageBox(QString::fromLatin1(AFX_IDP_PARSE_STRING_SIZE_TEXT).arg(nChars),
+                      MB_OK | MB_ICONEXCLAMATION);
+        pDX->Fail();
     }
 }
 

@@ -2,6 +2,7 @@
 // Data exchange between a dialog's controls and its members.
 
 #include "platform/file/CString.h"
+#include "secret/CSecret.h"
 
 class CDialog;
 class QWidget;
@@ -37,7 +38,14 @@ private:
 // exactly what the field shows.
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 
+// The same for a password field: read back, the field's characters go one by
+// one into `value`'s locked memory, and no other copy of them is made (the
+// dialog wipes the field's own when it closes). Never written to the field:
+// a password field starts empty.
+void DDX_Text(CDataExchange* pDX, int nIDC, CSecret& value);
+
 // When reading back: a `value` longer than `nChars` characters shows "Please
 // enter no more than %1 characters." (%1 = nChars) and fails the exchange on
 // the field last prepared.
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars);
+void DDV_MaxChars(CDataExchange* pDX, const CSecret& value, int nChars);

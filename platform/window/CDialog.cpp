@@ -5,6 +5,7 @@
 #include "platform/window/CDataExchange.h"
 #include "platform/window/DialogBuilder.h"
 #include "platform/window/DialogTemplate.h"
+#include "platform/window/PasswordField.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -84,6 +85,11 @@ int CDialog::DoModal() {
         if (result != IDOK && result != IDCANCEL)
             result = IDCANCEL;
     }
+    // The members hold what was read; the fields' own copies go now.
+    if (m_pWnd)
+        for (QLineEdit* edit : m_pWnd->findChildren<QLineEdit*>())
+            if (edit->echoMode() == QLineEdit::Password)
+                ClearPasswordField(edit);
     delete m_pWnd.data();
     m_pWnd = nullptr;
     return result;

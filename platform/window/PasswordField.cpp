@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include <memory>
+#include <sodium.h>
 
 namespace {
 
@@ -57,4 +58,16 @@ void MakePasswordField(QLineEdit* edit) {
                 menu->removeAction(action);
         menu->exec(edit->mapToGlobal(pos));
     });
+}
+
+void ClearPasswordField(QLineEdit* edit) {
+    // `text` shares the field's buffer. Once the field has let it go (it
+    // builds a new, empty text), `text` is its one owner, so the data()
+    // below takes no copy and the zeroes land on the field's old characters.
+    QString text = edit->text();
+    edit->clear();
+    if (text.isEmpty())
+        return;
+    QChar* p = text.data();
+    sodium_memzero(p, static_cast<std::size_t>(text.size()) * sizeof(QChar));
 }

@@ -7,3 +7,8 @@ class QLineEdit;
 // out (neither by key nor from its context menu), and kept away from
 // input-method prediction.
 void MakePasswordField(QLineEdit* edit);
+
+// Empties `edit` and wipes the characters it held: the field's own copy of
+// the text is given up to this call, which zeroes it. For a password field
+// whose dialog has been read.
+void ClearPasswordField(QLineEdit* edit);

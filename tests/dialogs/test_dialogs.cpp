@@ -275,17 +275,21 @@ std::vector<LengthCase> LengthCases() {
         {"SetPassword user", set, IDC_USERNAME, three,
          [](CDialog& d) { return static_cast<CSetPasswordDlg&>(d).m_strUser; }},
         {"SetPassword password", set, IDC_PASSWORD, three,
-         [](CDialog& d) { return static_cast<CSetPasswordDlg&>(d).m_strPassword; }},
+         [](CDialog& d) { return CString(static_cast<CSetPasswordDlg&>(d).m_strPassword.View()); }},
         {"SetPassword verify", set, IDC_VERIFY, three,
-         [](CDialog& d) { return static_cast<CSetPasswordDlg&>(d).m_strVerify; }},
+         [](CDialog& d) { return CString(static_cast<CSetPasswordDlg&>(d).m_strVerify.View()); }},
         {"EnterPassword user", enter, IDC_USERNAME, two,
          [](CDialog& d) { return static_cast<CEnterPasswordDlg&>(d).m_strUser; }},
         {"EnterPassword password", enter, IDC_PASSWORD, two,
-         [](CDialog& d) { return static_cast<CEnterPasswordDlg&>(d).m_strPassword; }},
+         [](CDialog& d) {
+             return CString(static_cast<CEnterPasswordDlg&>(d).m_strPassword.View());
+         }},
         {"DefaultPassword user", def, IDC_USERNAME, two,
          [](CDialog& d) { return static_cast<CDefaultPasswordDlg&>(d).m_strUser; }},
         {"DefaultPassword password", def, IDC_PASSWORD, two,
-         [](CDialog& d) { return static_cast<CDefaultPasswordDlg&>(d).m_strPassword; }},
+         [](CDialog& d) {
+             return CString(static_cast<CDefaultPasswordDlg&>(d).m_strPassword.View());
+         }},
     };
 }
 
@@ -372,8 +376,8 @@ TEST_F(DialogTest, SetPasswordReportsLengthBeforeMismatchAndFailsOnVerification)
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dlg.m_strUser, "carol");
-    EXPECT_EQ(dlg.m_strPassword, "Secret");
-    EXPECT_EQ(dlg.m_strVerify, "Secret");
+    EXPECT_EQ(dlg.m_strPassword.View(), "Secret");
+    EXPECT_EQ(dlg.m_strVerify.View(), "Secret");
 }
 
 TEST_F(DialogTest, PasswordFieldIsCheckedBeforeUserName) {
@@ -425,7 +429,7 @@ TEST_F(DialogTest, EnterPasswordShowsALongFileUserNameWholeAndWantsItShortened) 
         EXPECT_TRUE(ClickCollectingBoxes(Button(d, IDOK)).empty());
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(dlg.m_strPassword, "pw");
+    EXPECT_EQ(dlg.m_strPassword.View(), "pw");
 }
 
 TEST_F(DialogTest, EmptyFieldsAreAccepted) {
@@ -607,7 +611,7 @@ TEST_F(DialogTest, FieldsTakeCodePageCharactersOnly) {
     });
     ASSERT_EQ(result, IDOK);
     EXPECT_EQ(dlg.m_strUser, "Zo\xEB\x80?\?!l? \x93q\x94");
-    EXPECT_EQ(dlg.m_strPassword, "p\xE4ss\x93q\x94");
+    EXPECT_EQ(dlg.m_strPassword.View(), "p\xE4ss\x93q\x94");
 }
 
 TEST_F(DialogTest, PasswordFieldsOfferNoCopyOrCut) {

@@ -146,7 +146,7 @@ TEST_F(DocumentFlows, PasswordProtectedFileOpensOnlyWithItsChecksum) {
         EXPECT_EQ(script.Seen(), QStringList{"Enter password"});
     }
     EXPECT_EQ(Doc()->m_strUser.Str(), "lisa");
-    EXPECT_EQ(Doc()->m_strPassword.Str(), "Secret1");
+    EXPECT_EQ(Doc()->m_strPassword.View(), "Secret1");
     const std::string path = Path("secret.qvn");
     ASSERT_TRUE(Doc()->DoSave(path));
     std::string file = ReadFileBytes(path);
@@ -182,7 +182,7 @@ TEST_F(DocumentFlows, PasswordProtectedFileOpensOnlyWithItsChecksum) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Run(ID_FILE_NEW));
         Doc()->m_strUser = CString("prevuser");
-        Doc()->m_strPassword = CString("prev");
+        Doc()->m_strPassword = CSecret("prev");
         ModalScript script;
         bool bNoIcon = true;
         QString shown;
@@ -214,7 +214,7 @@ TEST_F(DocumentFlows, PasswordProtectedFileOpensOnlyWithItsChecksum) {
     script.Then(ModalScript::File(path)).Then(ModalScript::Password(QString::fromStdString(same)));
     script.Then(ModalScript::Box(QMessageBox::Ok));
     Run(ID_FILE_OPEN);
-    EXPECT_EQ(Doc()->m_strPassword.Str(), same);
+    EXPECT_EQ(Doc()->m_strPassword.View(), same);
     EXPECT_EQ(Doc()->m_strUser.Str(), "lisa");
     if (script.Seen().size() == 3) {
         EXPECT_EQ(script.Seen()[2], Box("Unexpected file format."));
@@ -227,7 +227,7 @@ TEST_F(DocumentFlows, PasswordProtectedFileOpensOnlyWithItsChecksum) {
 TEST_F(DocumentFlows, DefaultCredentialsOpenWithoutDialog) {
     Type(QStringLiteral("shared"));
     Doc()->m_strUser = CString("team");
-    Doc()->m_strPassword = CString("pass20charsxxxxxxxxx");
+    Doc()->m_strPassword = CSecret("pass20charsxxxxxxxxx");
     const std::string path = Path("team.qvn");
     ASSERT_TRUE(Doc()->DoSave(path));
 
@@ -245,7 +245,7 @@ TEST_F(DocumentFlows, DefaultCredentialsOpenWithoutDialog) {
         CString u(c.user), p(c.password);
         LOGIN(u, p);
         ASSERT_TRUE(Run(ID_FILE_NEW));
-        Doc()->m_strPassword = CString("before");
+        Doc()->m_strPassword = CSecret("before");
         ModalScript script;
         if (c.asks)
             script.Then(ModalScript::Cancel())
@@ -291,7 +291,7 @@ TEST_F(DocumentFlows, FileNewKeepsTheCredentials) {
     script.Then(ModalScript::Cancel());
     ASSERT_TRUE(Run(ID_SET_PASSWORD));
     EXPECT_EQ(Doc()->m_strUser.Str(), "ann");
-    EXPECT_EQ(Doc()->m_strPassword.Str(), "pw");
+    EXPECT_EQ(Doc()->m_strPassword.View(), "pw");
 }
 
 TEST_F(DocumentFlows, SetPasswordOnAnUnchangedDocumentWritesAndAsksNothing) {
@@ -460,7 +460,7 @@ TEST_F(DocumentFlows, FailingOpens) {
         ASSERT_NE(m_app->OpenDocumentFile(before), nullptr);
         Type(QStringLiteral("!")); // changed, and the change is not saved
         Doc()->m_strUser = CString("prevuser");
-        Doc()->m_strPassword = CString("prev");
+        Doc()->m_strPassword = CSecret("prev");
         std::string path = c.path;
         if (path.empty()) {
             path = Path((std::string(c.name) + ".qvn").c_str());

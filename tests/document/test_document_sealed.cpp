@@ -251,7 +251,7 @@ TEST_F(SealedDocument, OpensWithTheRightPasswordOrTheDefaultPairOnly) {
             script.Then(c.answer);
         for (int i = 0; i < c.messages.size(); ++i)
             script.Then(ModalScript::Box(QMessageBox::Ok));
-        Doc()->m_strPassword = CString("prev");
+        Doc()->m_strPassword = CSecret("prev");
         Run(ID_FILE_OPEN);
         LOGOUT();
         QStringList expected{"File Open"};

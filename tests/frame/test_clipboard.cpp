@@ -81,7 +81,7 @@ protected:
     // The view holds kText, all selected, in a document with `password`.
     void SelectText(const char* password) {
         Doc()->m_strUser = "someone";
-        Doc()->m_strPassword = password;
+        Doc()->m_strPassword = CSecret(password);
         View()->SetBytes(kText.toStdString());
         ASSERT_TRUE(Run(ID_EDIT_SELECT_ALL));
     }

@@ -72,8 +72,9 @@ protected:
     void Type(const QString& text) { QTest::keyClicks(View(), text); }
 
     State Now() const {
-        return {Doc()->GetTitle(),   Doc()->GetPathName(),   Text(),
-                Doc()->IsModified(), Doc()->m_strUser.Str(), Doc()->m_strPassword.Str()};
+        return {
+            Doc()->GetTitle(),   Doc()->GetPathName(),   Text(),
+            Doc()->IsModified(), Doc()->m_strUser.Str(), std::string(Doc()->m_strPassword.View())};
     }
 
     qvtest::ModalBackstop m_backstop;

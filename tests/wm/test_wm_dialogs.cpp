@@ -164,6 +164,6 @@ TEST_F(WindowManagerTest, EnterPasswordStartsInTheFirstEmptyField) {
         });
         EXPECT_EQ(nResult, IDOK);
         EXPECT_EQ(dlg.m_strUser.Str(), c.wantUser);
-        EXPECT_EQ(dlg.m_strPassword.Str(), c.wantPassword);
+        EXPECT_EQ(dlg.m_strPassword.View(), c.wantPassword);
     }
 }
