@@ -71,17 +71,21 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CSecret& value) {
     value = std::move(password);
 }
 
-void DDV_MaxChars(CDataExchange* pDX, const CSecret& value, int nChars) {
-    if (pDX->m_bSaveAndValidate && value.Size() > static_cast<std::size_t>(nChars)) {
-        AfxMessageBox(QString::fromLatin1(AFX_IDP_PARSE_STRING_SIZE_TEXT).arg(nChars),
-                      MB_OK | MB_ICONEXCLAMATION);
+namespace {
+
+void CheckMaxChars(CDataExchange* pDX, std::size_t nLength, int nChars) {
+    if (pDX->m_bSaveAndValidate && nLength > static_cast<std::size_t>(nChars)) {
+        AfxMessageBox(AfxText(TextId::stringTooLong).arg(nChars), MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
     }
 }
 
+} // namespace
+
+void DDV_MaxChars(CDataExchange* pDX, const CSecret& value, int nChars) {
+    CheckMaxChars(pDX, value.Size(), nChars);
+}
+
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
-    if (pDX->m_bSaveAndValidate && value.GetLength() > nChars) {
-        AfxMessageBox(AfxText(TextId::stringTooLong).arg(nChars), MB_OK | MB_ICONEXCLAMATION);
-        pDX->Fail();
-    }
+    CheckMaxChars(pDX, value.View().size(), nChars);
 }
