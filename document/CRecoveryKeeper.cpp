@@ -3,6 +3,7 @@
 #include "cipher/CDocumentReader.h"
 #include "cipher/TextBuffer.h"
 #include "credentials/CDefaultPair.h"
+#include "credentials/CStringCopy.h"
 #include "document/CQuorvaneDoc.h"
 #include "login_api/Login.h"
 #include "platform/file/CArchive.h"
@@ -32,13 +33,12 @@ QString FromLocal(const std::string& text) {
 // What a copy opened to: its text and the pair that opened it.
 struct CRecovered {
     CString strUser;
-    CString strPassword;
+    CSecret strPassword;
     std::string strText;
 
     CRecovered() = default;
     CRecovered(CRecovered&&) = default;
     ~CRecovered() {
-        strPassword.Wipe();
         if (!strText.empty())
             sodium_memzero(strText.data(), strText.size());
     }
@@ -47,7 +47,7 @@ struct CRecovered {
 // Opens the copy at `path` with the first of `passwords` that its format's
 // test accepts; nothing when none does or the file cannot be read.
 std::optional<CRecovered> OpenCopy(const std::string& path,
-                                   std::initializer_list<const CString*> passwords) {
+                                   std::initializer_list<const CSecret*> passwords) {
     try {
         CFile file;
         file.OpenForRead(path);
@@ -55,12 +55,13 @@ std::optional<CRecovered> OpenCopy(const std::string& path,
         CDocumentReader reader;
         CRecovered recovered;
         reader.ReadHeader(ar, recovered.strUser);
-        for (const CString* pPassword : passwords) {
-            if (!reader.TestPassword(*pPassword))
+        for (const CSecret* pPassword : passwords) {
+            CStringCopy password(*pPassword);
+            if (!reader.TestPassword(password.Get()))
                 continue;
             CTextBuffer text;
-            reader.ReadText(ar, *pPassword, text);
-            recovered.strPassword = *pPassword;
+            reader.ReadText(ar, password.Get(), text);
+            recovered.strPassword = pPassword->Clone();
             recovered.strText = std::move(text.m_text);
             return recovered;
         }
@@ -183,7 +184,7 @@ void CRecoveryKeeper::WriteNow(std::vector<CRecoveryOrphan> removeAfter) {
     if (folder.empty())
         return;
     m_pWriter->Write(folder + "/" + RecoveryCopyName(m_pDoc->GetPathName(), ::getpid()),
-                     m_pDoc->m_strUser, m_pDoc->m_strPassword, pView->GetBytes(),
+                     m_pDoc->m_strUser, m_pDoc->m_strPassword.Clone(), pView->GetBytes(),
                      std::move(removeAfter));
 }
 
@@ -225,9 +226,9 @@ void CRecoveryKeeper::Offer() {
     // The copy holds the last pair the document was given: a copy under a
     // password is never kept again under a weaker one.
     if (recovered->strUser.Str() != m_pDoc->m_strUser.Str() ||
-        recovered->strPassword.Str() != m_pDoc->m_strPassword.Str()) {
+        !recovered->strPassword.Equals(m_pDoc->m_strPassword)) {
         m_pDoc->m_strUser = recovered->strUser;
-        m_pDoc->m_strPassword = recovered->strPassword;
+        m_pDoc->m_strPassword = std::move(recovered->strPassword);
     }
     m_pDoc->SetModifiedFlag(true);
     m_timer.stop();

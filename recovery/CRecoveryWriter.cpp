@@ -4,6 +4,7 @@
 #include "cipher/SealedFile.h"
 #include "cipher/SealedKey.h"
 #include "cipher/TextBuffer.h"
+#include "credentials/CStringCopy.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CAtomicFile.h"
 #include "platform/file/Exceptions.h"
@@ -45,10 +46,9 @@ CRecoveryWriter::~CRecoveryWriter() {
     m_thread.join();
     if (m_lockFd >= 0)
         ::close(m_lockFd);
-    m_strKeyPassword.Wipe();
 }
 
-void CRecoveryWriter::Write(std::string strCopyPath, CString strUser, CString strPassword,
+void CRecoveryWriter::Write(std::string strCopyPath, CString strUser, CSecret strPassword,
                             std::string strText, std::vector<CRecoveryOrphan> removeAfter) {
     CRequest request;
     request.strCopyPath = std::move(strCopyPath);
@@ -64,7 +64,6 @@ void CRecoveryWriter::Write(std::string strCopyPath, CString strUser, CString st
             CRequest& waiting = m_queue.back();
             for (CRecoveryOrphan& orphan : waiting.removeAfter)
                 request.removeAfter.push_back(std::move(orphan));
-            waiting.strPassword.Wipe();
             WipeBytes(waiting.strText);
             m_queue.pop_back();
         }
@@ -77,7 +76,6 @@ void CRecoveryWriter::Remove() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         while (!m_queue.empty() && !m_queue.back().bRemove && m_queue.back().removeAfter.empty()) {
-            m_queue.back().strPassword.Wipe();
             WipeBytes(m_queue.back().strText);
             m_queue.pop_back();
         }
@@ -117,7 +115,7 @@ void CRecoveryWriter::Run() {
             DoRemove();
         else
             DoWrite(request);
-        request.strPassword.Wipe();
+        request.strPassword = CSecret();
         WipeBytes(request.strText);
         lock.lock();
         m_bBusy = false;
@@ -126,18 +124,14 @@ void CRecoveryWriter::Run() {
     }
 }
 
-void CRecoveryWriter::RequireKey(const CString& password) {
-    const std::string& now = password.Str();
-    const std::string& kept = m_strKeyPassword.Str();
-    if (m_bHaveKey && now.size() == kept.size() &&
-        sodium_memcmp(now.data(), kept.data(), now.size()) == 0)
+void CRecoveryWriter::RequireKey(const CSecret& password) {
+    if (m_bHaveKey && password.Equals(m_strKeyPassword))
         return;
     m_bHaveKey = false;
     RequireSodium();
     randombytes_buf(m_salt, sizeof m_salt);
-    DeriveSealedKey(m_key, password, m_salt, m_limits);
-    m_strKeyPassword.Wipe();
-    m_strKeyPassword = password;
+    DeriveSealedKey(m_key, CStringCopy(password).Get(), m_salt, m_limits);
+    m_strKeyPassword = password.Clone();
     m_bHaveKey = true;
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_nDerivations;
@@ -154,7 +148,7 @@ void CRecoveryWriter::DoWrite(CRequest& request) {
             CTextBuffer text(std::move(request.strText));
             try {
                 if (request.strPassword.IsEmpty()) {
-                    WriteDocumentFile(ar, request.strUser, request.strPassword, text);
+                    WriteDocumentFile(ar, request.strUser, CString(), text);
                 } else {
                     RequireKey(request.strPassword);
                     WriteSealedFileWithKey(ar, request.strUser, m_key, m_salt, m_limits, text);

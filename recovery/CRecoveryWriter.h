@@ -21,6 +21,7 @@
 #include "cipher/SealedFormat.h"
 #include "platform/file/CString.h"
 #include "recovery/CRecoveryOrphan.h"
+#include "secret/CSecret.h"
 
 #include <condition_variable>
 #include <deque>
@@ -50,7 +51,7 @@ public:
     // copy kept so far (the document was renamed), the old copy goes once
     // the new one is written. Then the orphans in `removeAfter` are
     // removed, so a recovered text is never only in memory.
-    void Write(std::string strCopyPath, CString strUser, CString strPassword, std::string strText,
+    void Write(std::string strCopyPath, CString strUser, CSecret strPassword, std::string strText,
                std::vector<CRecoveryOrphan> removeAfter = {});
     // Queues removing the copy this writer keeps.
     void Remove();
@@ -67,7 +68,7 @@ private:
         bool bRemove = false;
         std::string strCopyPath;
         CString strUser;
-        CString strPassword;
+        CSecret strPassword;
         std::string strText;
         std::vector<CRecoveryOrphan> removeAfter;
     };
@@ -77,7 +78,7 @@ private:
     void DoRemove();
     // The key for `password`, derived with a fresh salt when it is not the
     // password of the key kept.
-    void RequireKey(const CString& password);
+    void RequireKey(const CSecret& password);
 
     FailureHandler m_onFailure;
     const CSealedLimits m_limits;
@@ -93,7 +94,7 @@ private:
     std::string m_strCopyPath;
     int m_lockFd = -1;
     int m_nDerivations = 0;
-    CString m_strKeyPassword;
+    CSecret m_strKeyPassword;
     unsigned char m_salt[kSealedSaltBytes] = {};
     CLockedBuffer m_key;
     bool m_bHaveKey = false;

@@ -84,7 +84,8 @@ protected:
         ::mkdir((m_state + "/quorvane").c_str(), 0700);
         ::mkdir(m_folder.c_str(), 0700);
         CRecoveryWriter writer({}, CSealedLimits{1, 8});
-        writer.Write(m_folder + "/" + RecoveryCopyName(docPath, pid), user, password, text);
+        writer.Write(m_folder + "/" + RecoveryCopyName(docPath, pid), user,
+                     CSecret(password.View()), text);
     }
 
     int m_nSeconds = 3600;

@@ -198,7 +198,7 @@ TEST_F(RecoveryCopies, CopiesAreDocumentFilesAsStrongAsTheDocument) {
         {"untitled, with a password", "", "", "pw2", "new", true},
     };
     for (const auto& c : cases) {
-        writer.Write(Copy(c.docPath), c.user, c.password, c.text);
+        writer.Write(Copy(c.docPath), c.user, CSecret(c.password.View()), c.text);
         writer.WaitIdle();
         ASSERT_EQ(fault, "") << c.why;
         EXPECT_EQ(writer.GetCopyPath(), Copy(c.docPath)) << c.why;
@@ -224,7 +224,7 @@ TEST_F(RecoveryCopies, KeyIsDerivedOncePerPasswordAndEveryWriteHasANewNonce) {
     std::vector<std::string> files;
     const CString passwords[] = {"first", "first", "first", "second", "second", "first"};
     for (const CString& password : passwords) {
-        writer.Write(copy, "alice", password, "text");
+        writer.Write(copy, "alice", CSecret(password.View()), "text");
         writer.WaitIdle();
         files.push_back(qvtest::ReadFileBytes(copy));
         EXPECT_EQ(OpenCopy(copy, password), (Opened{"alice", "text", true}));
@@ -247,13 +247,13 @@ TEST_F(RecoveryCopies, FailedWriteIsToldAndKeepsThePreviousCopy) {
     std::vector<std::string> faults;
     CRecoveryWriter writer([&](const std::string& f) { faults.push_back(f); }, kFast);
     const std::string copy = Copy("/docs/a.qvn");
-    writer.Write(copy, "u", "", "kept");
+    writer.Write(copy, "u", CSecret(), "kept");
     writer.WaitIdle();
     // A text no document file can hold is refused by the writer.
-    writer.Write(copy, "u", "", std::string(kMaxTextLength + 1, 'x'));
+    writer.Write(copy, "u", CSecret(), std::string(kMaxTextLength + 1, 'x'));
     writer.WaitIdle();
     const std::string missing = m_folder + "/gone/" + RecoveryCopyName("/x", 1);
-    writer.Write(missing, "u", "", "lost");
+    writer.Write(missing, "u", CSecret(), "lost");
     writer.WaitIdle();
     ASSERT_EQ(faults.size(), 2u);
     EXPECT_EQ(faults[0].rfind(copy + ": ", 0), 0u) << faults[0];
@@ -265,7 +265,7 @@ TEST_F(RecoveryCopies, FailedWriteIsToldAndKeepsThePreviousCopy) {
 TEST_F(RecoveryCopies, OnlyCopiesWithoutARunningEditorAreOrphans) {
     const std::string doc = "/docs/a.qvn";
     auto writer = std::make_unique<CRecoveryWriter>(CRecoveryWriter::FailureHandler{}, kFast);
-    writer->Write(Copy(doc, 100), "u", "", "running");
+    writer->Write(Copy(doc, 100), "u", CSecret(), "running");
     writer->WaitIdle();
     EXPECT_TRUE(CRecoveryOrphan::Find(m_folder, doc).empty()) << "the writer holds its copy's lock";
     writer.reset(); // the copy stays, as when its editor is killed
@@ -307,7 +307,7 @@ TEST_F(RecoveryCopies, WritingRemovesTheOrphansOnlyOnceTheCopyIsWritten) {
     std::vector<CRecoveryOrphan> orphans = CRecoveryOrphan::Find(m_folder, doc);
     ASSERT_EQ(orphans.size(), 2u);
     CRecoveryWriter writer({}, kFast);
-    writer.Write(Copy(doc), "u", "", "recovered", std::move(orphans));
+    writer.Write(Copy(doc), "u", CSecret(), "recovered", std::move(orphans));
     writer.WaitIdle();
     EXPECT_EQ(qvtest::FolderNames(m_folder),
               std::vector<std::string>{RecoveryCopyName(doc, ::getpid())});
@@ -328,7 +328,7 @@ TEST_F(RecoveryCopies, KilledWriterLeavesAWholeCopy) {
             ::close(ready[0]);
             CRecoveryWriter writer({}, kFast);
             for (int n = 0;; ++n) {
-                writer.Write(copy, "u", round % 2 ? "pw" : "",
+                writer.Write(copy, "u", CSecret(round % 2 ? "pw" : ""),
                              "version " + std::to_string(n) + std::string(n % 4000, 'x'));
                 writer.WaitIdle();
                 if (n == round)
