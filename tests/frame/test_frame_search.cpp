@@ -250,3 +250,48 @@ TEST_F(FrameSearch, ReplaceAllNeverPassesTheCapacity) {
     EXPECT_EQ(AfxGetBeepCount(), nBeeps + 1);
     EXPECT_TRUE(Text() == full);
 }
+
+TEST_F(FrameSearch, TheSearchTextStartsAsTheSelectionUpToItsFirstLineBreak) {
+    // The previous search text, which a selection always replaces.
+    Load("alpha beta\r\ngamma\r\nbeta");
+    Select(0, 5);
+    CFindReplaceDialog* pDlg = Open(ID_EDIT_FIND);
+    ASSERT_NE(pDlg, nullptr);
+    EXPECT_EQ(pDlg->FindEdit()->text(), "alpha");
+    pDlg->close();
+    Activate();
+    struct Case {
+        int nStart, nEnd; // positions; a line break is one position
+        const char* pszFind;
+    } cases[] = {
+        {6, 14, "beta"},  // "beta", break, "ga": the first line of it
+        {14, 6, "beta"},  // selected backwards, the same
+        {10, 14, ""},     // from the break on: the first line is empty
+        {0, 21, "alpha beta"},
+    };
+    for (const Case& c : cases) {
+        Select(c.nStart, c.nEnd);
+        pDlg = Open(ID_EDIT_REPLACE);
+        ASSERT_NE(pDlg, nullptr);
+        EXPECT_EQ(pDlg->FindEdit()->text(), c.pszFind) << c.nStart << ".." << c.nEnd;
+        pDlg->close();
+        Activate();
+    }
+}
+
+TEST_F(FrameSearch, UnicodeTextIsFoundAndReplacedInASealedDocument) {
+    ASSERT_TRUE(View()->SetTextAlphabet(ETextAlphabet::utf8));
+    // Greek and Cyrillic, with an emoji between.
+    const std::string text = "\xCE\xB1\xCE\xB2 \xF0\x9F\x98\x80 \xD0\xB6 \xCE\xB1\xCE\xB2";
+    Load(text);
+    CFindReplaceDialog* pDlg = Open(ID_EDIT_REPLACE);
+    ASSERT_NE(pDlg, nullptr);
+    Retype(pDlg->FindEdit(), QString::fromUtf8("\xCE\x91\xCE\x92")); // capitals: case off
+    Retype(pDlg->ReplaceEdit(), QString::fromUtf8("\xE4\xB8\xAD"));
+    Click(pDlg->FindNextButton());
+    EXPECT_EQ(Sel(), std::make_pair(0, std::string("\xCE\xB1\xCE\xB2")));
+    Click(pDlg->ReplaceAllButton());
+    EXPECT_EQ(Text(), "\xE4\xB8\xAD \xF0\x9F\x98\x80 \xD0\xB6 \xE4\xB8\xAD");
+    EXPECT_EQ(View()->GetByteLength(), Text().size());
+    pDlg->close();
+}
