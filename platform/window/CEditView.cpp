@@ -6,6 +6,7 @@
 #include "platform/window/AfxRes.h"
 #include "platform/window/CDocument.h"
 #include "platform/window/CFrameWnd.h"
+#include "platform/window/CWaitCursor.h"
 #include "platform/window/MessageBeep.h"
 
 #include <QAction>
@@ -31,6 +32,10 @@
 #include <vector>
 
 namespace {
+
+// Texts from this many bytes on take long enough to put in, replace or read
+// out for the wait cursor: some tenths of a second on today's machines.
+constexpr std::size_t kLongText = 2 * 1024 * 1024;
 
 // The property of a marked character's format: the character it stands for.
 constexpr int kStandsForProperty = QTextFormat::UserProperty + 0x51;
@@ -175,6 +180,7 @@ std::string CEditView::GetBytes() const {
         m_model.AppendBytesOfShown(View16(text), bytes);
         return bytes;
     }
+    CWaitCursor wait(GetByteLength() >= kLongText);
     return BytesOfRange(0, document()->characterCount() - 1);
 }
 
@@ -235,6 +241,7 @@ void CEditView::CountAllBlocks() {
 }
 
 void CEditView::SetBytes(std::string_view bytes) {
+    CWaitCursor wait(bytes.size() >= kLongText || GetByteLength() >= kLongText);
     m_bSilent = true;
     const CTextModel::CShown shown = m_model.ShownFromBytes(bytes);
     // A new tally: the old blocks take their counts from the old one as they go.
@@ -259,6 +266,7 @@ void CEditView::SetBytes(std::string_view bytes) {
 bool CEditView::SetTextAlphabet(ETextAlphabet alphabet, CCodePageFit* pFit) {
     if (alphabet == m_model.GetAlphabet())
         return true;
+    CWaitCursor wait(GetByteLength() >= kLongText);
     if (alphabet == ETextAlphabet::codePage) {
         // The characters a code-page text can hold are shown alike in both
         // alphabets and never marked: the shown text stays as it is.

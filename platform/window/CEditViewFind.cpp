@@ -5,6 +5,7 @@
 
 #include "platform/window/CFindReplaceDialog.h"
 #include "platform/window/CFrameWnd.h"
+#include "platform/window/CWaitCursor.h"
 #include "platform/window/CWinApp.h"
 #include "platform/window/MessageBeep.h"
 #include "platform/window/QtCodePage.h"
@@ -16,6 +17,10 @@
 #include <vector>
 
 namespace {
+
+// Texts from this many bytes on take long enough to search for the wait
+// cursor.
+constexpr std::size_t kLongSearch = 2 * 1024 * 1024;
 
 Qt::CaseSensitivity Sensitivity(bool bCase) {
     return bCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -57,6 +62,7 @@ std::size_t CEditView::ByteLengthOfShown(const QString& shown) const {
 }
 
 bool CEditView::FindText(const QString& strFind, bool bNext, bool bCase) {
+    CWaitCursor wait(GetByteLength() >= kLongSearch);
     std::optional<QString> find = ShownFromField(strFind);
     const QString text = document()->toRawText();
     QTextCursor cursor = textCursor();
@@ -86,6 +92,7 @@ bool CEditView::FindText(const QString& strFind, bool bNext, bool bCase) {
 }
 
 int CEditView::ReplaceAll(const QString& strFind, const QString& strReplace, bool bCase) {
+    CWaitCursor wait(GetByteLength() >= kLongSearch);
     std::optional<QString> find = ShownFromField(strFind);
     const std::string replaceBytes =
         m_model.BytesFromOutside({reinterpret_cast<const char16_t*>(strReplace.utf16()),
