@@ -34,8 +34,8 @@ std::string Text(std::size_t n, bool bUtf8) {
                                          "brown", "fox",   "\xD0\xB6\xD1\x83\xD0\xBA",
                                          "jumps", "over",  "lazy",
                                          "dog"};
-    static const char* const kPlain[] = {"the", "quick", "brown", "fox", "jumps",
-                                         "over", "a",    "lazy",  "dog", "again"};
+    static const char* const kPlain[] = {"the",  "quick", "brown", "fox", "jumps",
+                                         "over", "a",     "lazy",  "dog", "again"};
     // The first line is the widest, as a title or a long line would be.
     std::string t(100, '=');
     t += "\r\n";

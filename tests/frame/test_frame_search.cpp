@@ -264,9 +264,9 @@ TEST_F(FrameSearch, TheSearchTextStartsAsTheSelectionUpToItsFirstLineBreak) {
         int nStart, nEnd; // positions; a line break is one position
         const char* pszFind;
     } cases[] = {
-        {6, 14, "beta"},  // "beta", break, "ga": the first line of it
-        {14, 6, "beta"},  // selected backwards, the same
-        {10, 14, ""},     // from the break on: the first line is empty
+        {6, 14, "beta"}, // "beta", break, "ga": the first line of it
+        {14, 6, "beta"}, // selected backwards, the same
+        {10, 14, ""},    // from the break on: the first line is empty
         {0, 21, "alpha beta"},
     };
     for (const Case& c : cases) {
