@@ -137,6 +137,7 @@ TEST_F(QvnSave, ALinkStaysAndTheFileItNamesGetsTheText) {
 }
 
 TEST_F(QvnSave, OwnerGroupAndModeStayWhoeverSaves) {
+    QV_SKIP_UNLESS_ROOT("to give files to other users and run qvn as them");
     // Root saves another user's file.
     std::string theirs = Path("theirs.qvn");
     ASSERT_EQ(Write(kRoot, theirs, "theirs").exitCode, 0);
@@ -197,6 +198,7 @@ TEST_F(QvnSave, AclAndAttributeStayExactly) {
 }
 
 TEST_F(QvnSave, AReadOnlyFileIsRefusedAndLeftWhole) {
+    QV_SKIP_UNLESS_ROOT("to give files to other users and run qvn as them");
     std::string p = Path("mine.qvn");
     ASSERT_EQ(Write(kAlice, p, "alice's old text").exitCode, 0);
     ASSERT_EQ(::chmod(p.c_str(), 0444), 0);

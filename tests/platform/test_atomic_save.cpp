@@ -221,7 +221,7 @@ TEST_F(AtomicSave, LinksStayAndTheFileTheyNameIsSaved) {
 // refuse to follow it; a link of the saver's or of the folder's owner, or one
 // in a folder that is not sticky, is followed.
 TEST_F(AtomicSave, AnotherUsersLinkInAStickySharedFolderIsNotFollowed) {
-    ASSERT_EQ(::geteuid(), 0u) << "this test runs as root, as CI does";
+    QV_SKIP_UNLESS_ROOT("to give files to other users and save as them");
     const std::string mine = Path("mine.rc");
     struct Case {
         const char* why;
@@ -261,7 +261,7 @@ TEST_F(AtomicSave, AnotherUsersLinkInAStickySharedFolderIsNotFollowed) {
 }
 
 TEST_F(AtomicSave, RootKeepsAnotherUsersOwnerGroupAndMode) {
-    ASSERT_EQ(::geteuid(), 0u) << "this test runs as root, as CI does";
+    QV_SKIP_UNLESS_ROOT("to give files to other users and save as them");
     constexpr uid_t kStranger = 40009;
     struct Case {
         uid_t uid;
@@ -300,6 +300,7 @@ TEST_F(AtomicSave, RootKeepsAnotherUsersOwnerGroupAndMode) {
 }
 
 TEST_F(AtomicSave, GroupMemberSavesAnotherUsersFileInPlace) {
+    QV_SKIP_UNLESS_ROOT("to give files to other users and save as them");
     std::string dir = SharedDir("team");
     std::string p = dir + "/a.qvn";
     AlicesFile(p, "alice's text, rather longer than what bob writes");
@@ -325,6 +326,7 @@ TEST_F(AtomicSave, GroupMemberSavesAnotherUsersFileInPlace) {
 }
 
 TEST_F(AtomicSave, EveryHardLinkSeesTheSave) {
+    QV_SKIP_UNLESS_ROOT("to give files to other users and save as them");
     struct Case {
         const char* why;
         Ids who;
@@ -355,6 +357,7 @@ TEST_F(AtomicSave, EveryHardLinkSeesTheSave) {
 }
 
 TEST_F(AtomicSave, CopiesAnUnfinishedSaveLeftGoWithTheNextSaveOrARestore) {
+    QV_SKIP_UNLESS_ROOT("to give files to other users and save as them");
     std::string dir = SharedDir("copies");
     std::string p = dir + "/a.qvn";
     // What two killed saves of bob's left: the older copy holds the text as
@@ -436,6 +439,7 @@ TEST_F(AtomicSave, TheStampSeesARewriteWithItsModificationTimePutBack) {
 }
 
 TEST_F(AtomicSave, AclsAndExtendedAttributesAreKept) {
+    QV_SKIP_UNLESS_ROOT("to give files to other users and save as them");
     std::string p = Path("acl.qvn");
     WriteFileBytes(p, "old");
     ASSERT_EQ(::chmod(p.c_str(), 0640), 0);
@@ -483,6 +487,7 @@ TEST_F(AtomicSave, AclsAndExtendedAttributesAreKept) {
 }
 
 TEST_F(AtomicSave, AFileOneMayNotWriteIsRefusedAndNothingWritten) {
+    QV_SKIP_UNLESS_ROOT("to give files to other users and save as them");
     std::string dir = SharedDir("ro");
     ::chmod(dir.c_str(), 0777);
     struct Case {
@@ -562,6 +567,7 @@ int CommitPoint(const std::vector<SaveCall>& calls, bool inPlace) {
 }
 
 TEST_F(AtomicSave, EachFailingStepLeavesTheOldFileWholeAndNothingBeside) {
+    QV_SKIP_UNLESS_ROOT("to give files to other users and save as them");
     std::string dir = SharedDir("steps");
     std::string p = dir + "/doc.qvn";
     const std::string oldBytes = "the old bytes, which must survive every failure";
@@ -763,6 +769,7 @@ TEST_F(AtomicSave, KilledSavesLeaveTheOldOrTheNewFileAndNothingElse) {
 }
 
 TEST_F(AtomicSave, KilledInPlaceRewriteLeavesItsCopyOfTheOldBytes) {
+    QV_SKIP_UNLESS_ROOT("to give files to other users and save as them");
     std::string dir = SharedDir("inplace");
     std::string p = dir + "/a.qvn";
     const std::string a = Version('a'), b = Version('b');

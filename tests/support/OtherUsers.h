@@ -6,7 +6,18 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
+
+// Skips the running test unless the process is root: CI runs as root, and
+// an ordinary user's run says in one line what the case needs root for
+// ("needs root to ..."). For cases that give files to other users or run
+// processes as them.
+#define QV_SKIP_UNLESS_ROOT(toWhat)                                                                \
+    do {                                                                                           \
+        if (::geteuid() != 0)                                                                      \
+            GTEST_SKIP() << "needs root " toWhat;                                                  \
+    } while (0)
 
 namespace qvtest {
 
