@@ -4,8 +4,11 @@
 #include "platform/window/AfxRes.h"
 #include "platform/window/CFrameWnd.h"
 
-#include <QCoreApplication>
 #include <QLabel>
+
+CStatusBar::CStatusBar() = default;
+
+CStatusBar::~CStatusBar() = default;
 
 bool CStatusBar::Create(CFrameWnd* pParent, int nID) {
     if (!pParent)
@@ -31,25 +34,16 @@ bool CStatusBar::SetIndicators(const std::vector<int>& ids) {
             m_panes[nID] = pLabel;
         }
     }
-    // Notices first, then the state: a change in between is not lost.
-    if (m_nXkbEventBase < 0 && !m_panes.empty()) {
-        m_nXkbEventBase = WatchLockKeys();
-        if (m_nXkbEventBase >= 0)
-            QCoreApplication::instance()->installNativeEventFilter(this);
+    if (!m_pLockKeys && !m_panes.empty()) {
+        m_pLockKeys = AfxCreateLockKeyWatch();
+        connect(m_pLockKeys.get(), &CLockKeyWatch::Changed, this, &CStatusBar::ShowIndicators);
     }
     UpdateIndicators();
     return true;
 }
 
-bool CStatusBar::nativeEventFilter(const QByteArray& eventType, void* pMessage, qintptr*) {
-    if (eventType == "xcb_generic_event_t")
-        if (std::optional<LockKeyStates> states = LockKeysFromEvent(pMessage, m_nXkbEventBase))
-            ShowIndicators(*states);
-    return false; // the event goes on to Qt
-}
-
 void CStatusBar::UpdateIndicators() {
-    ShowIndicators(ReadLockKeys());
+    ShowIndicators(m_pLockKeys ? m_pLockKeys->States() : LockKeyStates());
 }
 
 void CStatusBar::ShowIndicators(const LockKeyStates& states) {
@@ -66,13 +60,10 @@ void CStatusBar::ShowIndicators(const LockKeyStates& states) {
         QLabel* pLabel = GetPane(ind.nID);
         if (!pLabel)
             continue;
-        const std::optional<bool>& state = states[ind.key];
-        QString text = state.value_or(false) ? AfxText(ind.text) : QString();
+        // Empty where the key is off, and where its state cannot be read.
+        QString text = states[ind.key].value_or(false) ? AfxText(ind.text) : QString();
         if (pLabel->text() != text)
             pLabel->setText(text);
-        // Hidden where the state cannot be read: an empty pane would claim "off".
-        if (pLabel->isHidden() == state.has_value())
-            pLabel->setVisible(state.has_value());
     }
 }
 

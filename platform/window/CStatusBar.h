@@ -3,25 +3,26 @@
 // "Ready" or a command's prompt, then indicator panes.
 //
 // The CAP, NUM and SCRL panes (ID_INDICATOR_CAPS, _NUM, _SCRL) follow the
-// real lock-key state: read once when the panes are made, then from the
-// display server's notices of every change, so the bar asks nothing while
-// the program is idle. Where the session cannot tell (no X11 display) they
-// stay hidden rather than guess.
+// real lock-key state as the session's part tells it (LockKeys.h): read once
+// when the panes are made, then kept by the part's notices, so the bar asks
+// nothing while the program is idle. Where the session cannot tell they stay
+// empty rather than guess.
 
 #include "platform/window/LockKeys.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QStatusBar>
 #include <map>
+#include <memory>
 #include <vector>
 
 class CFrameWnd;
 class QLabel;
 
-class CStatusBar : public QStatusBar, private QAbstractNativeEventFilter {
+class CStatusBar : public QStatusBar {
     Q_OBJECT
 public:
-    CStatusBar() = default;
+    CStatusBar();
+    ~CStatusBar() override;
 
     // Makes the bar a visible child of `pParent` along its bottom, with window
     // id nID (the id of the command that shows and hides it).
@@ -44,14 +45,15 @@ public:
     // The text the message pane shows now: a prompt, or "Ready".
     QString GetMessageText() const;
 
-    // Reads the lock keys again and brings the indicator panes up to date.
+    // Brings the indicator panes up to the lock keys' states.
     void UpdateIndicators();
+    // Where the states come from; nullptr until SetIndicators made panes.
+    const CLockKeyWatch* GetLockKeys() const { return m_pLockKeys.get(); }
 
 private:
     void ShowIndicators(const LockKeyStates& states);
-    bool nativeEventFilter(const QByteArray& eventType, void* pMessage, qintptr* pResult) override;
 
     QLabel* m_pMessage = nullptr;
     std::map<int, QLabel*> m_panes;
-    int m_nXkbEventBase = -1; // -1: no notices come
+    std::unique_ptr<CLockKeyWatch> m_pLockKeys;
 };

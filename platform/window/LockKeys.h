@@ -1,33 +1,52 @@
 #pragma once
-// The real state of the lock keys, read from the X server's keyboard
-// extension (XKB) on the display the program runs on.
+// The state of the lock keys for the status bar's CAP, NUM and SCRL panes,
+// from whatever the session can tell, never guessed. The part that reads it
+// is chosen at build (QV_WITH_X11: the X11 part; without it only the others
+// are built, and nothing links libX11 or xcb) and at run:
+// - X11 (the xcb platform): the X server's keyboard extension, asked once,
+//   with every request in one round trip, then followed through its notices;
+// - Wayland: the locked modifiers that key events carry where the platform
+//   gives them (Caps Lock and Num Lock; Scroll Lock is no modifier there);
+// - elsewhere (offscreen, or X11 left out of the build): nothing.
+// Where a state cannot be told it is empty, and the pane shows nothing.
 
+#include <QObject>
+
+#include <memory>
 #include <optional>
 
 enum class LockKey { caps, num, scroll };
 
-// Whether the lock key's indicator is on; nothing where the session cannot
-// tell (no X11 display: Wayland, offscreen, or a server without XKB or
-// without that indicator). Never guesses.
-std::optional<bool> GetLockKeyState(LockKey key);
-
-// All three at once, with one request to the display server.
+// All three states; each empty where the session cannot tell.
 struct LockKeyStates {
     std::optional<bool> m_state[3];
     const std::optional<bool>& operator[](LockKey key) const {
         return m_state[static_cast<int>(key)];
     }
+    bool operator==(const LockKeyStates&) const = default;
 };
-LockKeyStates ReadLockKeys();
 
-// Asks the display server to send an event whenever an indicator of the
-// keyboard changes, so the states need not be asked for again. Returns the
-// event code XKB's events carry on this display, or -1 where there is no
-// X11 display with XKB (then no such event comes).
-int WatchLockKeys();
+class CLockKeyWatch : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // The states as last learnt.
+    virtual LockKeyStates States() const = 0;
 
-// When `pXcbEvent` (an event of the display's xcb connection, as Qt's
-// native event filters see it) is XKB's notice that the indicators changed,
-// the states it reports; otherwise nothing. `nXkbEventBase` is what
-// WatchLockKeys returned.
-std::optional<LockKeyStates> LockKeysFromEvent(const void* pXcbEvent, int nXkbEventBase);
+signals:
+    // The states changed; `states` is what States() now gives.
+    void Changed(const LockKeyStates& states);
+};
+
+// The part for this run.
+std::unique_ptr<CLockKeyWatch> AfxCreateLockKeyWatch();
+
+// The states a key event's native modifiers tell on Wayland (the keyboard's
+// depressed, latched and locked modifiers together): Caps Lock from the
+// Lock modifier, Num Lock from Mod2, where the keyboard's map puts it; no
+// Scroll Lock.
+LockKeyStates LockKeysFromModifiers(quint32 nNativeModifiers);
+
+// The part that reads the X server, when built; nullptr where the program
+// has no X11 display.
+std::unique_ptr<CLockKeyWatch> AfxCreateX11LockKeyWatch();

@@ -584,11 +584,12 @@ TEST_F(FrameCommands, StatusBarPanesAndLockIndicatorsWithoutX11) {
     for (QLabel* pLabel : statusBar.findChildren<QLabel*>())
         labels << pLabel->text();
     EXPECT_TRUE(labels.contains(QStringLiteral("Ready"))) << labels.join(';').toStdString();
-    // Offscreen there is no X11 display: the lock-key panes are not guessed.
+    // Offscreen nothing tells the lock keys: the panes are there, empty, not
+    // guessed and not hidden.
     for (int nID : {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
         QLabel* pPane = statusBar.GetPane(nID);
         ASSERT_NE(pPane, nullptr) << nID;
-        EXPECT_TRUE(pPane->isHidden()) << nID;
+        EXPECT_FALSE(pPane->isHidden()) << nID;
         EXPECT_TRUE(pPane->text().isEmpty()) << nID;
     }
 }

@@ -71,17 +71,19 @@ TEST_F(FrameScreenshot, MainWindowShowsMenuToolbarWithAllImagesAndStatusBar) {
     // Caps Lock on, as the keyboard says it is: the CAP pane shows it. The
     // pane learns it from the server's notice, which comes as an event.
     CStatusBar& statusBar = Frame()->m_wndStatusBar;
-    ASSERT_TRUE(GetLockKeyState(LockKey::caps).has_value());
+    const CLockKeyWatch* pLockKeys = statusBar.GetLockKeys();
+    ASSERT_NE(pLockKeys, nullptr);
+    ASSERT_TRUE(pLockKeys->States()[LockKey::caps].has_value());
     XkbLockModifiers(pDisplay, XkbUseCoreKbd, LockMask, LockMask);
     XSync(pDisplay, False);
     (void)QTest::qWaitFor([&] { return statusBar.GetPane(ID_INDICATOR_CAPS)->text() == "CAP"; },
                           10000);
-    EXPECT_EQ(GetLockKeyState(LockKey::caps), std::optional<bool>(true));
+    EXPECT_EQ(pLockKeys->States()[LockKey::caps], std::optional<bool>(true));
     EXPECT_EQ(statusBar.GetPane(ID_INDICATOR_CAPS)->text(), "CAP");
     EXPECT_TRUE(statusBar.GetPane(ID_INDICATOR_CAPS)->isVisible());
     EXPECT_TRUE(statusBar.GetPane(ID_INDICATOR_NUM)->isVisible());
     EXPECT_EQ(statusBar.GetPane(ID_INDICATOR_NUM)->text(),
-              GetLockKeyState(LockKey::num).value_or(false) ? "NUM" : "");
+              pLockKeys->States()[LockKey::num].value_or(false) ? "NUM" : "");
     for (int i = 0; i < 5; ++i)
         Idle();
 
