@@ -1,15 +1,16 @@
-// Saving and opening a 43008-byte sealed document: at the default limits (3
-// passes, 64 MiB), where the key derivation dominates, and at libsodium's
-// smallest limits, which leaves the cipher and the copying. Also the refusal
+// Saving and opening a sealed document of UTF-8 text, 43008 bytes, 1 MiB and
+// 16 MiB (the largest): at the default limits (3 passes, 64 MiB), where the
+// key derivation dominates small texts, and at libsodium's smallest limits,
+// which leaves the cipher, the UTF-8 check and the copying. Also the refusal
 // of a header whose limits are over the maximum, which derives nothing.
 #include "bench/MaxDocument.h"
-#include "cipher/CSealedReader.h"
-#include "cipher/SealedFile.h"
-#include "cipher/SealedFormat.h"
 #include "cipher/TextBuffer.h"
+#include "format/registry/FormatRegistry.h"
+#include "format/sealed/CSealedReader.h"
+#include "format/sealed/SealedFile.h"
+#include "format/sealed/SealedFormat.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
-#include "platform/file/CMemFile.h"
 #include "platform/file/Exceptions.h"
 
 #include <benchmark/benchmark.h>
@@ -20,67 +21,84 @@ namespace {
 
 const CSealedLimits kSmallest{1, 8};
 
-std::string MaxSealedFile(const CSealedLimits& limits) {
-    CMemFile out(4096);
-    CTextBuffer view(MaxText());
+// `length` bytes of UTF-8: the letters and line breaks of MaxText, with a
+// two-byte and a three-byte character in every line.
+std::string Utf8Text(std::size_t length) {
+    std::string line = MaxText().substr(0, 61) + "\xC3\xA9\xE2\x82\xAC\r\n";
+    std::string t;
+    t.reserve(length + line.size());
+    while (t.size() < length)
+        t += line;
+    t.resize(length);
+    while (!IsStrictUtf8(t)) // a character cut at the end
+        t.back() = 'x';
+    return t;
+}
+
+std::string SealedFile(const CSealedLimits& limits, std::size_t length) {
+    CByteFile out;
+    CTextBuffer view(Utf8Text(length), ETextAlphabet::utf8);
     CArchive ar(&out, CArchive::store);
     WriteSealedFile(ar, kUser, kPassword, view, limits);
     ar.Close();
-    return BytesOf(out);
+    return out.Bytes();
 }
 
 CSealedLimits LimitsOf(const benchmark::State& state) {
     return state.range(0) ? CSealedLimits{} : kSmallest;
 }
 
-void BM_SaveMaxSealedDocument(benchmark::State& state) {
+// The default and the smallest limits at each length.
+void Lengths(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"default_limits", "bytes"});
+    for (std::int64_t limits : {1, 0})
+        for (std::int64_t bytes : {std::int64_t{kMaxTextLength}, std::int64_t{1} << 20,
+                                   std::int64_t{kMaxUtf8TextLength}})
+            b->Args({limits, bytes});
+}
+
+void BM_SaveSealedDocument(benchmark::State& state) {
     const CSealedLimits limits = LimitsOf(state);
-    CTextBuffer view(MaxText());
+    CTextBuffer view(Utf8Text(static_cast<std::size_t>(state.range(1))), ETextAlphabet::utf8);
     for (auto _ : state) {
-        CMemFile out(4096);
+        CByteFile out;
         CArchive ar(&out, CArchive::store);
         WriteSealedFile(ar, kUser, kPassword, view, limits);
         ar.Close();
-        benchmark::DoNotOptimize(out.Data());
+        benchmark::DoNotOptimize(out.Bytes().data());
     }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(1));
 }
-BENCHMARK(BM_SaveMaxSealedDocument)
-    ->ArgName("default_limits")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSealedDocument)->Apply(Lengths)->Unit(benchmark::kMillisecond);
 
-void BM_OpenMaxSealedDocument(benchmark::State& state) {
-    const std::string file = MaxSealedFile(LimitsOf(state));
+void BM_OpenSealedDocument(benchmark::State& state) {
+    const std::string file = SealedFile(LimitsOf(state), static_cast<std::size_t>(state.range(1)));
     for (auto _ : state) {
         CByteFile in(file);
         CArchive ar(&in, CArchive::load);
-        CSealedReader reader;
+        CSealedReader reader(formats::Strong());
         CString user;
-        reader.Read(ar, user);
-        if (!reader.Open(kPassword))
+        reader.ReadHeader(ar, user);
+        if (!reader.TestPassword(kPassword))
             state.SkipWithError("did not open");
         CTextBuffer view;
-        reader.LoadText(view);
+        reader.ReadText(ar, kPassword, view);
         benchmark::DoNotOptimize(view.m_text.data());
     }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(1));
 }
-BENCHMARK(BM_OpenMaxSealedDocument)
-    ->ArgName("default_limits")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSealedDocument)->Apply(Lengths)->Unit(benchmark::kMillisecond);
 
 void BM_RefuseLimitsOverTheMaximum(benchmark::State& state) {
-    std::string file = MaxSealedFile(kSmallest);
+    std::string file = SealedFile(kSmallest, kMaxTextLength);
     file.replace(7 + 2 + kUser.GetLength(), 8, std::string("\x0A\0\0\0\x01\0\x10\0", 8));
     for (auto _ : state) {
         CByteFile in(file);
         CArchive ar(&in, CArchive::load);
-        CSealedReader reader;
+        CSealedReader reader(formats::Strong());
         CString user;
         try {
-            reader.Read(ar, user);
+            reader.ReadHeader(ar, user);
             state.SkipWithError("over-limit header was read");
         } catch (const CArchiveException&) {
         }

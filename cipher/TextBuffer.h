@@ -20,6 +20,7 @@ public:
     }
 
     ETextAlphabet GetTextAlphabet() const override { return m_alphabet; }
+    std::size_t GetTextLengthBound() const override { return m_text.size(); }
 
     bool SetTextAlphabet(ETextAlphabet alphabet, CCodePageFit* pFit = nullptr) override {
         if (alphabet == m_alphabet)

@@ -1,12 +1,10 @@
 #include "cli/CQvnTool.h"
 
-#include "cipher/CDocumentReader.h"
-#include "cipher/DocumentFile.h"
-#include "cipher/SealedFile.h"
 #include "cipher/TextBuffer.h"
 #include "cli/LocaleText.h"
 #include "cli/StandardStreams.h"
 #include "credentials/CStringCopy.h"
+#include "format/registry/FormatRegistry.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CAtomicFile.h"
 #include "platform/file/CFile.h"
@@ -135,19 +133,19 @@ CResult<CQvnTool::CDocument> CQvnTool::ReadDocument() {
         file.OpenForRead(m_cl.m_strPath);
         WarnOfSaveCopy();
         CArchive ar(&file, CArchive::load);
-        CDocumentReader reader;
-        reader.ReadHeader(ar, doc.m_strUser);
+        const std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, doc.m_strUser);
         auto password = FilePassword(doc.m_strUser, [&reader](const CSecret& strPassword) {
-            return reader.TestPassword(CStringCopy(strPassword).Get());
+            return reader->TestPassword(CStringCopy(strPassword).Get());
         });
         if (!password.Ok())
             return password.Failure();
         doc.m_password = std::move(password.Value());
         CTextBuffer view;
         CStringCopy key(doc.m_password);
-        reader.ReadText(ar, key.Get(), view);
+        reader->ReadText(ar, key.Get(), view);
         doc.m_strText = std::move(view.m_text);
-        doc.m_bSealed = reader.IsSealed();
+        doc.m_alphabet = view.GetTextAlphabet();
+        doc.m_pFormat = &reader->GetFormat();
     } catch (const CException& e) {
         return OpenFailure(e);
     }
@@ -155,19 +153,17 @@ CResult<CQvnTool::CDocument> CQvnTool::ReadDocument() {
 }
 
 CStatus CQvnTool::WriteDocument(const CString& user, const CSecret& password,
-                                const std::string& text, bool bSealed) {
-    if (bSealed && password.IsEmpty())
+                                const std::string& text, ETextAlphabet alphabet,
+                                const IDocumentFormat& format) {
+    if (format.NeedsPassword() && password.IsEmpty())
         return Failure(InFile("a sealed file needs a password; nothing was written"));
     CAtomicFile file;
     try {
         file.Open(m_cl.m_strPath);
         CArchive ar(&file, CArchive::store);
-        CTextBuffer view(text);
+        CTextBuffer view(text, alphabet);
         CStringCopy key(password);
-        if (bSealed)
-            WriteSealedFile(ar, user, key.Get(), view);
-        else
-            WriteDocumentFile(ar, user, key.Get(), view);
+        format.Write(ar, user, key.Get(), view);
         ar.Close();
         file.Commit();
     } catch (const CException& e) {

@@ -1,8 +1,8 @@
 #pragma once
-// The commands of qvn. Each reads and writes .qvn files through the same
-// reader and writer the editor uses (WriteDocumentFile, ReadDocumentHeader,
-// ReadDocumentBody), and settles a file's password by the editor's own rule
-// (SettlePassword): header first, then the password, and only then the body.
+// The commands of qvn. Each reads and writes document files through the
+// same format registry the editor uses (format/registry), and settles a
+// file's password by the editor's own rule (SettlePassword): header first,
+// then the password, and only then the body.
 //
 // Each command lives in a file of its own (CQvnToolInfo.cpp, ...Cat,
 // ...Write, ...Passwd, ...Login); what they share is here: the dispatch and
@@ -13,6 +13,7 @@
 #include "cli/CTerminal.h"
 #include "cli/QvnResult.h"
 #include "credentials/SettlePassword.h"
+#include "format/IDocumentFormat.h"
 #include "platform/file/CString.h"
 #include "secret/CSecret.h"
 
@@ -33,7 +34,8 @@ private:
         CString m_strUser;
         CSecret m_password;
         std::string m_strText;
-        bool m_bSealed = false; // read from a sealed file
+        ETextAlphabet m_alphabet = ETextAlphabet::codePage; // m_strText's
+        const IDocumentFormat* m_pFormat = nullptr;         // the file's
     };
 
     // The commands.
@@ -45,15 +47,16 @@ private:
     CStatus RunUnseal();
     CStatus RunLogin();
 
-    // Reads FILE in either format: header, password, text. The password is
+    // Reads FILE in any format: header, password, text. The password is
     // settled with the format's own test (a .qvn file's checksum, a sealed
-    // file's ciphertext opening), and no text is read before it is.
+    // file's ciphertext opening), and no text is read before it is. The text
+    // comes in the format's alphabet (UTF-8 for a sealed file).
     CResult<CDocument> ReadDocument();
-    // Writes FILE atomically, sealed or as a .qvn file; on failure the old
-    // file is left as it was. A sealed file with an empty password is
-    // refused before anything is written.
+    // Writes FILE atomically in `format`, the text in `alphabet`; on failure
+    // the old file is left as it was. A format that needs a password is
+    // refused an empty one before anything is written.
     CStatus WriteDocument(const CString& user, const CSecret& password, const std::string& text,
-                          bool bSealed);
+                          ETextAlphabet alphabet, const IDocumentFormat& format);
 
     // The password of FILE, whose header named `user`, settled by the
     // editor's rule with the format's `test`: with --password-fd the line

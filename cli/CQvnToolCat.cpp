@@ -1,4 +1,6 @@
-// qvn cat FILE: the deciphered text to standard output.
+// qvn cat FILE: the deciphered text to standard output. A sealed file's text
+// is UTF-8 in every locale (--utf8 changes nothing for it); a .qvn file's is
+// Windows-1252 unless --utf8.
 
 #include "cli/CQvnTool.h"
 
@@ -15,7 +17,7 @@ CStatus CQvnTool::RunCat() {
     std::string text = std::move(doc.Value().m_strText);
     if (m_cl.m_bLf)
         text = CrLfToLf(text);
-    if (m_cl.m_bUtf8)
+    if (m_cl.m_bUtf8 && doc.Value().m_alphabet == ETextAlphabet::codePage)
         text = codepage::Utf8FromBytes(text);
     return WriteAll(STDOUT_FILENO, text, "standard output");
 }

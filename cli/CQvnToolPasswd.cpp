@@ -29,5 +29,7 @@ CStatus CQvnTool::RunPasswd() {
     auto password = NewPassword(m_cl.m_nNewPasswordFd, "--new-password-fd", *newUser);
     if (!password.Ok())
         return password.Failure();
-    return WriteDocument(*newUser, password.Value(), doc.Value().m_strText, doc.Value().m_bSealed);
+    // The same format; a sealed file is written as the version writers write.
+    return WriteDocument(*newUser, password.Value(), doc.Value().m_strText, doc.Value().m_alphabet,
+                         *doc.Value().m_pFormat);
 }

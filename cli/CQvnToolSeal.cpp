@@ -1,9 +1,15 @@
 // qvn seal FILE and qvn unseal FILE: FILE rewritten in the other format with
 // its own user name and password, settled first as an open settles it. A
 // sealed file is never written without a password: a file that has none is
-// refused, so its text never stands behind a key anyone can derive.
+// refused, so its text never stands behind a key anyone can derive. A text
+// that a .qvn file cannot hold (a character Windows-1252 lacks, or more than
+// its 43008 bytes) stays sealed: nothing is written.
 
 #include "cli/CQvnTool.h"
+
+#include "format/registry/FormatRegistry.h"
+#include "platform/file/CodePage.h"
+#include "platform/file/TextPayload.h"
 
 CStatus CQvnTool::RunSeal() {
     auto doc = ReadDocument();
@@ -13,13 +19,27 @@ CStatus CQvnTool::RunSeal() {
         return Failure(InFile("a sealed file needs a password; give the file one with qvn "
                               "passwd first; nothing was written"));
     return WriteDocument(doc.Value().m_strUser, doc.Value().m_password, doc.Value().m_strText,
-                         true);
+                         doc.Value().m_alphabet, formats::Strong());
 }
 
 CStatus CQvnTool::RunUnseal() {
     auto doc = ReadDocument();
     if (!doc.Ok())
         return doc.Failure();
+    const IDocumentFormat& target = formats::Default();
+    if (doc.Value().m_alphabet != target.GetTextAlphabet()) {
+        const CCodePageFit fit = CodePageFit(doc.Value().m_strText);
+        if (!fit.HasAllCharacters())
+            return Failure(InFile("line " + std::to_string(fit.m_nLine) +
+                                  ": Windows-1252 has no character " +
+                                  codepage::CharacterName(fit.m_cLacking) +
+                                  ", which a .qvn file cannot hold; nothing was written"));
+        if (!fit.Fits())
+            return Failure(InFile("the text is " + std::to_string(fit.m_nLength) +
+                                  " bytes in Windows-1252, more than the " +
+                                  std::to_string(kMaxTextLength) +
+                                  " a .qvn file holds; nothing was written"));
+    }
     return WriteDocument(doc.Value().m_strUser, doc.Value().m_password, doc.Value().m_strText,
-                         false);
+                         doc.Value().m_alphabet, target);
 }

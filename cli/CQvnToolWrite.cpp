@@ -1,11 +1,14 @@
 // qvn write FILE: standard input becomes FILE's text, with a new user name
-// and password; the old file is replaced atomically or left as it was.
+// and password; the old file is replaced atomically or left as it was. With
+// --strong the file is sealed and standard input is UTF-8 in every locale,
+// up to 16777216 bytes; otherwise it is a .qvn file of Windows-1252 text.
 
 #include "cli/CQvnTool.h"
 
 #include "cli/LineBreaks.h"
 #include "cli/StandardStreams.h"
 #include "cli/Utf8Lines.h"
+#include "format/registry/FormatRegistry.h"
 #include "platform/file/TextPayload.h"
 
 #include <sys/stat.h>
@@ -18,11 +21,17 @@ CStatus CQvnTool::RunWrite() {
     if (::stat(m_cl.m_strPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return Failure(InFile("not a regular file"));
 
+    const IDocumentFormat& format = m_cl.m_bStrong ? formats::Strong() : formats::Default();
+    const ETextAlphabet alphabet = format.GetTextAlphabet();
+    const bool bUtf8Text = alphabet == ETextAlphabet::utf8;
+    const std::uint32_t capacity = MaxTextLength(alphabet);
     // Every Windows-1252 character takes at most 3 bytes of UTF-8, and --lf
     // only lengthens the text, so more input than this cannot fit.
-    const std::size_t inputLimit = (m_cl.m_bUtf8 ? 3 : 1) * std::size_t{kMaxTextLength};
-    const std::string tooLong = "the text has more than the " + std::to_string(kMaxTextLength) +
-                                " bytes a document holds; nothing was written";
+    const std::size_t inputLimit = (m_cl.m_bUtf8 && !bUtf8Text ? 3 : 1) * std::size_t{capacity};
+    const std::string tooLong =
+        "the text has more than the " + std::to_string(capacity) +
+        (bUtf8Text ? " bytes a sealed document holds" : " bytes a document holds") +
+        "; nothing was written";
     bool bMore = false;
     auto input = ReadStandardInput(inputLimit, &bMore);
     if (!input.Ok())
@@ -31,7 +40,10 @@ CStatus CQvnTool::RunWrite() {
         return Failure(InFile(tooLong));
     std::string text = std::move(input.Value());
 
-    if (m_cl.m_bUtf8) {
+    if (bUtf8Text) {
+        if (!IsStrictUtf8(text))
+            return Failure("standard input is not UTF-8 text; nothing was written");
+    } else if (m_cl.m_bUtf8) {
         auto bytes = BytesFromUtf8Lines(text);
         if (!bytes.Ok())
             return Failure(InFile(bytes.Failure().m_strMessage));
@@ -39,11 +51,11 @@ CStatus CQvnTool::RunWrite() {
     }
     if (m_cl.m_bLf)
         text = LfToCrLf(text);
-    if (text.size() > kMaxTextLength)
+    if (text.size() > capacity)
         return Failure(InFile(tooLong));
 
     auto password = NewPassword(m_cl.m_nPasswordFd, "--password-fd", user.Value());
     if (!password.Ok())
         return password.Failure();
-    return WriteDocument(user.Value(), password.Value(), text, m_cl.m_bStrong);
+    return WriteDocument(user.Value(), password.Value(), text, alphabet, format);
 }

@@ -27,7 +27,7 @@
 // Whether `password` opens the file at hand. The file format supplies it,
 // so a second format brings its own test and no caller changes:
 //   - a .qvn file compares the password's checksum with the stored one
-//     (PasswordChecksumTest, cipher/Cipher.h); a different password of
+//     (PasswordChecksumTest, format/qvn/Cipher.h); a different password of
 //     the same checksum passes;
 //   - a format whose body carries an authentication tag would try to open
 //     it with a key made from the password.

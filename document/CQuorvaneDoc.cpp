@@ -2,14 +2,12 @@
 
 #include "platform/window/AfxText.h"
 
-#include "cipher/CDocumentReader.h"
-#include "cipher/DocumentFile.h"
-#include "cipher/SealedFile.h"
 #include "credentials/CDefaultPair.h"
 #include "credentials/CStringCopy.h"
 #include "credentials/CredentialRules.h"
 #include "credentials/SettlePassword.h"
 #include "document/CRecoveryKeeper.h"
+#include "format/registry/FormatRegistry.h"
 #include "login_api/Login.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/Exceptions.h"
@@ -27,7 +25,7 @@ const char* const kStrongEncryptionEntry = "StrongEncryption";
 
 } // namespace
 
-CQuorvaneDoc::CQuorvaneDoc() {
+CQuorvaneDoc::CQuorvaneDoc() : m_pFormat(&formats::Default()) {
     MapCommand(ID_SET_PASSWORD, &CQuorvaneDoc::OnSetPassword);
     MapCommand(ID_STRONG_ENCRYPTION, &CQuorvaneDoc::OnStrongEncryption);
     MapUpdate(ID_STRONG_ENCRYPTION, &CQuorvaneDoc::OnUpdateStrongEncryption);
@@ -49,20 +47,16 @@ void CQuorvaneDoc::Serialize(CArchive& ar) {
 
     if (ar.IsStoring()) {
         CStringCopy password(m_strPassword);
-        if (m_bSealed)
-            WriteSealedFile(ar, m_strUser, password.Get(), *pView);
-        else
-            WriteDocumentFile(ar, m_strUser, password.Get(), *pView);
+        m_pFormat->Write(ar, m_strUser, password.Get(), *pView);
         return;
     }
 
-    // From here on the document's user name is the file's. Either format: a
+    // From here on the document's user name is the file's. Any format: a
     // sealed file's password test is that its ciphertext opens, and the
     // reader keeps what it opened for ReadText.
-    CDocumentReader reader;
-    reader.ReadHeader(ar, m_strUser);
+    const std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, m_strUser);
     const PasswordTest test = [&reader](const CSecret& strPassword) {
-        return reader.TestPassword(CStringCopy(strPassword).Get());
+        return reader->TestPassword(CStringCopy(strPassword).Get());
     };
 
     CEnterPasswordDlg dlg;
@@ -80,8 +74,8 @@ void CQuorvaneDoc::Serialize(CArchive& ar) {
     }
     m_strPassword = settled.TakePassword();
 
-    reader.ReadText(ar, CStringCopy(m_strPassword).Get(), *pView);
-    m_bSealed = reader.IsSealed();
+    reader->ReadText(ar, CStringCopy(m_strPassword).Get(), *pView);
+    m_pFormat = &reader->GetFormat();
 }
 
 bool CQuorvaneDoc::OnNewDocument() {
@@ -90,12 +84,16 @@ bool CQuorvaneDoc::OnNewDocument() {
     if (CEditView* pView = GetEditView())
         pView->DeleteContents();
     const CWinApp* pApp = AfxGetApp();
-    m_bSealed = pApp && pApp->GetProfileInt(kSettingsSection, kStrongEncryptionEntry, 0) != 0;
+    const bool bStrong =
+        pApp && pApp->GetProfileInt(kSettingsSection, kStrongEncryptionEntry, 0) != 0;
+    m_pFormat = bStrong ? &formats::Strong() : &formats::Default();
+    if (CEditView* pView = GetEditView())
+        pView->SetTextAlphabet(m_pFormat->GetTextAlphabet());
     return true;
 }
 
 bool CQuorvaneDoc::OnSaveDocument(const std::string& path) {
-    if (m_bSealed && m_strPassword.IsEmpty()) {
+    if (m_pFormat->NeedsPassword() && m_strPassword.IsEmpty()) {
         if (!AskPassword())
             return false; // cancelled: the user knows
         if (m_strPassword.IsEmpty()) {
@@ -120,7 +118,11 @@ bool CQuorvaneDoc::SaveModified() {
 }
 
 void CQuorvaneDoc::OnStrongEncryption() {
-    m_bSealed = !m_bSealed;
+    const bool bOn = m_pFormat != &formats::Strong();
+    m_pFormat = bOn ? &formats::Strong() : &formats::Default();
+    // On, the text keeps every character in the strong format's alphabet.
+    if (CEditView* pView = GetEditView(); pView && bOn)
+        pView->SetTextAlphabet(m_pFormat->GetTextAlphabet());
     SetModifiedFlag(true);
     if (m_pRecoveryKeeper)
         m_pRecoveryKeeper->OnChanged();
@@ -128,7 +130,7 @@ void CQuorvaneDoc::OnStrongEncryption() {
 
 void CQuorvaneDoc::OnUpdateStrongEncryption(CCmdUI* pCmdUI) {
     pCmdUI->Enable(true);
-    pCmdUI->SetCheck(m_bSealed ? 1 : 0);
+    pCmdUI->SetCheck(m_pFormat == &formats::Strong() ? 1 : 0);
 }
 
 void CQuorvaneDoc::OnSetPassword() {

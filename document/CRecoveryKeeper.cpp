@@ -1,10 +1,10 @@
 #include "document/CRecoveryKeeper.h"
 
-#include "cipher/CDocumentReader.h"
 #include "cipher/TextBuffer.h"
 #include "credentials/CDefaultPair.h"
 #include "credentials/CStringCopy.h"
 #include "document/CQuorvaneDoc.h"
+#include "format/registry/FormatRegistry.h"
 #include "login_api/Login.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CFile.h"
@@ -35,6 +35,7 @@ struct CRecovered {
     CString strUser;
     CSecret strPassword;
     std::string strText;
+    ETextAlphabet alphabet = ETextAlphabet::codePage; // strText's
 
     CRecovered() = default;
     CRecovered(CRecovered&&) = default;
@@ -52,16 +53,16 @@ std::optional<CRecovered> OpenCopy(const std::string& path,
         CFile file;
         file.OpenForRead(path);
         CArchive ar(&file, CArchive::load);
-        CDocumentReader reader;
         CRecovered recovered;
-        reader.ReadHeader(ar, recovered.strUser);
+        const std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, recovered.strUser);
         for (const CSecret* pPassword : passwords) {
             CStringCopy password(*pPassword);
-            if (!reader.TestPassword(password.Get()))
+            if (!reader->TestPassword(password.Get()))
                 continue;
             CTextBuffer text;
-            reader.ReadText(ar, password.Get(), text);
+            reader->ReadText(ar, password.Get(), text);
             recovered.strPassword = pPassword->Clone();
+            recovered.alphabet = text.GetTextAlphabet();
             recovered.strText = std::move(text.m_text);
             return recovered;
         }
@@ -185,7 +186,7 @@ void CRecoveryKeeper::WriteNow(std::vector<CRecoveryOrphan> removeAfter) {
         return;
     m_pWriter->Write(folder + "/" + RecoveryCopyName(m_pDoc->GetPathName(), ::getpid()),
                      m_pDoc->m_strUser, m_pDoc->m_strPassword.Clone(), pView->GetBytes(),
-                     std::move(removeAfter));
+                     std::move(removeAfter), pView->GetTextAlphabet());
 }
 
 void CRecoveryKeeper::Offer() {
@@ -222,7 +223,13 @@ void CRecoveryKeeper::Offer() {
             orphan.Remove();
         return;
     }
-    pView->SetBytes(recovered->strText);
+    // The copy's text in the view's alphabet; a text the view's code page
+    // cannot hold turns the view to UTF-8, keeping every character.
+    CTextBuffer text(std::move(recovered->strText), recovered->alphabet);
+    if (!text.SetTextAlphabet(pView->GetTextAlphabet()))
+        pView->SetTextAlphabet(text.GetTextAlphabet());
+    pView->SetBytes(text.m_text);
+    sodium_memzero(text.m_text.data(), text.m_text.size());
     // The copy holds the last pair the document was given: a copy under a
     // password is never kept again under a weaker one.
     if (recovered->strUser.Str() != m_pDoc->m_strUser.Str() ||

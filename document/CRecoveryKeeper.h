@@ -27,7 +27,7 @@
 // password, else the default pair's; one that neither opens is kept and
 // named in a box.
 
-#include "cipher/SealedFormat.h"
+#include "format/sealed/SealedFormat.h"
 #include "recovery/CRecoveryWriter.h"
 
 #include <QObject>

@@ -2,9 +2,9 @@
 // password. Input: one byte n, then n password bytes (at most 40), then the
 // file. Whatever the reader accepts must write back and read again to the
 // same user name and text.
-#include "cipher/Cipher.h"
-#include "cipher/DocumentFile.h"
 #include "cipher/TextBuffer.h"
+#include "format/qvn/Cipher.h"
+#include "format/qvn/DocumentFile.h"
 #include "fuzz/CFuzzInput.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"

@@ -1,10 +1,10 @@
 #include "recovery/CRecoveryWriter.h"
 
-#include "cipher/DocumentFile.h"
-#include "cipher/SealedFile.h"
-#include "cipher/SealedKey.h"
 #include "cipher/TextBuffer.h"
 #include "credentials/CStringCopy.h"
+#include "format/qvn/DocumentFile.h"
+#include "format/sealed/SealedFile.h"
+#include "format/sealed/SealedKey.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CAtomicFile.h"
 #include "platform/file/Exceptions.h"
@@ -49,12 +49,14 @@ CRecoveryWriter::~CRecoveryWriter() {
 }
 
 void CRecoveryWriter::Write(std::string strCopyPath, CString strUser, CSecret strPassword,
-                            std::string strText, std::vector<CRecoveryOrphan> removeAfter) {
+                            std::string strText, std::vector<CRecoveryOrphan> removeAfter,
+                            ETextAlphabet alphabet) {
     CRequest request;
     request.strCopyPath = std::move(strCopyPath);
     request.strUser = std::move(strUser);
     request.strPassword = std::move(strPassword);
     request.strText = std::move(strText);
+    request.alphabet = alphabet;
     request.removeAfter = std::move(removeAfter);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -145,7 +147,7 @@ void CRecoveryWriter::DoWrite(CRequest& request) {
         file.Open(request.strCopyPath);
         {
             CArchive ar(&file, CArchive::store);
-            CTextBuffer text(std::move(request.strText));
+            CTextBuffer text(std::move(request.strText), request.alphabet);
             try {
                 if (request.strPassword.IsEmpty()) {
                     WriteDocumentFile(ar, request.strUser, CString(), text);

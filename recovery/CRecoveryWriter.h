@@ -18,8 +18,9 @@
 // copy must be.
 
 #include "cipher/CLockedBuffer.h"
-#include "cipher/SealedFormat.h"
+#include "format/sealed/SealedFormat.h"
 #include "platform/file/CString.h"
+#include "platform/file/TextPayload.h"
 #include "recovery/CRecoveryOrphan.h"
 #include "secret/CSecret.h"
 
@@ -51,8 +52,10 @@ public:
     // copy kept so far (the document was renamed), the old copy goes once
     // the new one is written. Then the orphans in `removeAfter` are
     // removed, so a recovered text is never only in memory.
+    // `alphabet` is the one `strText` is in (the document view's).
     void Write(std::string strCopyPath, CString strUser, CSecret strPassword, std::string strText,
-               std::vector<CRecoveryOrphan> removeAfter = {});
+               std::vector<CRecoveryOrphan> removeAfter = {},
+               ETextAlphabet alphabet = ETextAlphabet::codePage);
     // Queues removing the copy this writer keeps.
     void Remove();
     // Waits until every request given so far is done.
@@ -70,6 +73,7 @@ private:
         CString strUser;
         CSecret strPassword;
         std::string strText;
+        ETextAlphabet alphabet = ETextAlphabet::codePage;
         std::vector<CRecoveryOrphan> removeAfter;
     };
 

@@ -1,6 +1,6 @@
 #include "recovery/RecoveryName.h"
 
-#include "cipher/SealedKey.h"
+#include "format/sealed/SealedKey.h"
 
 #include <sodium.h>
 

@@ -9,9 +9,9 @@
 // program holds the pair itself with LOGIN, in a private runtime folder, so
 // no dialog comes up.
 #include "app/CQuorvaneApp.h"
-#include "cipher/DocumentFile.h"
 #include "cipher/TextBuffer.h"
 #include "document/CQuorvaneDoc.h"
+#include "format/qvn/DocumentFile.h"
 #include "login_api/Login.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CMemFile.h"

@@ -54,6 +54,27 @@ std::uint32_t CArchive::Read(void* buf, std::uint32_t n) {
     return done;
 }
 
+std::uint32_t CArchive::Peek(void* buf, std::uint32_t n) {
+    RequireLoading();
+    n = std::min(n, static_cast<std::uint32_t>(m_buf.size()));
+    if (m_lim - m_cur < n) {
+        // The bytes left go to the front, and the file fills up behind them.
+        std::memmove(m_buf.data(), m_buf.data() + m_cur, m_lim - m_cur);
+        m_lim -= m_cur;
+        m_cur = 0;
+        while (m_lim < n) {
+            const std::uint32_t got = m_pFile->Read(
+                m_buf.data() + m_lim, static_cast<std::uint32_t>(m_buf.size()) - m_lim);
+            if (got == 0)
+                break;
+            m_lim += got;
+        }
+    }
+    const std::uint32_t take = std::min(n, m_lim - m_cur);
+    std::memcpy(buf, m_buf.data() + m_cur, take);
+    return take;
+}
+
 void CArchive::ReadExact(void* buf, std::uint32_t n) {
     if (Read(buf, n) != n)
         AfxThrowArchiveException(CArchiveException::endOfFile);

@@ -32,6 +32,10 @@ public:
 
     // Loading: up to n bytes, returns how many were read.
     std::uint32_t Read(void* buf, std::uint32_t n);
+    // Loading: up to n of the next bytes (n at most the buffer's size) without
+    // taking them: the next Read gets them again. Returns how many there are,
+    // fewer than n only at the end of the file.
+    std::uint32_t Peek(void* buf, std::uint32_t n);
     // Loading: exactly n bytes, or CArchiveException(endOfFile).
     void ReadExact(void* buf, std::uint32_t n);
     // Storing: all n bytes.

@@ -4,6 +4,8 @@
 // writing ones larger than a CMemFile takes.
 
 #include "platform/file/CFile.h"
+#include "platform/file/CString.h"
+#include "platform/file/Exceptions.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,10 +29,27 @@ public:
         std::memcpy(m_bytes.data() + m_pos, buf, n);
         m_pos += n;
     }
+    std::uint64_t Seek(std::int64_t off, SeekPosition from) override {
+        const std::int64_t base = from == begin     ? 0
+                                  : from == current ? static_cast<std::int64_t>(m_pos)
+                                                    : static_cast<std::int64_t>(m_bytes.size());
+        if (base + off < 0)
+            AfxThrowFileException(CFileException::badSeek);
+        m_pos = static_cast<std::size_t>(base + off);
+        if (m_pos > m_bytes.size())
+            m_bytes.resize(m_pos);
+        return m_pos;
+    }
     std::uint64_t GetPosition() const override { return m_pos; }
     std::uint64_t GetLength() const override { return m_bytes.size(); }
 
     const std::string& Bytes() const { return m_bytes; }
+    // Zeroes the bytes held now and empties the file.
+    void Wipe() {
+        SecureZero(m_bytes.data(), m_bytes.size());
+        m_bytes.clear();
+        m_pos = 0;
+    }
 
 private:
     std::string m_bytes;

@@ -29,6 +29,9 @@ char32_t NextUtf8Character(std::string_view s, std::size_t& i);
 
 // Appends the UTF-8 form of character c (at most U+10FFFF).
 void AppendUtf8(std::string& out, char32_t c);
+// Writes the UTF-8 form of `c` (at most U+10FFFF) to out[0..3] and returns
+// its length, 1 to 4.
+std::size_t PutUtf8(char32_t c, char* out);
 
 // Byte string to UTF-8.
 std::string Utf8FromBytes(std::string_view bytes);

@@ -1,5 +1,6 @@
 #include "platform/file/TextPayload.h"
 
+#include "platform/file/CByteFile.h"
 #include "platform/file/CodePage.h"
 #include "platform/file/Exceptions.h"
 
@@ -96,4 +97,63 @@ std::string LoadTextPayload(CArchive& ar, ETextAlphabet alphabet) {
     ar.ReadExact(text.data(), length);
     CheckText(text, alphabet);
     return text;
+}
+
+namespace {
+
+// `text` of `from` in `to`, or CArchiveException(badIndex).
+std::string Converted(const std::string& text, ETextAlphabet from, ETextAlphabet to) {
+    if (from == to)
+        return text;
+    if (to == ETextAlphabet::utf8)
+        return Utf8FromCodePage(text);
+    std::string bytes;
+    if (!CodePageFromUtf8(text, bytes))
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    return bytes;
+}
+
+} // namespace
+
+void LoadTextPayloadInto(CArchive& ar, ETextAlphabet alphabet, ITextPayload& holder) {
+    if (holder.GetTextAlphabet() == alphabet || holder.SetTextAlphabet(alphabet)) {
+        holder.Serialize(ar);
+        return;
+    }
+    const ETextAlphabet own = holder.GetTextAlphabet();
+    std::string text = Converted(LoadTextPayload(ar, alphabet), alphabet, own);
+    CByteFile payload;
+    {
+        CArchive store(&payload, CArchive::store);
+        StoreTextPayload(store, text, own);
+        store.Close();
+    }
+    SecureZero(text.data(), text.size());
+    payload.SeekToBegin();
+    CArchive load(&payload, CArchive::load);
+    holder.Serialize(load);
+    load.Close();
+    payload.Wipe();
+}
+
+void StoreTextPayloadFrom(CArchive& ar, ETextAlphabet alphabet, ITextPayload& holder) {
+    const ETextAlphabet own = holder.GetTextAlphabet();
+    if (own == alphabet) {
+        holder.Serialize(ar);
+        return;
+    }
+    CByteFile payload;
+    {
+        CArchive store(&payload, CArchive::store);
+        holder.Serialize(store);
+        store.Close();
+    }
+    payload.SeekToBegin();
+    CArchive load(&payload, CArchive::load);
+    std::string text = LoadTextPayload(load, own);
+    payload.Wipe();
+    std::string converted = Converted(text, own, alphabet);
+    SecureZero(text.data(), text.size());
+    StoreTextPayload(ar, converted, alphabet);
+    SecureZero(converted.data(), converted.size());
 }

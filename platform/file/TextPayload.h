@@ -66,6 +66,11 @@ public:
     // The alphabet of the held text, which Serialize writes and reads.
     virtual ETextAlphabet GetTextAlphabet() const { return ETextAlphabet::codePage; }
 
+    // At least the length in bytes of the text that Serialize would write
+    // now, for a writer that stages it in memory of a fixed size. The default
+    // is the alphabet's capacity.
+    virtual std::size_t GetTextLengthBound() const { return MaxTextLength(GetTextAlphabet()); }
+
     // Turns the held text into `alphabet`, keeping its characters; later
     // payloads are written and read in it. Into UTF-8 always succeeds for a
     // holder that can hold UTF-8. Into the code page succeeds only when the
@@ -91,3 +96,17 @@ void StoreTextPayload(CArchive& ar, std::string_view text,
 // memory, CMemoryException. The caller replaces its text only with the
 // result, so a failed read leaves its text as it was.
 std::string LoadTextPayload(CArchive& ar, ETextAlphabet alphabet = ETextAlphabet::codePage);
+
+// Reads a payload of `alphabet` into `holder`, replacing its text: in that
+// alphabet when the holder has it or takes it (SetTextAlphabet), else
+// converted into the holder's own. A code-page text always converts; a UTF-8
+// text that the code page cannot hold throws CArchiveException(badIndex).
+// Throws what LoadTextPayload throws; a failure leaves the holder's text as
+// it was (its alphabet may have changed, the characters not).
+void LoadTextPayloadInto(CArchive& ar, ETextAlphabet alphabet, ITextPayload& holder);
+
+// Writes the holder's text as a payload of `alphabet`, converted from the
+// holder's own where they differ; the holder is left as it is. A UTF-8 text
+// that the code page cannot hold throws CArchiveException(badIndex), as does
+// one past the alphabet's capacity.
+void StoreTextPayloadFrom(CArchive& ar, ETextAlphabet alphabet, ITextPayload& holder);

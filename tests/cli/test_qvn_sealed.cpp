@@ -1,9 +1,12 @@
 // qvn and sealed files: write --strong, seal, unseal, info, cat and passwd
-// for both formats, the store's pair, and git's textconv showing a sealed
-// file's text while qvn login holds the pair.
-#include "cipher/CSealedReader.h"
-#include "cipher/SealedFile.h"
+// for both formats, UTF-8 text on qvn's side in every locale, the first
+// version's files read and written again as the current one, the store's
+// pair, and git's textconv showing a sealed file's text while qvn login holds
+// the pair.
 #include "cipher/TextBuffer.h"
+#include "format/registry/FormatRegistry.h"
+#include "format/sealed/CSealedReader.h"
+#include "format/sealed/SealedFile.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/CMemFile.h"
@@ -29,39 +32,45 @@ using namespace qvtest;
 namespace {
 
 constexpr int kFd = 3;
-const std::string kSignature = "\xFF\xFF\xFFQVS\x01";
-const std::string kSealedFormat = "format: sealed (Argon2id, XChaCha20-Poly1305)\n";
+const std::string kSignature = "\xFF\xFF\xFFQVS\x02";
+const std::string kSealedFormat = "format: sealed version 2 (Argon2id, XChaCha20-Poly1305)\n";
 
 std::string Message(const std::string& path, const std::string& text) {
     return "qvn: " + path + ": " + text + "\n";
 }
 
-// A sealed file as the editor writes it (default limits).
+// A sealed file as the editor writes it (default limits), of a text given as
+// Windows-1252 bytes or, with `alphabet` utf8, as UTF-8.
 std::string MakeSealed(const std::string& user, const std::string& password,
-                       const std::string& text) {
-    CMemFile out(4096);
-    CTextBuffer view(text);
+                       const std::string& text, ETextAlphabet alphabet = ETextAlphabet::codePage) {
+    CByteFile out;
+    CTextBuffer view(text, alphabet);
     CArchive ar(&out, CArchive::store);
     WriteSealedFile(ar, CString(user), CString(password), view);
     ar.Close();
-    return MemFileBytes(out);
+    return out.Bytes();
+}
+
+std::string Fixture(const std::string& name) {
+    return ReadFileBytes(std::string(QV_TEST_DATA_DIR) + "/" + name);
 }
 
 struct SealedBack {
     std::string user;
-    std::optional<std::string> text; // nothing when the password does not open it
+    std::optional<std::string> text; // UTF-8; nothing when the password does not open it
+    int version = 0;
 };
 
 SealedBack ReadSealed(const std::string& bytes, const std::string& password) {
     CByteFile in(bytes);
     CArchive ar(&in, CArchive::load);
-    CSealedReader reader;
+    CSealedReader reader(formats::Strong());
     CString user;
-    reader.Read(ar, user);
-    SealedBack back{user.Str(), std::nullopt};
-    if (reader.Open(CString(password))) {
+    reader.ReadHeader(ar, user);
+    SealedBack back{user.Str(), std::nullopt, reader.GetVersion()};
+    if (reader.TestPassword(CString(password))) {
         CTextBuffer view;
-        reader.LoadText(view);
+        reader.ReadText(ar, CString(), view);
         back.text = view.m_text;
     }
     return back;
@@ -88,6 +97,7 @@ TEST_F(QvnSealedTest, SealInfoCatUnsealGiveBackTheQvnFileThatWriteMakes) {
     const std::string user = Cp1252("J\u00FCrgen");
     const std::string password = Cp1252("s3cr\u00E9t");
     const std::string text = "caf\xE9\r\nline two\r\n";
+    const std::string textUtf8 = "caf\u00E9\r\nline two\r\n";
     const std::string file = Path("doc.qvn");
     const std::map<int, std::string> pw = {{kFd, "s3cr\u00E9t\n"}};
     WriteFileBytes(file, MakeDocument(user, password, text));
@@ -104,16 +114,17 @@ TEST_F(QvnSealedTest, SealInfoCatUnsealGiveBackTheQvnFileThatWriteMakes) {
     const std::string sealed = ReadFileBytes(file);
     EXPECT_EQ(sealed.substr(0, 7), kSignature);
     EXPECT_EQ(ReadSealed(sealed, password).user, user);
-    EXPECT_EQ(ReadSealed(sealed, password).text, text);
+    EXPECT_EQ(ReadSealed(sealed, password).text, textUtf8);
 
     info = Qvn({"info", file});
     EXPECT_EQ(info.exitCode, 0) << info.err;
     EXPECT_EQ(info.out, kSealedFormat + "user name: J\u00FCrgen\npasses: 3\nmemory: 65536 KiB\n" +
-                            "ciphertext length: " + std::to_string(text.size() + 4 + 16) + "\n");
+                            "ciphertext length: " + std::to_string(textUtf8.size() + 4 + 16) +
+                            "\n");
 
     auto cat = Qvn({"cat", "--password-fd", "3", file}, "", pw);
     EXPECT_EQ(cat.exitCode, 0) << cat.err;
-    EXPECT_EQ(cat.out, text);
+    EXPECT_EQ(cat.out, textUtf8) << "a sealed file's text is UTF-8";
     auto wrong = Qvn({"cat", "--password-fd", "3", file}, "", {{kFd, "s3cret"}});
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_EQ(wrong.out, "");
@@ -202,7 +213,9 @@ TEST_F(QvnSealedTest, BrokenSealedFilesAreRefusedAsTheEditorRefusesThem) {
          "Invalid username and/or password.", false},
         {"eleven passes", good.substr(0, 12) + "\x0B" + good.substr(13), "Unexpected file format.",
          true},
-        {"version 2", good.substr(0, 6) + "\x02" + good.substr(7), "Unexpected file format.", true},
+        {"version 3", good.substr(0, 6) + "\x03" + good.substr(7), "Unexpected file format.", true},
+        {"Windows-1252 text in a version-2 file", Fixture("sealed-v2-text-not-utf8.qvn"),
+         "Unexpected file format.", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -285,4 +298,164 @@ TEST_F(QvnSealedTest, TheStoresPairOpensASealedFileAndGitShowsItsText) {
 
     login.CloseInput();
     EXPECT_EQ(login.Wait(), 0);
+}
+
+TEST_F(QvnSealedTest, ASealedTextIsUtf8OnQvnsSideInEveryLocale) {
+    const std::string text = "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1 "
+                             "\xE4\xB8\x96\xE7\x95\x8C \xF0\x9F\x98\x80\r\n\x1B\t\xD0\x96\r\n";
+    const std::string lf = "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1 "
+                           "\xE4\xB8\x96\xE7\x95\x8C \xF0\x9F\x98\x80\n\x1B\t\xD0\x96\n";
+    const std::string file = Path("scripts.qvn");
+    WriteFileBytes(file, MakeSealed("bob", "pw", text, ETextAlphabet::utf8));
+    const struct {
+        const char* locale;
+        std::vector<std::string> flags;
+        std::string out;
+    } cases[] = {
+        {"C.UTF-8", {}, text},
+        {"C", {}, text},
+        {"POSIX", {"--utf8"}, text},
+        {"C", {"--lf"}, lf},
+        {"C.UTF-8", {"--lf", "--utf8"}, lf},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"cat", "--password-fd", "3"};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        args.push_back(file);
+        QvnCall call(args, "", {{kFd, "pw"}}, m_runtime);
+        call.locale = c.locale;
+        const QvnResult cat = RunQvn(call);
+        EXPECT_EQ(cat.exitCode, 0) << c.locale << ": " << cat.err;
+        EXPECT_EQ(cat.out, c.out) << c.locale << " " << c.flags.size();
+    }
+
+    // write --strong takes the same UTF-8 back in the C locale, --utf8 or
+    // not, and --lf gives its CR LF again.
+    for (const std::vector<std::string>& flags :
+         {std::vector<std::string>{}, std::vector<std::string>{"--utf8"}}) {
+        const std::string written = Path("written.qvn");
+        std::vector<std::string> args = {"write",         "--strong", "--user", "bob",
+                                         "--password-fd", "3",        "--lf"};
+        args.insert(args.end(), flags.begin(), flags.end());
+        args.push_back(written);
+        QvnCall call(args, lf, {{kFd, "pw"}}, m_runtime);
+        call.locale = "C";
+        const QvnResult write = RunQvn(call);
+        EXPECT_EQ(write.exitCode, 0) << write.err;
+        EXPECT_EQ(ReadSealed(ReadFileBytes(written), "pw").text, text);
+        EXPECT_EQ(ReadSealed(ReadFileBytes(written), "pw").version, 2);
+    }
+}
+
+TEST_F(QvnSealedTest, WriteStrongRefusesWhatIsNotUtf8AndWritesNothing) {
+    const std::string kNotUtf8 = "qvn: standard input is not UTF-8 text; nothing was written\n";
+    const struct {
+        const char* why;
+        std::string input;
+        std::vector<std::string> flags;
+    } cases[] = {
+        {"Windows-1252 e acute", "caf\xE9\n", {}},
+        {"Windows-1252 with --utf8, which changes nothing", "caf\xE9\n", {"--utf8"}},
+        {"an overlong slash", "a\xC0\xAF", {}},
+        {"a surrogate", "\xED\xA0\x80", {}},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", {}},
+        {"a sequence cut at the end", "ok\xE2\x82", {"--lf"}},
+    };
+    const std::string file = Path("kept.qvn");
+    const std::string before = MakeSealed("bob", "pw", "kept");
+    for (const auto& c : cases) {
+        WriteFileBytes(file, before);
+        std::vector<std::string> args = {"write", "--strong", "--password-fd", "3"};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        args.push_back(file);
+        const QvnResult write = Qvn(args, c.input, {{kFd, "pw"}});
+        EXPECT_EQ(write.exitCode, 1) << c.why;
+        EXPECT_EQ(write.err, kNotUtf8) << c.why;
+        EXPECT_EQ(ReadFileBytes(file), before) << c.why;
+    }
+
+    // The capacity: 16777216 bytes are written, one more is refused.
+    const std::string max(16777216, 'x');
+    auto full = Qvn({"write", "--strong", "--password-fd", "3", file}, max, {{kFd, "pw"}});
+    EXPECT_EQ(full.exitCode, 0) << full.err;
+    EXPECT_EQ(ReadSealed(ReadFileBytes(file), "pw").text, max);
+    WriteFileBytes(file, before);
+    auto over = Qvn({"write", "--strong", "--password-fd", "3", file}, max + "x", {{kFd, "pw"}});
+    EXPECT_EQ(over.exitCode, 1);
+    EXPECT_EQ(over.err, Message(file, "the text has more than the 16777216 bytes a sealed document "
+                                      "holds; nothing was written"));
+    EXPECT_EQ(ReadFileBytes(file), before);
+}
+
+TEST_F(QvnSealedTest, UnsealRefusesATextAQvnFileCannotHold) {
+    const struct {
+        const char* why;
+        std::string text; // UTF-8
+        std::string message;
+    } cases[] = {
+        {"Greek on the second line", "Hello\r\nsay \xCE\xB1\xCE\xB2",
+         "line 2: Windows-1252 has no character U+03B1, which a .qvn file cannot hold; "
+         "nothing was written"},
+        {"an emoji after a lone LF, which ends no line", "a\nb \xF0\x9F\x98\x80",
+         "line 1: Windows-1252 has no character U+1F600, which a .qvn file cannot hold; "
+         "nothing was written"},
+        {"one byte more than 43008 in Windows-1252, though fewer characters than bytes of UTF-8",
+         std::string(43008, 'x') + "\xC3\xA9",
+         "the text is 43009 bytes in Windows-1252, more than the 43008 a .qvn file holds; "
+         "nothing was written"},
+    };
+    const std::string file = Path("sealed.qvn");
+    for (const auto& c : cases) {
+        const std::string before = MakeSealed("bob", "pw", c.text, ETextAlphabet::utf8);
+        WriteFileBytes(file, before);
+        const QvnResult unseal = Qvn({"unseal", "--password-fd", "3", file}, "", {{kFd, "pw"}});
+        EXPECT_EQ(unseal.exitCode, 1) << c.why;
+        EXPECT_EQ(unseal.err, Message(file, c.message)) << c.why;
+        EXPECT_EQ(ReadFileBytes(file), before) << c.why;
+    }
+
+    // What Windows-1252 holds, up to 43008 bytes of it, is unsealed as those
+    // bytes.
+    const std::string fits = std::string(43008 - 3, 'x') + "\xC3\xA9\xE2\x82\xAC\xC5\xB8";
+    WriteFileBytes(file, MakeSealed("bob", "pw", fits, ETextAlphabet::utf8));
+    const QvnResult unseal = Qvn({"unseal", "--password-fd", "3", file}, "", {{kFd, "pw"}});
+    EXPECT_EQ(unseal.exitCode, 0) << unseal.err;
+    EXPECT_EQ(ReadFileBytes(file),
+              MakeDocument("bob", "pw", std::string(43008 - 3, 'x') + "\xE9\x80\x9F"));
+}
+
+TEST_F(QvnSealedTest, AFirstVersionFileIsReadAndWrittenAgainAsTheSecond) {
+    const std::string first = Fixture("sealed-v1-alice-pw-cafe.qvn");
+    const std::string utf8 = "Caf\u00E9 \u20AC5\r\nline two\r\n";
+    ASSERT_EQ(ReadSealed(first, "pw").version, 1);
+    const std::string file = Path("first.qvn");
+    WriteFileBytes(file, first);
+
+    auto info = Qvn({"info", file});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_EQ(info.out.rfind("format: sealed version 1 (Argon2id, XChaCha20-Poly1305)\n", 0), 0u)
+        << info.out;
+    QvnCall call({"cat", "--password-fd", "3", file}, "", {{kFd, "pw"}}, m_runtime);
+    call.locale = "C";
+    EXPECT_EQ(RunQvn(call).out, utf8) << "the same characters, in UTF-8";
+
+    // seal (a sealed file sealed again) and passwd both write version 2.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"seal", "--password-fd", "3", file},
+          std::vector<std::string>{"passwd", "--password-fd", "3", "--new-password-fd", "3",
+                                   file}}) {
+        WriteFileBytes(file, first);
+        const QvnResult r = Qvn(args, "", {{kFd, "pw\npw\n"}});
+        EXPECT_EQ(r.exitCode, 0) << args[0] << ": " << r.err;
+        const SealedBack back = ReadSealed(ReadFileBytes(file), "pw");
+        EXPECT_EQ(back.version, 2) << args[0];
+        EXPECT_EQ(back.user, "alice") << args[0];
+        EXPECT_EQ(back.text, utf8) << args[0];
+    }
+    // unseal gives the Windows-1252 bytes it held.
+    WriteFileBytes(file, first);
+    EXPECT_EQ(Qvn({"unseal", "--password-fd", "3", file}, "", {{kFd, "pw"}}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(file), MakeDocument("alice", "pw",
+                                                "Caf\xE9 \x80"
+                                                "5\r\nline two\r\n"));
 }

@@ -3,7 +3,7 @@
 // way an open or a save can fail, with the messages in order and the
 // document and its credentials afterwards.
 
-#include "cipher/Cipher.h"
+#include "format/qvn/Cipher.h"
 #include "login_api/Login.h"
 #include "platform/window/CDialog.h"
 #include "tests/support/DocumentBytes.h"

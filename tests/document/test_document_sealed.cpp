@@ -4,9 +4,10 @@
 // password, the default pair, and every single-byte change refused with the
 // same two messages as a wrong password.
 
-#include "cipher/CSealedReader.h"
-#include "cipher/SealedFile.h"
 #include "cipher/TextBuffer.h"
+#include "format/registry/FormatRegistry.h"
+#include "format/sealed/CSealedReader.h"
+#include "format/sealed/SealedFile.h"
 #include "login_api/Login.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
@@ -31,7 +32,7 @@ using qvtest::WriteFileBytes;
 
 namespace {
 
-const std::string kSignature = "\xFF\xFF\xFFQVS\x01";
+const std::string kSignature = "\xFF\xFF\xFFQVS\x02";
 
 // A sealed file of `text`, at libsodium's smallest limits where a test opens
 // it many times (the editor opens any limits a reader accepts).
@@ -45,6 +46,11 @@ std::string SealedBytes(const std::string& user, const std::string& password,
     return qvtest::MemFileBytes(out);
 }
 
+// Whether the document is in the strong (sealed) format.
+bool IsStrong(const CQuorvaneDoc& doc) {
+    return doc.m_pFormat == &formats::Strong();
+}
+
 // The two messages of a refused password.
 const QStringList kRefused = {"Error|Invalid username and/or password.",
                               "QUORVANE Windows Application|Failed to open document."};
@@ -54,13 +60,13 @@ std::optional<std::string> Unseal(const std::string& file, const CString& passwo
     try {
         CByteFile in(file);
         CArchive ar(&in, CArchive::load);
-        CSealedReader reader;
+        CSealedReader reader(formats::Strong());
         CString user;
-        reader.Read(ar, user);
-        if (!reader.Open(password))
+        reader.ReadHeader(ar, user);
+        if (!reader.TestPassword(password))
             return std::nullopt;
         CTextBuffer view;
-        reader.LoadText(view);
+        reader.ReadText(ar, CString(), view);
         return view.m_text;
     } catch (const CException&) {
         return std::nullopt;
@@ -96,7 +102,7 @@ protected:
 } // namespace
 
 TEST_F(SealedDocument, StrongEncryptionTogglesTheFormatAndMarksModified) {
-    EXPECT_FALSE(Doc()->m_bSealed) << "the default is the .qvn format";
+    EXPECT_FALSE(IsStrong(*Doc())) << "the default is the .qvn format";
     EXPECT_FALSE(Checked());
     EXPECT_FALSE(Doc()->IsModified());
     QAction* pAction = Frame()->GetAction(ID_STRONG_ENCRYPTION);
@@ -106,12 +112,12 @@ TEST_F(SealedDocument, StrongEncryptionTogglesTheFormatAndMarksModified) {
 
     // Through the menu item, as a user chooses it.
     pAction->trigger();
-    EXPECT_TRUE(Doc()->m_bSealed);
+    EXPECT_TRUE(IsStrong(*Doc()));
     EXPECT_TRUE(Checked());
     EXPECT_TRUE(Doc()->IsModified());
 
     ASSERT_TRUE(Run(ID_STRONG_ENCRYPTION));
-    EXPECT_FALSE(Doc()->m_bSealed);
+    EXPECT_FALSE(IsStrong(*Doc()));
     EXPECT_FALSE(Checked());
     EXPECT_TRUE(Doc()->IsModified()) << "toggled back is still a change to save";
 }
@@ -201,7 +207,7 @@ TEST_F(SealedDocument, NewDocumentsFollowTheSetting) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ini);
         RestartWithSettings(c.ini);
-        EXPECT_EQ(Doc()->m_bSealed, c.sealed) << "the first document";
+        EXPECT_EQ(IsStrong(*Doc()), c.sealed) << "the first document";
         EXPECT_EQ(Checked(), c.sealed);
         // File New, after the toggled document was let go: the setting again.
         ASSERT_TRUE(Run(ID_STRONG_ENCRYPTION));
@@ -210,7 +216,7 @@ TEST_F(SealedDocument, NewDocumentsFollowTheSetting) {
         script.Then(ModalScript::Box(QMessageBox::No));
         ASSERT_TRUE(Run(ID_FILE_NEW));
         EXPECT_EQ(script.Seen(), QStringList{Box("Save Changes to Untitled?")});
-        EXPECT_EQ(Doc()->m_bSealed, c.sealed) << "a new document";
+        EXPECT_EQ(IsStrong(*Doc()), c.sealed) << "a new document";
         EXPECT_EQ(Checked(), c.sealed);
     }
 }
@@ -262,7 +268,7 @@ TEST_F(SealedDocument, OpensWithTheRightPasswordOrTheDefaultPairOnly) {
         if (c.opens) {
             EXPECT_EQ(Now(),
                       (State{"LETTER.QVN", path, "sealed\r\ntext", false, "lisa", "Secret1"}));
-            EXPECT_TRUE(Doc()->m_bSealed);
+            EXPECT_TRUE(IsStrong(*Doc()));
             EXPECT_TRUE(Checked()) << "the check follows the opened document";
         } else {
             EXPECT_EQ(Now(), (State{"Untitled", "", "", false, "lisa", "prev"}));
@@ -344,4 +350,26 @@ TEST_F(SealedDocument, EverySingleByteChangeIsRefusedAndLeavesTheFile) {
         EXPECT_EQ(Doc()->GetPathName(), "");
         EXPECT_EQ(ReadFileBytes(path), changed) << "opening never writes";
     }
+}
+
+TEST_F(SealedDocument, AFirstVersionFileOpensAndIsSavedAsTheSecond) {
+    const std::string path = Path("first.qvn");
+    const std::string first =
+        ReadFileBytes(std::string(QV_TEST_DATA_DIR) + "/sealed-v1-alice-pw-cafe.qvn");
+    ASSERT_EQ(first[6], '\x01');
+    WriteFileBytes(path, first);
+    ModalScript script;
+    script.Then(ModalScript::File(path)).Then(ModalScript::Password("pw"));
+    Run(ID_FILE_OPEN);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(IsStrong(*Doc()));
+    EXPECT_TRUE(Checked());
+    EXPECT_EQ(Doc()->m_strUser, CString("alice"));
+
+    ASSERT_TRUE(Doc()->DoFileSave());
+    const std::string second = ReadFileBytes(path);
+    EXPECT_EQ(second.substr(0, 7), kSignature);
+    EXPECT_EQ(Unseal(second, "pw"), "Caf\xC3\xA9 \xE2\x82\xAC"
+                                    "5\r\nline two\r\n")
+        << "the same characters, in UTF-8";
 }

@@ -2,9 +2,9 @@
 // written and when it goes, what it holds, what an ended editor's copy
 // brings back at the next start, and the folder that is refused.
 
-#include "cipher/CDocumentReader.h"
 #include "cipher/TextBuffer.h"
 #include "document/CRecoveryKeeper.h"
+#include "format/registry/FormatRegistry.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CFile.h"
 #include "platform/window/AfxRes.h"
@@ -44,14 +44,13 @@ std::optional<Opened> OpenCopy(const std::string& path, const CString& password)
     CFile file;
     file.OpenForRead(path);
     CArchive ar(&file, CArchive::load);
-    CDocumentReader reader;
     CString user;
-    reader.ReadHeader(ar, user);
-    if (!reader.TestPassword(password))
+    const std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, user);
+    if (!reader->TestPassword(password))
         return std::nullopt;
     CTextBuffer text;
-    reader.ReadText(ar, password, text);
-    return Opened{user.Str(), text.m_text, reader.IsSealed()};
+    reader->ReadText(ar, password, text);
+    return Opened{user.Str(), text.m_text, &reader->GetFormat() == &formats::Strong()};
 }
 
 class RecoveryKeeper : public EditorFixture {

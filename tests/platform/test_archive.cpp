@@ -89,6 +89,51 @@ TEST(CArchive, WriterRefusesStringsTooLongToRead) {
     EXPECT_THROW(ar << CString(std::string(0x8000, 'x')), CArchiveException);
 }
 
+// A file that gives one byte per read, as a pipe may.
+class CTrickleFile : public CFile {
+public:
+    explicit CTrickleFile(std::string bytes) : m_bytes(std::move(bytes)) {}
+    std::uint32_t Read(void* buf, std::uint32_t n) override {
+        if (n == 0 || m_pos == m_bytes.size())
+            return 0;
+        static_cast<char*>(buf)[0] = m_bytes[m_pos++];
+        return 1;
+    }
+
+private:
+    std::string m_bytes;
+    std::size_t m_pos = 0;
+};
+
+TEST(CArchive, PeekShowsTheNextBytesWithoutTakingThem) {
+    const std::string abc = "abcdefghijklmnopqrstuvwxyz";
+    struct Case {
+        const char* why;
+        std::uint32_t taken; // read before the peek
+        std::uint32_t want;
+        std::string seen;
+    };
+    const Case cases[] = {
+        {"at the start", 0, 8, "abcdefgh"},
+        {"across the end of what the buffer holds", 14, 8, "opqrstuv"},
+        {"near the end of the file: fewer", 22, 8, "wxyz"},
+        {"at the end of the file: none", 26, 8, ""},
+        {"more than the buffer holds: the buffer's size", 3, 40, "defghijklmnopqrs"},
+    };
+    for (const Case& c : cases) {
+        CTrickleFile f(abc);
+        CArchive ar(&f, CArchive::load, 16);
+        std::string taken(c.taken, '\0');
+        ar.ReadExact(taken.data(), c.taken);
+        std::string seen(40, '\0');
+        seen.resize(ar.Peek(seen.data(), c.want));
+        EXPECT_EQ(seen, c.seen) << c.why;
+        std::string rest(abc.size(), '\0');
+        rest.resize(ar.Read(rest.data(), static_cast<std::uint32_t>(rest.size())));
+        EXPECT_EQ(taken + rest, abc) << c.why << ": every byte once, in order";
+    }
+}
+
 TEST(CMemFile, GrowsInStepsUpToSixtyThreeOfThem) {
     CMemFile f(1024);
     std::string block(1024, 'b');

@@ -208,3 +208,105 @@ TEST(TextPayload, EveryCodePageByteSurvivesTheTripThroughUtf8) {
 }
 
 } // namespace
+
+namespace {
+
+// A holder of code-page text only (the default alphabet rule), and one of
+// either alphabet.
+struct CCodePageHolder : ITextPayload {
+    std::string m_text = "old";
+    void Serialize(CArchive& ar) override {
+        if (ar.IsStoring())
+            StoreTextPayload(ar, m_text);
+        else
+            m_text = LoadTextPayload(ar);
+    }
+};
+
+struct CAnyHolder : CCodePageHolder {
+    ETextAlphabet m_alphabet = ETextAlphabet::codePage;
+    void Serialize(CArchive& ar) override {
+        if (ar.IsStoring())
+            StoreTextPayload(ar, m_text, m_alphabet);
+        else
+            m_text = LoadTextPayload(ar, m_alphabet);
+    }
+    ETextAlphabet GetTextAlphabet() const override { return m_alphabet; }
+    bool SetTextAlphabet(ETextAlphabet alphabet, CCodePageFit* = nullptr) override {
+        std::string text = m_text;
+        if (alphabet == ETextAlphabet::utf8 && m_alphabet == ETextAlphabet::codePage)
+            text = Utf8FromCodePage(m_text);
+        else if (alphabet == ETextAlphabet::codePage && m_alphabet == ETextAlphabet::utf8 &&
+                 !CodePageFromUtf8(m_text, text))
+            return false;
+        m_text = text;
+        m_alphabet = alphabet;
+        return true;
+    }
+};
+
+std::string LoadInto(ITextPayload& holder, const std::string& text, ETextAlphabet alphabet) {
+    CByteFile in(Le32(static_cast<std::uint32_t>(text.size())) + text);
+    CArchive ar(&in, CArchive::load);
+    LoadTextPayloadInto(ar, alphabet, holder);
+    return holder.GetTextAlphabet() == ETextAlphabet::utf8 ? "utf8" : "codePage";
+}
+
+std::string StoreFrom(ITextPayload& holder, ETextAlphabet alphabet) {
+    CByteFile out;
+    CArchive ar(&out, CArchive::store);
+    StoreTextPayloadFrom(ar, alphabet, holder);
+    ar.Close();
+    return out.Bytes();
+}
+
+TEST(TextPayload, AHolderGetsAPayloadOfEitherAlphabetAsTheSameCharacters) {
+    // A holder that takes the payload's alphabet holds it as it is.
+    CAnyHolder any;
+    EXPECT_EQ(LoadInto(any, "caf\xC3\xA9", ETextAlphabet::utf8), "utf8");
+    EXPECT_EQ(any.m_text, "caf\xC3\xA9");
+    EXPECT_EQ(LoadInto(any, "\x80", ETextAlphabet::codePage), "codePage") << "its text fitted";
+    EXPECT_EQ(any.m_text, "\x80");
+
+    // A code-page holder gets UTF-8 text that the code page holds as bytes;
+    // other text is refused and its own stays.
+    CCodePageHolder codePage;
+    EXPECT_EQ(LoadInto(codePage, "caf\xC3\xA9 \xE2\x82\xAC", ETextAlphabet::utf8), "codePage");
+    EXPECT_EQ(codePage.m_text, "caf\xE9 \x80");
+    codePage.m_text = "old";
+    EXPECT_THROW(LoadInto(codePage, "\xCE\xB1", ETextAlphabet::utf8), CArchiveException);
+    EXPECT_EQ(codePage.m_text, "old");
+
+    // A UTF-8 holder whose text the code page cannot hold still takes a
+    // code-page payload, in UTF-8.
+    CAnyHolder greek;
+    greek.m_alphabet = ETextAlphabet::utf8;
+    greek.m_text = "\xCE\xB1";
+    EXPECT_EQ(LoadInto(greek, "caf\xE9", ETextAlphabet::codePage), "utf8");
+    EXPECT_EQ(greek.m_text, "caf\xC3\xA9");
+}
+
+TEST(TextPayload, AHolderIsWrittenInTheAlphabetAFileAsksFor) {
+    CCodePageHolder codePage;
+    codePage.m_text = "caf\xE9 \x80";
+    EXPECT_EQ(StoreFrom(codePage, ETextAlphabet::utf8), Le32(9) + "caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(StoreFrom(codePage, ETextAlphabet::codePage), Le32(6) + "caf\xE9 \x80");
+    EXPECT_EQ(codePage.m_text, "caf\xE9 \x80") << "the holder is left as it is";
+
+    CAnyHolder utf8;
+    utf8.m_alphabet = ETextAlphabet::utf8;
+    utf8.m_text = "caf\xC3\xA9";
+    EXPECT_EQ(StoreFrom(utf8, ETextAlphabet::codePage), Le32(4) + "caf\xE9");
+    EXPECT_EQ(utf8.GetTextAlphabet(), ETextAlphabet::utf8);
+    for (const std::string& refused : {std::string("\xCE\xB1"), std::string(43009, 'x')}) {
+        utf8.m_text = refused;
+        try {
+            StoreFrom(utf8, ETextAlphabet::codePage);
+            ADD_FAILURE() << refused.size();
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
+        }
+    }
+}
+
+} // namespace

@@ -1,8 +1,8 @@
 // Recovery copies without the editor: the folder's rule, the copies' names,
 // the writer's files and locks, and the orphans a dead editor leaves.
 
-#include "cipher/CDocumentReader.h"
 #include "cipher/TextBuffer.h"
+#include "format/registry/FormatRegistry.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CFile.h"
 #include "platform/file/Exceptions.h"
@@ -46,14 +46,13 @@ std::optional<Opened> OpenCopy(const std::string& path, const CString& password)
     CFile file;
     file.OpenForRead(path);
     CArchive ar(&file, CArchive::load);
-    CDocumentReader reader;
     CString user;
-    reader.ReadHeader(ar, user);
-    if (!reader.TestPassword(password))
+    const std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, user);
+    if (!reader->TestPassword(password))
         return std::nullopt;
     CTextBuffer text;
-    reader.ReadText(ar, password, text);
-    return Opened{user.Str(), text.m_text, reader.IsSealed()};
+    reader->ReadText(ar, password, text);
+    return Opened{user.Str(), text.m_text, &reader->GetFormat() == &formats::Strong()};
 }
 
 mode_t ModeOf(const std::string& path) {

@@ -1,8 +1,8 @@
 #include "tests/support/DocumentBytes.h"
 
-#include "cipher/Cipher.h"
-#include "cipher/DocumentFile.h"
 #include "cipher/TextBuffer.h"
+#include "format/qvn/Cipher.h"
+#include "format/qvn/DocumentFile.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/CMemFile.h"

@@ -1,4 +1,4 @@
-#include "cipher/SealedKey.h"
+#include "format/sealed/SealedKey.h"
 
 #include "platform/file/Exceptions.h"
 

@@ -1,21 +1,25 @@
-// The sealed document file: known answers (a stored vector, and libsodium's
-// own API worked in the test from the format's rule), round trips, every
-// single-byte change refused, limits refused before anything is derived.
+// The sealed document file: known answers (stored vectors of both versions,
+// and libsodium's own API worked in the test from the format's rule), round
+// trips of UTF-8 text up to its capacity, the first version read as the same
+// characters, every single-byte change refused, limits refused before
+// anything is derived.
 // The Argon2id limits are libsodium's minimum (1 pass, 8 KiB) except where a
 // case says otherwise, so the tests stay fast.
-#include "cipher/CDocumentReader.h"
 #include "cipher/CLockedBuffer.h"
-#include "cipher/CSealedReader.h"
-#include "cipher/Cipher.h"
-#include "cipher/DocumentFile.h"
-#include "cipher/SealedFile.h"
-#include "cipher/SealedFormat.h"
-#include "cipher/SealedKey.h"
 #include "cipher/TextBuffer.h"
+#include "format/qvn/CQvnReader.h"
+#include "format/qvn/Cipher.h"
+#include "format/qvn/DocumentFile.h"
+#include "format/registry/FormatRegistry.h"
+#include "format/sealed/CSealedReader.h"
+#include "format/sealed/SealedFile.h"
+#include "format/sealed/SealedFormat.h"
+#include "format/sealed/SealedKey.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/CMemFile.h"
 #include "platform/file/Exceptions.h"
+#include "platform/file/TextPayload.h"
 #include "tests/support/ByteStrings.h"
 
 #include <gtest/gtest.h>
@@ -60,45 +64,47 @@ const unsigned char* U(const std::string& s) {
     return reinterpret_cast<const unsigned char*>(s.data());
 }
 
+// Seals `text`, UTF-8 unless told otherwise.
 std::string Seal(const CString& user, const CString& password, const std::string& text,
-                 const CSealedLimits& limits = kFast) {
-    CMemFile out(4096);
-    CTextBuffer view(text);
+                 const CSealedLimits& limits = kFast,
+                 ETextAlphabet alphabet = ETextAlphabet::utf8) {
+    CByteFile out;
+    CTextBuffer view(text, alphabet);
     CArchive ar(&out, CArchive::store);
     WriteSealedFile(ar, user, password, view, limits);
     ar.Close();
-    return MemFileBytes(out);
+    return out.Bytes();
 }
 
 std::string SealFixed(const CString& user, const CString& password, const std::string& text,
                       const CSealedLimits& limits, const std::string& salt,
                       const std::string& nonce) {
-    CMemFile out(4096);
-    CTextBuffer view(text);
+    CByteFile out;
+    CTextBuffer view(text, ETextAlphabet::utf8);
     CArchive ar(&out, CArchive::store);
     WriteSealedFileWithSaltAndNonce(ar, user, password, view, limits, U(salt), U(nonce));
     ar.Close();
-    return MemFileBytes(out);
+    return out.Bytes();
 }
 
-// What opening does: the header of either format, then the password test,
-// then the text. Returns the text, or nothing when the password test fails;
-// archive failures pass through.
+// What opening does: the header of whichever format the first bytes name,
+// then the password test, then the text. Returns the text (UTF-8), or
+// nothing when the password test fails; archive failures pass through.
 std::optional<std::string> Open(const std::string& file, const CString& password,
                                 CString* pUser = nullptr, const std::string& oldText = "old") {
     CByteFile in(file);
     CArchive ar(&in, CArchive::load);
-    CSealedReader reader;
     CString user("previous");
-    CAnyDocumentHeader header = ReadAnyDocumentHeader(ar, user, reader);
+    std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, user);
     if (pUser)
         *pUser = user;
-    if (header.m_format != EDocumentFormat::sealed)
+    if (&reader->GetFormat() != &formats::Strong())
         ADD_FAILURE() << "not read as a sealed file";
-    if (!reader.Open(password))
+    if (!reader->TestPassword(password))
         return std::nullopt;
     CTextBuffer view(oldText);
-    reader.LoadText(view);
+    reader->ReadText(ar, password, view);
+    EXPECT_EQ(view.GetTextAlphabet(), ETextAlphabet::utf8);
     return view.m_text;
 }
 
@@ -107,8 +113,9 @@ std::optional<std::string> Open(const std::string& file, const CString& password
 // associated data.
 std::string SealByRule(const std::string& user, const std::string& password,
                        const std::string& text, const CSealedLimits& limits,
-                       const std::string& salt, const std::string& nonce) {
-    std::string header = Bytes({0xFF, 0xFF, 0xFF, 'Q', 'V', 'S', 1}) +
+                       const std::string& salt, const std::string& nonce,
+                       std::uint8_t version = 2) {
+    std::string header = Bytes({0xFF, 0xFF, 0xFF, 'Q', 'V', 'S', version}) +
                          Le(static_cast<std::uint32_t>(user.size()), 2) + user +
                          Le(limits.m_nOpsLimit, 4) + Le(limits.m_nMemLimitKiB, 4) + salt + nonce;
     std::string payload = Le(static_cast<std::uint32_t>(text.size()), 4) + text;
@@ -141,17 +148,22 @@ TEST_F(SealedFile, KnownAnswers) {
         const char* stored; // hex, or nullptr where only libsodium's answer is checked
     };
     const Case cases[] = {
-        {"stored vector: sealed once with libsodium 1.0.18 (Debian 12) and kept", "bob", "secret",
-         "hi\r\n", kFast,
-         // header: signature, version 1, name length 3, "bob", 1 pass, 8 KiB,
+        {"stored vector: version 2, sealed with libsodium 1.0.18 (Debian 12) and kept", "bob",
+         "secret", "hi \xE2\x82\xAC\r\n", kFast,
+         // header: signature, version 2, name length 3, "bob", 1 pass, 8 KiB,
          // the salt 10..1F, the nonce 40..57
-         "ffffff515653010300626f62010000000800000010111213141516171819"
+         "ffffff515653020300626f62010000000800000010111213141516171819"
          "1a1b1c1d1e1f404142434445464748494a4b4c4d4e4f5051525354555657"
-         // T and "hi\r\n" enciphered (8 bytes), then the tag
-         "5e8fd5afd1015bd1e2cd509038bb8f63c1b24707f11dc9b6"},
+         // T and "hi", a space, the euro sign in UTF-8, CR LF enciphered
+         // (4 + 8 bytes), then the tag
+         "528fd5afd101763930ce1203ca4e16de75e0b216958855157e62186d"},
         {"empty user name and text, one-byte password", "", "p", "", kFast, nullptr},
-        {"Windows-1252 bytes in name, password and text", "J\xE9r\xF4me", "\x80\xFF\xA0pw",
-         std::string("caf\xE9\r\n\0\x81", 8), CSealedLimits{2, 16}, nullptr},
+        {"Windows-1252 bytes in name and password, UTF-8 text with NUL and a C1 control",
+         "J\xE9r\xF4me", "\x80\xFF\xA0pw", std::string("caf\xC3\xA9\r\n\0\xC2\x81", 10),
+         CSealedLimits{2, 16}, nullptr},
+        {"several scripts and an emoji", "u", "pw",
+         "\xCE\xB1\xCE\xB2 \xD0\x96 \xC5\x82 \xC4\x8D \xE4\xB8\xAD \xF0\x9F\x98\x80", kFast,
+         nullptr},
         {"long user name: a 16-bit length, no counted string", std::string(300, 'u'), "pw", "text",
          kFast, nullptr},
     };
@@ -209,13 +221,50 @@ TEST_F(SealedFile, KeyedWriterSealsAsThePasswordWouldWithAFreshNonce) {
         << "a key of the wrong size is refused";
 }
 
-TEST_F(SealedFile, RoundTrips) {
+TEST_F(SealedFile, KnownAnswersOfTheFirstVersionOpenAsTheSameCharacters) {
+    const std::string salt = Counting(0x10, kSealedSaltBytes);
+    const std::string nonce = Counting(0x40, kSealedNonceBytes);
+    // Sealed by the first version's writer with libsodium 1.0.18 and kept:
+    // "hi" CR LF in Windows-1252.
+    const std::string stored =
+        Bytes({0xFF, 0xFF, 0xFF, 'Q', 'V', 'S', 1, 3, 0, 'b', 'o', 'b', 1, 0, 0, 0, 8, 0, 0, 0}) +
+        salt + nonce +
+        Bytes({0x5e, 0x8f, 0xd5, 0xaf, 0xd1, 0x01, 0x5b, 0xd1, 0xe2, 0xcd, 0x50, 0x90,
+               0x38, 0xbb, 0x8f, 0x63, 0xc1, 0xb2, 0x47, 0x07, 0xf1, 0x1d, 0xc9, 0xb6});
+    EXPECT_EQ(stored, SealByRule("bob", "secret", "hi\r\n", kFast, salt, nonce, 1));
+    EXPECT_EQ(Open(stored, "secret"), "hi\r\n");
+
+    // Every Windows-1252 byte comes back as its character in UTF-8.
     std::string all256;
     for (int b = 0; b < 256; ++b)
         all256 += static_cast<char>(b);
+    const std::string first = SealByRule("bob", "pw", all256, kFast, salt, nonce, 1);
+    EXPECT_EQ(Open(first, "pw"), Utf8FromCodePage(all256));
+    // A first-version text is held as a code-page text by a view that holds
+    // nothing else.
+    CByteFile in(first);
+    CArchive ar(&in, CArchive::load);
+    CString user;
+    auto reader = formats::ReadHeader(ar, user);
+    EXPECT_EQ(reader->GetVersion(), 1);
+    ASSERT_TRUE(reader->TestPassword("pw"));
+    struct CodePageOnly : ITextPayload {
+        std::string m_text;
+        void Serialize(CArchive& a) override { m_text = LoadTextPayload(a); }
+    } view;
+    reader->ReadText(ar, "pw", view);
+    EXPECT_EQ(view.m_text, all256);
+}
+
+TEST_F(SealedFile, RoundTripsUtf8TextUpToItsCapacity) {
+    // 16777216 bytes of UTF-8 with characters of one to four bytes, so that
+    // none is cut at the end.
     std::string max;
-    for (std::uint32_t i = 0; i < kMaxTextLength; ++i)
-        max += static_cast<char>((i * 31 + 7) & 0xFF);
+    const std::string pieces[] = {"a", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\r\n"};
+    for (std::size_t i = 0; max.size() + 4 <= kMaxUtf8TextLength; ++i)
+        max += pieces[i % 5];
+    max.append(kMaxUtf8TextLength - max.size(), 'z');
+    ASSERT_EQ(max.size(), kMaxUtf8TextLength);
     const struct {
         const char* why;
         std::string text;
@@ -223,16 +272,45 @@ TEST_F(SealedFile, RoundTrips) {
         {"empty", ""},
         {"one byte", "x"},
         {"one NUL byte", std::string(1, '\0')},
-        {"all 256 byte values", all256},
-        {"43008 bytes, the largest text", max},
+        {"control characters kept as they are",
+         std::string("\x01\t\x1B[31m\x7F\r\n\xC2\x85\r\n\0end", 17)},
+        {"Greek, Cyrillic, Polish, Czech, Chinese, Arabic",
+         "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1 "
+         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 "
+         "\xC4\x8D\xC5\x99\xC3\xAD \xE4\xBD\xA0\xE5\xA5\xBD "
+         "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7"},
+        {"emoji, a joined sequence and a flag",
+         "\xF0\x9F\x98\x80 \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB "
+         "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"},
+        {"U+10FFFF, the last code point", "\xF4\x8F\xBF\xBF"},
+        {"16777216 bytes, the largest text", max},
     };
     for (const auto& c : cases) {
         std::string sealed = Seal("user", "password", c.text);
+        EXPECT_EQ(sealed[6], '\x02') << c.why;
         EXPECT_EQ(sealed.size(), 7 + 2 + 4 + 4 + 4 + 16 + 24 + 4 + c.text.size() + 16) << c.why;
         EXPECT_EQ(Open(sealed, "password"), c.text) << c.why;
     }
-    EXPECT_THROW(Seal("user", "password", max + "x"), CArchiveException)
-        << "a text one byte over the limit is never written";
+    for (const std::string& refused : {max + "x", std::string("caf\xE9")}) {
+        try {
+            Seal("user", "password", refused);
+            ADD_FAILURE() << "a text no reader would take was written";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
+        }
+    }
+}
+
+TEST_F(SealedFile, ACodePageTextIsSealedAsTheSameCharactersInUtf8) {
+    std::string all256;
+    for (int b = 0; b < 256; ++b)
+        all256 += static_cast<char>(b);
+    std::string max(kMaxTextLength, '\x80'); // the euro sign: three bytes of UTF-8 each
+    for (const std::string& text : {std::string(), all256, max}) {
+        const std::string sealed = Seal("user", "pw", text, kFast, ETextAlphabet::codePage);
+        EXPECT_EQ(sealed[6], '\x02');
+        EXPECT_EQ(Open(sealed, "pw"), Utf8FromCodePage(text)) << text.size();
+    }
 }
 
 TEST_F(SealedFile, EverySaveHasAFreshSaltAndNonce) {
@@ -257,15 +335,15 @@ TEST_F(SealedFile, DefaultLimitsAreStoredAndOpen) {
     EXPECT_EQ(sealed.substr(10, 8), Le(3, 4) + Le(65536, 4));
     CByteFile in(sealed);
     CArchive ar(&in, CArchive::load);
-    CSealedReader reader;
+    CSealedReader reader(formats::Strong());
     CString user;
-    reader.Read(ar, user);
+    reader.ReadHeader(ar, user);
     EXPECT_EQ(reader.GetLimits(), (CSealedLimits{3, 65536}));
     EXPECT_EQ(reader.GetCiphertextLength(), 4 + 14 + kSealedTagBytes);
-    EXPECT_FALSE(reader.Open("pW"));
-    ASSERT_TRUE(reader.Open("pw"));
+    EXPECT_FALSE(reader.TestPassword("pW"));
+    ASSERT_TRUE(reader.TestPassword("pw"));
     CTextBuffer back;
-    reader.LoadText(back);
+    reader.ReadText(ar, CString(), back);
     EXPECT_EQ(back.m_text, "default limits");
 }
 
@@ -286,15 +364,15 @@ enum class Outcome { opened, refusedPassword, notSealed, badIndex, endOfFile };
 Outcome Try(const std::string& file, const CString& password) {
     CByteFile in(file);
     CArchive ar(&in, CArchive::load);
-    CSealedReader reader;
     CString user;
     try {
-        if (ReadAnyDocumentHeader(ar, user, reader).m_format != EDocumentFormat::sealed)
+        std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, user);
+        if (&reader->GetFormat() != &formats::Strong())
             return Outcome::notSealed;
-        if (!reader.Open(password))
+        if (!reader->TestPassword(password))
             return Outcome::refusedPassword;
         CTextBuffer view("old");
-        reader.LoadText(view);
+        reader->ReadText(ar, password, view);
         return Outcome::opened;
     } catch (const CArchiveException& e) {
         EXPECT_EQ(e.ReportText(CException::Operation::open), "Unexpected file format.");
@@ -360,9 +438,9 @@ TEST_F(SealedFile, LimitsAreRefusedBeforeAnythingIsDerived) {
     gib.replace(12, 8, Le(10, 4) + Le(1048576, 4));
     CByteFile in(gib);
     CArchive ar(&in, CArchive::load);
-    CSealedReader reader;
+    CSealedReader reader(formats::Strong());
     CString user;
-    reader.Read(ar, user);
+    reader.ReadHeader(ar, user);
     EXPECT_EQ(reader.GetLimits(), (CSealedLimits{10, 1048576})) << "read, nothing derived";
 
     for (const auto& c : cases) {
@@ -383,7 +461,7 @@ TEST_F(SealedFile, BrokenHeadersFailAsTheyShould) {
     } cases[] = {
         {"ends inside the signature", head.substr(0, 5), Outcome::endOfFile, ""},
         {"another signature", Bytes({0xFF, 0xFF, 0xFF, 'Q', 'V', 'T', 1}), Outcome::badIndex, ""},
-        {"version 2", head + Bytes({2, 0, 0}) + rest + std::string(20, 'c'), Outcome::badIndex, ""},
+        {"version 3", head + Bytes({3, 0, 0}) + rest + std::string(20, 'c'), Outcome::badIndex, ""},
         {"version 0", head + Bytes({0, 0, 0}) + rest + std::string(20, 'c'), Outcome::badIndex, ""},
         {"user name length 0x8000", head + Bytes({1, 0x00, 0x80}) + std::string(64, 'a'),
          Outcome::badIndex, ""},
@@ -395,16 +473,18 @@ TEST_F(SealedFile, BrokenHeadersFailAsTheyShould) {
         {"a ciphertext shorter than T and the tag",
          head + Bytes({1, 1, 0, 'a'}) + rest + std::string(19, 'c'), Outcome::endOfFile, "a"},
         {"a ciphertext longer than the largest",
-         head + Bytes({1, 1, 0, 'a'}) + rest + std::string(kSealedMaxCiphertextBytes + 1, 'c'),
+         head + Bytes({2, 1, 0, 'a'}) + rest + std::string(kSealedMaxCiphertextBytes + 1, 'c'),
+         Outcome::badIndex, "a"},
+        {"a first-version ciphertext longer than its largest",
+         head + Bytes({1, 1, 0, 'a'}) + rest + std::string(4 + kMaxTextLength + 16 + 1, 'c'),
          Outcome::badIndex, "a"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Try(c.file, "pw"), c.outcome) << c.why;
         CByteFile in(c.file);
         CArchive ar(&in, CArchive::load);
-        CSealedReader reader;
         CString user("previous");
-        EXPECT_THROW(ReadAnyDocumentHeader(ar, user, reader), CArchiveException) << c.why;
+        EXPECT_THROW(formats::ReadHeader(ar, user), CArchiveException) << c.why;
         EXPECT_EQ(user, CString(c.userAfter)) << c.why;
     }
 }
@@ -413,8 +493,8 @@ TEST_F(SealedFile, PayloadMustBeExactlyTheText) {
     // A ciphertext that opens but whose payload breaks the rules: sealed here
     // through libsodium with the right key, as only a faulty writer could.
     const std::string salt = Counting(1, kSealedSaltBytes), nonce = Counting(2, kSealedNonceBytes);
-    auto sealPayload = [&](const std::string& payload) {
-        std::string file = SealByRule("", "pw", "", kFast, salt, nonce);
+    auto sealPayload = [&](const std::string& payload, std::uint8_t version) {
+        std::string file = SealByRule("", "pw", "", kFast, salt, nonce, version);
         std::string header = file.substr(0, file.size() - 4 - kSealedTagBytes);
         unsigned char key[kSealedKeyBytes];
         EXPECT_EQ(
@@ -429,18 +509,25 @@ TEST_F(SealedFile, PayloadMustBeExactlyTheText) {
     };
     const struct {
         const char* why;
+        std::uint8_t version;
         std::string payload;
         Outcome outcome;
     } cases[] = {
-        {"the rule itself: T and T bytes", Le(2, 4) + "ok", Outcome::opened},
-        {"T above 43008", Le(kMaxTextLength + 1, 4) + std::string(kMaxTextLength + 1, 'x'),
-         Outcome::badIndex},
-        {"fewer than T bytes", Le(5, 4) + "abc", Outcome::endOfFile},
-        {"a byte after the text", Le(2, 4) + "ok!", Outcome::badIndex},
-        {"no room for T", Bytes({0, 0}), Outcome::endOfFile},
+        {"the rule itself: T and T bytes", 2, Le(2, 4) + "ok", Outcome::opened},
+        {"the first version's rule", 1, Le(4, 4) + "caf\xE9", Outcome::opened},
+        {"a first version's T above 43008", 1, Le(kMaxTextLength + 1, 4), Outcome::badIndex},
+        {"T above 16777216", 2, Le(kMaxUtf8TextLength + 1, 4), Outcome::badIndex},
+        {"fewer than T bytes", 2, Le(5, 4) + "abc", Outcome::endOfFile},
+        {"a byte after the text", 2, Le(2, 4) + "ok!", Outcome::badIndex},
+        {"no room for T", 2, Bytes({0, 0}), Outcome::endOfFile},
+        {"Windows-1252 bytes in a version-2 text", 2, Le(4, 4) + "caf\xE9", Outcome::badIndex},
+        {"an overlong form", 2, Le(2, 4) + "\xC0\xAF", Outcome::badIndex},
+        {"a surrogate", 2, Le(3, 4) + "\xED\xA0\x80", Outcome::badIndex},
+        {"past U+10FFFF", 2, Le(4, 4) + "\xF4\x90\x80\x80", Outcome::badIndex},
+        {"a sequence cut at the end", 2, Le(2, 4) + "\xE2\x82", Outcome::badIndex},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Try(sealPayload(c.payload), "pw"), c.outcome) << c.why;
+        EXPECT_EQ(Try(sealPayload(c.payload, c.version), "pw"), c.outcome) << c.why;
 }
 
 TEST_F(SealedFile, QvnReaderRefusesASealedFile) {
@@ -481,15 +568,15 @@ TEST_F(SealedFile, EitherReaderReadsQvnFilesAsTheQvnReader) {
     for (const auto& c : cases) {
         CByteFile in(c.file);
         CArchive ar(&in, CArchive::load);
-        CSealedReader reader;
         CString user;
-        CAnyDocumentHeader header = ReadAnyDocumentHeader(ar, user, reader);
-        EXPECT_EQ(header.m_format, EDocumentFormat::qvn) << c.why;
+        std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, user);
+        ASSERT_EQ(&reader->GetFormat(), &formats::Default()) << c.why;
 
         CByteFile in2(c.file);
         CArchive ar2(&in2, CArchive::load);
         CString user2;
-        EXPECT_EQ(header.m_nChecksum, ReadDocumentHeader(ar2, user2)) << c.why;
+        EXPECT_EQ(dynamic_cast<CQvnReader&>(*reader).GetChecksum(), ReadDocumentHeader(ar2, user2))
+            << c.why;
         EXPECT_EQ(user, user2) << c.why;
         // The body follows exactly where the .qvn reader leaves it.
         CTextBuffer a, b;
@@ -528,29 +615,27 @@ TEST_F(SealedFile, DocumentReaderTestsEachFormatsOwnWay) {
     for (const auto& c : cases) {
         CByteFile in(c.file);
         CArchive ar(&in, CArchive::load);
-        CDocumentReader reader;
         CString user;
-        reader.ReadHeader(ar, user);
+        std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, user);
         EXPECT_EQ(user, CString("bob")) << c.why;
-        EXPECT_EQ(reader.IsSealed(), c.sealed) << c.why;
-        EXPECT_FALSE(reader.TestPassword("ab")) << c.why;
-        EXPECT_EQ(reader.TestPassword("c`"), c.twinPasses) << c.why;
-        ASSERT_TRUE(reader.TestPassword("aa")) << c.why;
+        EXPECT_EQ(&reader->GetFormat() == &formats::Strong(), c.sealed) << c.why;
+        EXPECT_FALSE(reader->TestPassword("ab")) << c.why;
+        EXPECT_EQ(reader->TestPassword("c`"), c.twinPasses) << c.why;
+        ASSERT_TRUE(reader->TestPassword("aa")) << c.why;
         CTextBuffer view("old");
-        reader.ReadText(ar, "aa", view);
+        reader->ReadText(ar, "aa", view);
         EXPECT_EQ(view.m_text, "the text") << c.why;
     }
 
     // A sealed text is only read after a test that passed.
     CByteFile in(Seal("bob", "aa", "the text"));
     CArchive ar(&in, CArchive::load);
-    CDocumentReader reader;
     CString user;
-    reader.ReadHeader(ar, user);
-    ASSERT_TRUE(reader.TestPassword("aa"));
-    ASSERT_FALSE(reader.TestPassword("ab"));
+    std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, user);
+    ASSERT_TRUE(reader->TestPassword("aa"));
+    ASSERT_FALSE(reader->TestPassword("ab"));
     CTextBuffer view("old");
-    EXPECT_THROW(reader.ReadText(ar, "ab", view), CArchiveException);
+    EXPECT_THROW(reader->ReadText(ar, "ab", view), CArchiveException);
     EXPECT_EQ(view.m_text, "old");
 }
 

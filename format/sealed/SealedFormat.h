@@ -5,7 +5,9 @@
 //   FF FF FF        a .qvn user-name length of 0xFFFF, which every .qvn
 //                   reader refuses, so none mistakes a sealed file for its own
 //   'Q' 'V' 'S'     the signature
-//   version         one byte, kSealedVersion
+//   version         one byte: 2 (kSealedVersion), whose text is UTF-8 of at
+//                   most kMaxUtf8TextLength bytes; or 1, the first version,
+//                   whose text is Windows-1252 of at most kMaxTextLength bytes
 //   user name       16-bit length, then its Windows-1252 bytes, in plain so the
 //                   default pair can be matched before anything is derived
 //   ops limit       32-bit, Argon2id passes
@@ -26,7 +28,9 @@
 
 inline constexpr unsigned char kSealedSignature[] = {0xFF, 0xFF, 0xFF, 'Q', 'V', 'S'};
 inline constexpr std::uint32_t kSealedSignatureBytes = sizeof kSealedSignature;
-inline constexpr std::uint8_t kSealedVersion = 1;
+// The version every writer writes, and the first one, which is still read.
+inline constexpr std::uint8_t kSealedVersion = 2;
+inline constexpr std::uint8_t kSealedFirstVersion = 1;
 
 inline constexpr std::uint32_t kSealedSaltBytes = 16;  // crypto_pwhash_SALTBYTES
 inline constexpr std::uint32_t kSealedNonceBytes = 24; // XChaCha20-Poly1305 IETF
@@ -43,9 +47,12 @@ inline constexpr std::uint32_t kSealedMaxOpsLimit = 10;
 inline constexpr std::uint32_t kSealedMinMemLimitKiB = 8;
 inline constexpr std::uint32_t kSealedMaxMemLimitKiB = 1048576;
 
-// The text payload and its ciphertext at their largest.
-inline constexpr std::uint32_t kSealedMaxPayloadBytes = 4 + kMaxTextLength;
+// The text payload and its ciphertext at their largest (version 2).
+inline constexpr std::uint32_t kSealedMaxPayloadBytes = 4 + kMaxUtf8TextLength;
 inline constexpr std::uint32_t kSealedMaxCiphertextBytes = kSealedMaxPayloadBytes + kSealedTagBytes;
+
+// The archive buffer over the staged payload.
+inline constexpr std::uint32_t kSealedStageBufferSize = 512;
 
 // The key derivation's cost, stored in the file.
 struct CSealedLimits {

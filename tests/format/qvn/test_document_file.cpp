@@ -1,8 +1,8 @@
 // The .qvn file byte for byte: known files written by hand, and every way a
 // broken file must fail.
-#include "cipher/Cipher.h"
-#include "cipher/DocumentFile.h"
 #include "cipher/TextBuffer.h"
+#include "format/qvn/Cipher.h"
+#include "format/qvn/DocumentFile.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/Exceptions.h"

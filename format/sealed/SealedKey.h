@@ -3,7 +3,7 @@
 // password's bytes, shared by the writer and the reader.
 
 #include "cipher/CLockedBuffer.h"
-#include "cipher/SealedFormat.h"
+#include "format/sealed/SealedFormat.h"
 #include "platform/file/CString.h"
 
 // Starts libsodium once (safe to call from any thread, any number of times).

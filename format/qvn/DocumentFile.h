@@ -16,7 +16,9 @@
 inline constexpr std::uint32_t kStageBufferSize = 512;
 inline constexpr std::uint32_t kStageGrowBytes = 1024;
 
-// Writes the whole file: user name, checksum, M and the enciphered body.
+// Writes the whole file: user name, checksum, M and the enciphered body. The
+// text is Windows-1252: a view that holds UTF-8 gives its code-page bytes
+// (StoreTextPayloadFrom), or throws CArchiveException(badIndex).
 void WriteDocumentFile(CArchive& ar, const CString& user, const CString& password,
                        ITextPayload& view);
 
@@ -37,6 +39,7 @@ class CMemFile;
 std::uint32_t ReadDocumentStage(CArchive& ar, CMemFile& stage);
 
 // Reads M and the body, deciphers it with `password` and hands the payload to
-// `view`, whose text it replaces. A body of more than 63 * 1024 bytes throws
+// `view`, whose text it replaces (LoadTextPayloadInto: in the code page when
+// the view takes it). A body of more than 63 * 1024 bytes throws
 // CFileException(diskFull); a short one, CArchiveException(endOfFile).
 void ReadDocumentBody(CArchive& ar, const CString& password, ITextPayload& view);

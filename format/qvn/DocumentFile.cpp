@@ -1,6 +1,6 @@
-#include "cipher/DocumentFile.h"
+#include "format/qvn/DocumentFile.h"
 
-#include "cipher/Cipher.h"
+#include "format/qvn/Cipher.h"
 #include "platform/file/CMemFile.h"
 #include "platform/file/Exceptions.h"
 
@@ -12,7 +12,7 @@ void WriteDocumentFile(CArchive& ar, const CString& user, const CString& passwor
     CMemFile stage(kStageGrowBytes);
     {
         CArchive stageAr(&stage, CArchive::store, kStageBufferSize);
-        view.Serialize(stageAr);
+        StoreTextPayloadFrom(stageAr, ETextAlphabet::codePage, view);
         stageAr.Close();
     }
     CipherFile(true, stage, password);
@@ -56,6 +56,6 @@ void ReadDocumentBody(CArchive& ar, const CString& password, ITextPayload& view)
     stage.SeekToBegin();
 
     CArchive stageAr(&stage, CArchive::load, kStageBufferSize);
-    view.Serialize(stageAr);
+    LoadTextPayloadInto(stageAr, ETextAlphabet::codePage, view);
     stageAr.Close();
 }

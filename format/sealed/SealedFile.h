@@ -1,9 +1,9 @@
 #pragma once
-// The sealed document file's writer, and the reader of the first bytes of
-// either format (cipher/SealedFormat.h has the bytes, cipher/CSealedReader.h
-// the rest of the sealed reader).
+// The sealed document file's writer (format/sealed/SealedFormat.h has the
+// bytes, format/sealed/CSealedReader.h the reader). It writes version 2: the
+// text payload in UTF-8, whatever alphabet the view holds.
 
-#include "cipher/SealedFormat.h"
+#include "format/sealed/SealedFormat.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CString.h"
 #include "platform/file/TextPayload.h"
@@ -12,7 +12,6 @@
 #include <string>
 
 class CLockedBuffer;
-class CSealedReader;
 
 // Writes the whole sealed file: the header with a fresh random salt and nonce,
 // then the text payload from `view` enciphered under the key derived from
@@ -20,8 +19,8 @@ class CSealedReader;
 // password (a sealed file is never readable without one),
 // CArchiveException(badIndex) for limits a reader would refuse, a user name
 // of more than CArchive::kMaxStringLength bytes or a text above
-// kMaxTextLength, CMemoryException when the derivation gets no memory. Nothing
-// reaches `ar` before the ciphertext is complete.
+// kMaxUtf8TextLength bytes of UTF-8, CMemoryException when the derivation
+// gets no memory. Nothing reaches `ar` before the ciphertext is complete.
 void WriteSealedFile(CArchive& ar, const CString& user, const CString& password, ITextPayload& view,
                      const CSealedLimits& limits = {});
 
@@ -38,7 +37,7 @@ void WriteSealedFileWithSaltAndNonce(CArchive& ar, const CString& user, const CS
 // key from the password. For a writer that saves often under one password,
 // which derives once: a new salt needs a new key. Throws
 // CArchiveException(generic) for a key that is not kSealedKeyBytes long, else
-// what WriteSealedFile throws.
+// what WriteSealedFile throws, without deriving anything.
 void WriteSealedFileWithKey(CArchive& ar, const CString& user, const CLockedBuffer& key,
                             const unsigned char* salt, const CSealedLimits& limits,
                             ITextPayload& view);
@@ -49,24 +48,9 @@ void WriteSealedFileWithKeyAndNonce(CArchive& ar, const CString& user, const CLo
                                     const unsigned char* salt, const CSealedLimits& limits,
                                     ITextPayload& view, const unsigned char* nonce);
 
-// The header bytes (signature to nonce), which are the associated data of the
-// ciphertext. Throws CArchiveException(badIndex) for a user name of more than
-// CArchive::kMaxStringLength bytes.
+// The header bytes (signature to nonce) of `version`, which are the
+// associated data of the ciphertext. Throws CArchiveException(badIndex) for a
+// user name of more than CArchive::kMaxStringLength bytes.
 std::string SealedHeaderBytes(const CString& user, const CSealedLimits& limits,
-                              const unsigned char* salt, const unsigned char* nonce);
-
-enum class EDocumentFormat { qvn, sealed };
-
-struct CAnyDocumentHeader {
-    EDocumentFormat m_format = EDocumentFormat::qvn;
-    std::int32_t m_nChecksum = 0; // .qvn only: the stored checksum
-};
-
-// Reads the header of either format, told apart at the first bytes: a .qvn
-// file's user-name length of 0xFFFF (the bytes FF FF FF) begins a sealed
-// file. A .qvn file is read as ReadDocumentHeader reads it (user name and
-// checksum; its body follows for ReadDocumentBody). A sealed file is read
-// into `sealed` as CSealedReader::ReadAfterSignature does, ciphertext
-// included. `user` is emptied first and holds the file's user name once it
-// was read in full. Throws what those two throw.
-CAnyDocumentHeader ReadAnyDocumentHeader(CArchive& ar, CString& user, CSealedReader& sealed);
+                              const unsigned char* salt, const unsigned char* nonce,
+                              std::uint8_t version = kSealedVersion);

@@ -1,6 +1,6 @@
 // Known answers for the checksum and the byte cipher, worked out by hand from
 // their definitions (P = 8, K = 0x35), plus round trips.
-#include "cipher/Cipher.h"
+#include "format/qvn/Cipher.h"
 #include "platform/file/CMemFile.h"
 #include "platform/file/CString.h"
 #include "tests/support/ByteStrings.h"

@@ -1,4 +1,4 @@
-#include "cipher/Cipher.h"
+#include "format/qvn/Cipher.h"
 
 #include "platform/file/CFile.h"
 #include "platform/file/CString.h"
