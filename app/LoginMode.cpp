@@ -1,7 +1,5 @@
 #include "app/LoginMode.h"
 
-#include "platform/window/AfxText.h"
-
 #include "app/CLockWatcher.h"
 #include "credentials/ConfirmLogin.h"
 #include "credentials/CredentialRules.h"
@@ -9,6 +7,7 @@
 #include "login_api/Login.h"
 #include "platform/file/ProcessHardening.h"
 #include "platform/window/AfxMessageBox.h"
+#include "platform/window/AfxText.h"
 #include "ui/CDefaultPasswordDlg.h"
 #include "ui/CLoginStatusDlg.h"
 #include "ui/Resource.h"

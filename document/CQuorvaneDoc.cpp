@@ -1,7 +1,5 @@
 #include "document/CQuorvaneDoc.h"
 
-#include "platform/window/AfxText.h"
-
 #include "credentials/CDefaultPair.h"
 #include "credentials/CStringCopy.h"
 #include "credentials/CredentialRules.h"
@@ -12,6 +10,7 @@
 #include "platform/file/CArchive.h"
 #include "platform/file/Exceptions.h"
 #include "platform/window/AfxMessageBox.h"
+#include "platform/window/AfxText.h"
 #include "platform/window/CEditView.h"
 #include "platform/window/CWinApp.h"
 #include "ui/CEnterPasswordDlg.h"

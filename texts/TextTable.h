@@ -133,6 +133,10 @@ enum class TextId : int {
     indicatorCaps,
     indicatorNum,
     indicatorScroll,
+    capsLockName,
+    numLockName,
+    scrollLockName,
+    toolbarMore,
     statusMessage,
     editText,
 
@@ -282,6 +286,10 @@ inline constexpr TextEntry kTextTable[] = {
     {TextId::indicatorCaps, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "CAP")},
     {TextId::indicatorNum, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "NUM")},
     {TextId::indicatorScroll, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "SCRL")},
+    {TextId::capsLockName, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Caps Lock")},
+    {TextId::numLockName, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Num Lock")},
+    {TextId::scrollLockName, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Scroll Lock")},
+    {TextId::toolbarMore, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "More Buttons")},
     {TextId::statusMessage, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Message")},
     {TextId::editText, "MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Text")},
 

@@ -1,9 +1,8 @@
 #include "ui/CSetPasswordDlg.h"
 
-#include "platform/window/AfxText.h"
-
 #include "credentials/CredentialRules.h"
 #include "platform/window/AfxMessageBox.h"
+#include "platform/window/AfxText.h"
 #include "platform/window/CDataExchange.h"
 #include "platform/window/DialogTemplate.h"
 #include "ui/Resource.h"

@@ -1,13 +1,16 @@
 #include "platform/window/AfxMessageBox.h"
-#include "platform/window/AfxText.h"
 
 #include "platform/window/AfxRes.h"
+#include "platform/window/AfxText.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +52,12 @@ void SetDialogRoles(QPalette& pal, const DialogColors& colors) {
 int RunBox(QMessageBox& box) {
     AfxApplyDialogColors(&box);
     box.setTextFormat(Qt::PlainText);
+    // A short box is as wide as its title needs, so the window manager
+    // does not cut the title.
+    if (auto* pGrid = qobject_cast<QGridLayout*>(box.layout()))
+        pGrid->addItem(new QSpacerItem(AfxTitleBarWidth(&box, box.windowTitle()), 0,
+                                       QSizePolicy::Minimum, QSizePolicy::Minimum),
+                       pGrid->rowCount(), 0, 1, std::max(1, pGrid->columnCount()));
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
@@ -74,6 +83,17 @@ int RunBox(QMessageBox& box) {
 }
 
 } // namespace
+
+int AfxTitleBarWidth(const QWidget* pWindow, const QString& title) {
+    // Title bars draw the title in a bold face at about the window's size,
+    // beside the window's icon and its buttons, each about as wide as the
+    // bar is high.
+    QFont bold = pWindow->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int bar = metrics.height() + 8;
+    return metrics.horizontalAdvance(title) + 5 * bar;
+}
 
 QWidget* AfxGetMainWnd() {
     return MainWnd().data();

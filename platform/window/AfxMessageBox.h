@@ -27,6 +27,11 @@ inline constexpr unsigned MB_ICONMASK = 0x000000F0;
 // that is open, else to the main window when there is one.
 int AfxMessageBox(const QString& text, unsigned nType = MB_OK);
 
+// The width a window's title bar needs to show `title` whole: the title in
+// a bold face of `pWindow`'s font, with room for the window's icon and
+// buttons. Every box is at least this wide.
+int AfxTitleBarWidth(const QWidget* pWindow, const QString& title);
+
 // The credential failure on opening a document: the one box titled "Error",
 // with an OK button and no icon, application-modal. Returns IDOK.
 int AfxCredentialErrorBox(const QString& text);

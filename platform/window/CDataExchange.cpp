@@ -1,9 +1,9 @@
 #include "platform/window/CDataExchange.h"
-#include "platform/window/AfxText.h"
 
 #include "platform/file/CodePage.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
+#include "platform/window/AfxText.h"
 #include "platform/window/CDialog.h"
 #include "platform/window/QtCodePage.h"
 

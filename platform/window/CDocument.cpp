@@ -1,5 +1,4 @@
 #include "platform/window/CDocument.h"
-#include "platform/window/AfxText.h"
 
 #include "platform/file/CArchive.h"
 #include "platform/file/CAtomicFile.h"
@@ -8,6 +7,7 @@
 #include "platform/file/FullPath.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
+#include "platform/window/AfxText.h"
 #include "platform/window/CFrameWnd.h"
 #include "platform/window/CSingleDocTemplate.h"
 #include "platform/window/CView.h"

@@ -1,9 +1,8 @@
 #include "platform/window/CEditView.h"
 
-#include "platform/window/AfxText.h"
-
 #include "platform/file/CArchive.h"
 #include "platform/window/AfxRes.h"
+#include "platform/window/AfxText.h"
 #include "platform/window/CDocument.h"
 #include "platform/window/CFrameWnd.h"
 #include "platform/window/CWaitCursor.h"

@@ -1,10 +1,9 @@
 #include "platform/window/CFileDialog.h"
 
-#include "platform/window/AfxText.h"
-
 #include "platform/file/FullPath.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
+#include "platform/window/AfxText.h"
 #include "platform/window/CDocument.h"
 #include "platform/window/ScreenRoom.h"
 

@@ -1,8 +1,8 @@
 #include "platform/window/CFindReplaceDialog.h"
 
-#include "platform/window/AfxText.h"
-
 #include "platform/window/AfxMessageBox.h"
+#include "platform/window/AfxText.h"
+#include "platform/window/DialogFit.h"
 #include "platform/window/DialogUnits.h"
 
 #include <QCheckBox>
@@ -92,6 +92,7 @@ CFindReplaceDialog::CFindReplaceDialog(bool bFindDialogOnly, const QString& strF
 
     const QRect rc = MapDialogRect(m_bFindOnly ? kFindSize : kReplaceSize, units);
     setFixedSize(rc.size());
+    GrowDialogToFitTexts(this);
     m_pFind->setFocus();
     m_pFind->selectAll();
 }

@@ -1,9 +1,8 @@
 #include "platform/window/CFrameWnd.h"
 
-#include "platform/window/AfxText.h"
-
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
+#include "platform/window/AfxText.h"
 #include "platform/window/CDocument.h"
 #include "platform/window/CRuntimeClass.h"
 #include "platform/window/CView.h"
@@ -97,12 +96,16 @@ void CFrameWnd::BuildActions(const CommandTable& table) {
             continue; // made from the recent-file list
         auto* pAction = new QAction(this);
         pAction->setProperty(kIdProperty, entry.nID);
+        // The menu draws the key after a tab from the action's own shortcut,
+        // so the text is the item's name alone: what a screen reader says,
+        // with the key as the item's shortcut.
         if (!entry.menuText.IsEmpty())
-            pAction->setText(AfxText(entry.menuText));
+            pAction->setText(AfxText(entry.menuText).section(QLatin1Char('\t'), 0, 0));
         if (entry.pszKeys && *entry.pszKeys) {
             pAction->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(entry.pszKeys),
                                                                QKeySequence::PortableText));
             pAction->setShortcutContext(Qt::WindowShortcut);
+            pAction->setShortcutVisibleInContextMenu(true);
         }
         if (!entry.prompt.IsEmpty())
             pAction->setStatusTip(AfxText(entry.prompt));

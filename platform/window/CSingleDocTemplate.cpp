@@ -1,8 +1,8 @@
 #include "platform/window/CSingleDocTemplate.h"
-#include "platform/window/AfxText.h"
 
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
+#include "platform/window/AfxText.h"
 #include "platform/window/CDocument.h"
 #include "platform/window/CFrameWnd.h"
 #include "platform/window/CView.h"

@@ -1,10 +1,12 @@
 #include "platform/window/CStatusBar.h"
-#include "platform/window/AfxText.h"
 
 #include "platform/window/AfxRes.h"
+#include "platform/window/AfxText.h"
 #include "platform/window/CFrameWnd.h"
 
 #include <QLabel>
+
+#include <algorithm>
 
 CStatusBar::CStatusBar() = default;
 
@@ -24,12 +26,24 @@ bool CStatusBar::SetIndicators(const std::vector<int>& ids) {
         auto* pLabel = new QLabel(this);
         if (nID == ID_SEPARATOR) {
             pLabel->setText(AfxText(TextId::ready));
+            pLabel->setAccessibleName(AfxText(TextId::statusMessage));
             addWidget(pLabel, 1);
             m_pMessage = pLabel;
         } else {
             pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            pLabel->setMinimumWidth(
-                pLabel->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 8);
+            // Wide enough for any of the indicators, so no pane moves when a
+            // key's state changes; named for its key, shown or not.
+            int nWidth = 0;
+            for (TextId text :
+                 {TextId::indicatorCaps, TextId::indicatorNum, TextId::indicatorScroll})
+                nWidth = std::max(nWidth, pLabel->fontMetrics().horizontalAdvance(AfxText(text)));
+            pLabel->setMinimumWidth(nWidth + 8);
+            if (nID == ID_INDICATOR_CAPS)
+                pLabel->setAccessibleName(AfxText(TextId::capsLockName));
+            else if (nID == ID_INDICATOR_NUM)
+                pLabel->setAccessibleName(AfxText(TextId::numLockName));
+            else if (nID == ID_INDICATOR_SCRL)
+                pLabel->setAccessibleName(AfxText(TextId::scrollLockName));
             addPermanentWidget(pLabel);
             m_panes[nID] = pLabel;
         }

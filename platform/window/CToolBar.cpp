@@ -1,10 +1,11 @@
 #include "platform/window/CToolBar.h"
 
-#include "platform/window/AfxText.h"
-
 #include "platform/window/AfxRes.h"
+#include "platform/window/AfxText.h"
 #include "platform/window/CFrameWnd.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCoreApplication>
 #include <QIcon>
@@ -100,11 +101,21 @@ private:
     bool m_bLargeAdded = false;
 };
 
+// A screen reader sees a gap between buttons as a separator, not as an
+// unnamed control.
+QAccessibleInterface* SeparatorAccessible(const QString& className, QObject* pObject) {
+    if (className == QLatin1String("QToolBarSeparator") && pObject && pObject->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(pObject), QAccessible::Separator);
+    return nullptr;
+}
+
 } // namespace
 
 bool CToolBar::Create(CFrameWnd* pParent, int nID) {
     if (!pParent)
         return false;
+    static const bool s_separators = (QAccessible::installFactory(&SeparatorAccessible), true);
+    (void)s_separators;
     m_pFrame = pParent;
     setParent(pParent);
     setProperty("qv_window_id", nID);
@@ -114,6 +125,10 @@ bool CToolBar::Create(CFrameWnd* pParent, int nID) {
     setFloatable(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
     pParent->addToolBar(Qt::TopToolBarArea, this);
+    // The button that shows the buttons a narrow window has no room for.
+    for (auto* pButton : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+        if (pButton->objectName() == QLatin1String("qt_toolbar_ext_button"))
+            pButton->setAccessibleName(AfxText(TextId::toolbarMore));
     return true;
 }
 

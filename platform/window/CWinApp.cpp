@@ -1,11 +1,10 @@
 #include "platform/window/CWinApp.h"
 
-#include "platform/window/AfxText.h"
-
 #include "platform/file/FullPath.h"
 #include "platform/print/IPrinting.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
+#include "platform/window/AfxText.h"
 #include "platform/window/CDocument.h"
 #include "platform/window/CFileDialog.h"
 #include "platform/window/CFrameWnd.h"

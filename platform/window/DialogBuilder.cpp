@@ -5,6 +5,7 @@
 #include "platform/window/CDialog.h"
 #include "platform/window/CodePageValidator.h"
 #include "platform/window/DialogBuddies.h"
+#include "platform/window/DialogFit.h"
 #include "platform/window/DialogTemplate.h"
 #include "platform/window/DialogUnits.h"
 #include "platform/window/PasswordField.h"
@@ -123,5 +124,6 @@ QWidget* BuildDialogWindow(QDialog* wnd, const DialogTemplate& tmpl, QWidget* ow
         }
     }
     AttachBuddies(labels, edits);
+    GrowDialogToFitTexts(wnd);
     return firstTabStop;
 }

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -713,6 +714,29 @@ TEST_F(DialogTest, MessageBoxesHaveTheTitleIconsButtonsAndResults) {
             EXPECT_EQ(s.modality, Qt::ApplicationModal);
             EXPECT_EQ(s.parent, withMain ? &main : nullptr);
         }
+    }
+}
+
+TEST_F(DialogTest, ABoxIsAtLeastAsWideAsItsTitleNeeds) {
+    // A short text would make a box narrower than its title, and the window
+    // manager would cut the title ("QUORVAN...pplication").
+    QFont bold = QApplication::font("QMessageBox");
+    bold.setBold(true);
+    for (const char* pszText : {"x", "Unexpected file format."}) {
+        SCOPED_TRACE(pszText);
+        int nWidth = 0;
+        int nNeeded = 0;
+        WhenModal([&](QWidget* pModal) {
+            auto* pBox = qobject_cast<QMessageBox*>(pModal);
+            ASSERT_NE(pBox, nullptr);
+            nWidth = pBox->width();
+            nNeeded = AfxTitleBarWidth(pBox, pBox->windowTitle());
+            EXPECT_GT(nNeeded, QFontMetrics(bold).horizontalAdvance(kTitle))
+                << "room for the title in bold and the title bar's buttons";
+            pBox->button(QMessageBox::Ok)->click();
+        });
+        AfxMessageBox(QString::fromLatin1(pszText), MB_OK);
+        EXPECT_GE(nWidth, nNeeded);
     }
 }
 

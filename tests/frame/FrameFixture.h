@@ -78,12 +78,18 @@ protected:
     }
     std::string Selected() const { return View()->GetSelectedBytes(); }
     // The texts of a menu's items as the menu shows them.
+    // An item's text as its menu draws it: the key after a tab.
+    static QString ShownText(const QAction* pAction) {
+        const QKeySequence key = pAction->shortcut();
+        return key.isEmpty() ? pAction->text()
+                             : pAction->text() + u'\t' + key.toString(QKeySequence::NativeText);
+    }
     QStringList MenuTexts(const char* pszTitle) const {
         QStringList texts;
         if (QMenu* pMenu = Frame()->GetMenu(pszTitle))
             for (QAction* pAction : pMenu->actions())
                 if (pAction->isVisible())
-                    texts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+                    texts << (pAction->isSeparator() ? QStringLiteral("-") : ShownText(pAction));
         return texts;
     }
     QString Message() const { return Frame()->m_wndStatusBar.GetMessageText(); }

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,10 @@ const std::pair<TextId, const char*> kSystemTexts[] = {
     {TextId::indicatorCaps, "CAP"},
     {TextId::indicatorNum, "NUM"},
     {TextId::indicatorScroll, "SCRL"},
+    {TextId::capsLockName, "Caps Lock"},
+    {TextId::numLockName, "Num Lock"},
+    {TextId::scrollLockName, "Scroll Lock"},
+    {TextId::toolbarMore, "More Buttons"},
     {TextId::statusMessage, "Message"},
     {TextId::editText, "Text"},
     {TextId::fileOpenTitle, "File Open"},
@@ -168,12 +174,64 @@ TEST_F(TextTable, EveryRowHasAContextAndAText) {
 
 TEST_F(TextTable, WithoutTranslationEveryTextIsTheSystemsOwn) {
     ASSERT_EQ(std::size(kSystemTexts), std::size(kTextTable)) << "every row is listed above";
+    // The test runs under LANG=C.UTF-8: the program's own start-up first.
+    ASSERT_EQ(QLocale().language(), QLocale::C) << "run under LANG=C.UTF-8";
+    AfxInstallTranslations();
+    for (const auto& [id, pszText] : kSystemTexts)
+        EXPECT_EQ(AfxText(id), QString::fromLatin1(pszText)) << "LANG=C.UTF-8";
     for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
                                   QLocale(QLocale::English, QLocale::UnitedKingdom)}) {
         AfxInstallTranslations(locale);
         for (const auto& [id, pszText] : kSystemTexts) {
             EXPECT_EQ(AfxText(id), QString::fromLatin1(pszText)) << locale.name().toStdString();
             EXPECT_EQ(Text(id), pszText) << "the Qt-free door shows the same";
+        }
+    }
+}
+
+// The letters marked as mnemonics ('&' before a letter; "&&" is an
+// ampersand).
+QString Mnemonics(const QString& text) {
+    QString marks;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] != u'&')
+            marks += text[i + 1];
+        ++i;
+    }
+    return marks;
+}
+
+QStringList Placeholders(const QString& text) {
+    QStringList found;
+    static const QRegularExpression kArg(QStringLiteral("%[0-9]+"));
+    for (const QRegularExpressionMatch& m : kArg.globalMatch(text))
+        found << m.captured();
+    found.sort();
+    return found;
+}
+
+TEST_F(TextTable, GermanAndFrenchTranslateEveryTextKeepingPlaceholdersMnemonicsAndKeys) {
+    // Cases a check must refuse, so that the checks below can fail.
+    EXPECT_EQ(Mnemonics(QStringLiteral("Fi&nd && &Replace")), QStringLiteral("nR"));
+    EXPECT_EQ(Placeholders(QStringLiteral("%2 of %1, %1")), (QStringList{"%1", "%1", "%2"}));
+    for (const char* pszLanguage : {"de", "fr"}) {
+        SCOPED_TRACE(pszLanguage);
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QStringLiteral(":/i18n/quorvane_%1.qm").arg(pszLanguage)));
+        for (const TextEntry& entry : kTextTable) {
+            SCOPED_TRACE(entry.pszSource);
+            const QString source = QString::fromLatin1(entry.pszSource);
+            const QString shown = translator.translate(entry.pszContext, entry.pszSource);
+            ASSERT_FALSE(shown.isEmpty()) << "no translation";
+            EXPECT_EQ(Placeholders(shown), Placeholders(source));
+            EXPECT_LE(Mnemonics(shown).size(), 1);
+            EXPECT_EQ(Mnemonics(shown).size(), Mnemonics(source).size())
+                << "a mnemonic where the system's text has one";
+            EXPECT_EQ(shown.count(u'\n'), source.count(u'\n')) << "the same lines";
+            // A menu item's key is the command's: the same after the tab.
+            EXPECT_EQ(shown.section(u'\t', 1), source.section(u'\t', 1));
         }
     }
 }

@@ -110,7 +110,7 @@ protected:
             for (QAction* pAction : pMenu->actions())
                 items << (pAction->isSeparator()
                               ? QStringLiteral("-")
-                              : pAction->text() + (pAction->isEnabled() ? "" : " (off)"));
+                              : ShownText(pAction) + (pAction->isEnabled() ? "" : " (off)"));
             if (use)
                 use(pMenu);
             if (pMenu->isVisible())

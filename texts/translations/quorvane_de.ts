@@ -1,0 +1,549 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>About</name>
+    <message>
+        <source>About QUORVANE</source>
+        <translation>Über QUORVANE</translation>
+    </message>
+    <message>
+        <source>QUORVANE Version 1.0</source>
+        <translation>QUORVANE Version 1.0</translation>
+    </message>
+    <message>
+        <source>QUORVANE</source>
+        <translation>QUORVANE</translation>
+    </message>
+</context>
+<context>
+    <name>Application</name>
+    <message>
+        <source>QUORVANE Windows Application</source>
+        <translation>QUORVANE Windows-Anwendung</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Unbenannt</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>QUORVA Document</source>
+        <translation>QUORVA-Dokument</translation>
+    </message>
+    <message>
+        <source>QUORVA Files (*.qvn)</source>
+        <translation>QUORVA-Dateien (*.qvn)</translation>
+    </message>
+    <message>
+        <source>All Files (*.*)</source>
+        <translation>Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>Credentials</name>
+    <message>
+        <source>Invalid username and/or password.</source>
+        <translation>Ungültiger Benutzername und/oder ungültiges Kennwort.</translation>
+    </message>
+    <message>
+        <source>Password does not match the verification.</source>
+        <translation>Das Kennwort stimmt nicht mit der Bestätigung überein.</translation>
+    </message>
+    <message>
+        <source>Make sure that you remember the password! After the file is saved it can not be decrypted without the correct password.</source>
+        <translation>Merken Sie sich das Kennwort gut! Nach dem Speichern lässt sich die Datei ohne das richtige Kennwort nicht mehr entschlüsseln.</translation>
+    </message>
+    <message>
+        <source>Enter password</source>
+        <translation>Kennwort eingeben</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>Benutzername:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Kennwort:</translation>
+    </message>
+    <message>
+        <source>Verify:</source>
+        <translation>Bestätigen:</translation>
+    </message>
+    <message>
+        <source>Default decryprion pasword</source>
+        <translation>Standardkennwort zum Entschlüsseln</translation>
+    </message>
+    <message>
+        <source>This password will be tried every time you open a Quorvane file. Upon failure you will be asked for alternative password.</source>
+        <translation>Dieses Kennwort wird bei jedem Öffnen einer Quorvane-Datei versucht. Passt es nicht, werden Sie nach einem anderen Kennwort gefragt.</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>Document</name>
+    <message>
+        <source>Save Changes to %1?</source>
+        <translation>Änderungen an %1 speichern?</translation>
+    </message>
+    <message>
+        <source>%1
+This file has been changed by another program. Replace it?</source>
+        <translation>%1
+Diese Datei wurde von einem anderen Programm geändert. Soll sie ersetzt werden?</translation>
+    </message>
+    <message>
+        <source>%1
+A save of this file did not finish, and it may hold part of the new text. Put back its earlier content from %2?</source>
+        <translation>%1
+Ein Speichern dieser Datei wurde nicht abgeschlossen; sie kann einen Teil des neuen Textes enthalten. Ihren früheren Inhalt aus %2 wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>A save that did not finish kept the file&apos;s earlier content in %1.</source>
+        <translation>Ein nicht abgeschlossenes Speichern hat den früheren Inhalt der Datei in %1 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>Failed to create empty document.</source>
+        <translation>Das leere Dokument konnte nicht erstellt werden.</translation>
+    </message>
+    <message>
+        <source>Unexpected file format.</source>
+        <translation>Unerwartetes Dateiformat.</translation>
+    </message>
+    <message>
+        <source>Destination disk drive is full.</source>
+        <translation>Das Ziellaufwerk ist voll.</translation>
+    </message>
+    <message>
+        <source>Failed to open document.</source>
+        <translation>Das Dokument konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Failed to save document.</source>
+        <translation>Das Dokument konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>unexpected end of file</source>
+        <translation>unerwartetes Dateiende</translation>
+    </message>
+    <message>
+        <source>input/output error</source>
+        <translation>Ein-/Ausgabefehler</translation>
+    </message>
+    <message>
+        <source>A document with strong encryption needs a password; it was not saved.</source>
+        <translation>Ein Dokument mit starker Verschlüsselung braucht ein Kennwort; es wurde nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>Please enter no more than %1 characters.</source>
+        <translation>Bitte geben Sie höchstens %1 Zeichen ein.</translation>
+    </message>
+</context>
+<context>
+    <name>FileDialog</name>
+    <message>
+        <source>File Open</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>File Save As</source>
+        <translation>Datei speichern unter</translation>
+    </message>
+</context>
+<context>
+    <name>FindReplace</name>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Fi&amp;nd what:</source>
+        <translation>&amp;Suchen nach:</translation>
+    </message>
+    <message>
+        <source>Re&amp;place with:</source>
+        <translation>Ersetzen &amp;durch:</translation>
+    </message>
+    <message>
+        <source>Match &amp;case</source>
+        <translation>&amp;Groß-/Kleinschreibung</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>Richtung</translation>
+    </message>
+    <message>
+        <source>&amp;Up</source>
+        <translation>Nach &amp;oben</translation>
+    </message>
+    <message>
+        <source>&amp;Down</source>
+        <translation>Nach &amp;unten</translation>
+    </message>
+    <message>
+        <source>&amp;Find Next</source>
+        <translation>&amp;Weitersuchen</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Ersetzen</translation>
+    </message>
+    <message>
+        <source>Replace &amp;All</source>
+        <translation>&amp;Alle ersetzen</translation>
+    </message>
+</context>
+<context>
+    <name>Login</name>
+    <message>
+        <source>Quorvane Login</source>
+        <translation>Quorvane-Anmeldung</translation>
+    </message>
+    <message>
+        <source>You are currently logged in as:</source>
+        <translation>Sie sind zurzeit angemeldet als:</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Abmelden</translation>
+    </message>
+    <message>
+        <source>No session bus and no logind to watch: the login will not end when the session locks.</source>
+        <translation>Weder ein Sitzungsbus noch logind lässt sich beobachten: Die Anmeldung endet nicht, wenn die Sitzung gesperrt wird.</translation>
+    </message>
+    <message>
+        <source>Login mode could not start: %1.</source>
+        <translation>Der Anmeldemodus konnte nicht starten: %1.</translation>
+    </message>
+    <message>
+        <source>Login mode could not start: the login&apos;s time limits could not be set.</source>
+        <translation>Der Anmeldemodus konnte nicht starten: Die Zeitgrenzen der Anmeldung ließen sich nicht setzen.</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Toolbar</source>
+        <translation>Symbolleiste</translation>
+    </message>
+    <message>
+        <source>CAP</source>
+        <translation>UF</translation>
+    </message>
+    <message>
+        <source>NUM</source>
+        <translation>NUM</translation>
+    </message>
+    <message>
+        <source>SCRL</source>
+        <translation>RF</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Meldung</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Caps Lock</source>
+        <translation>Feststelltaste</translation>
+    </message>
+    <message>
+        <source>Num Lock</source>
+        <translation>Num-Taste</translation>
+    </message>
+    <message>
+        <source>Scroll Lock</source>
+        <translation>Rollen-Taste</translation>
+    </message>
+    <message>
+        <source>More Buttons</source>
+        <translation>Weitere Schaltflächen</translation>
+    </message>
+</context>
+<context>
+    <name>Menu</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Search</source>
+        <translation>&amp;Suchen</translation>
+    </message>
+    <message>
+        <source>Se&amp;curity</source>
+        <translation>Si&amp;cherheit</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>Recent File</source>
+        <translation>Zuletzt geöffnete Datei</translation>
+    </message>
+    <message>
+        <source>&amp;New	Ctrl+N</source>
+        <translation>&amp;Neu	Ctrl+N</translation>
+    </message>
+    <message>
+        <source>&amp;Open...	Ctrl+O</source>
+        <translation>Ö&amp;ffnen...	Ctrl+O</translation>
+    </message>
+    <message>
+        <source>&amp;Save	Ctrl+S</source>
+        <translation>&amp;Speichern	Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...	Ctrl+P</source>
+        <translation>&amp;Drucken...	Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Print Pre&amp;view</source>
+        <translation>Druck&amp;vorschau</translation>
+    </message>
+    <message>
+        <source>P&amp;rint Setup...</source>
+        <translation>Drucker&amp;einrichtung...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Undo	Ctrl+Z</source>
+        <translation>&amp;Rückgängig	Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t	Ctrl+X</source>
+        <translation>&amp;Ausschneiden	Ctrl+X</translation>
+    </message>
+    <message>
+        <source>&amp;Copy	Ctrl+C</source>
+        <translation>&amp;Kopieren	Ctrl+C</translation>
+    </message>
+    <message>
+        <source>&amp;Paste	Ctrl+V</source>
+        <translation>&amp;Einfügen	Ctrl+V</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>Alles &amp;markieren</translation>
+    </message>
+    <message>
+        <source>&amp;Find...</source>
+        <translation>&amp;Suchen...</translation>
+    </message>
+    <message>
+        <source>Find &amp;Next	F3</source>
+        <translation>&amp;Weitersuchen	F3</translation>
+    </message>
+    <message>
+        <source>&amp;Replace...</source>
+        <translation>&amp;Ersetzen...</translation>
+    </message>
+    <message>
+        <source>Set &amp;Password...</source>
+        <translation>&amp;Kennwort festlegen...</translation>
+    </message>
+    <message>
+        <source>&amp;Strong Encryption</source>
+        <translation>&amp;Starke Verschlüsselung</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar</source>
+        <translation>&amp;Symbolleiste</translation>
+    </message>
+    <message>
+        <source>&amp;Status Bar</source>
+        <translation>Status&amp;leiste</translation>
+    </message>
+    <message>
+        <source>&amp;About QUORVANE...</source>
+        <translation>&amp;Info über QUORVANE...</translation>
+    </message>
+</context>
+<context>
+    <name>Printing</name>
+    <message>
+        <source>Printing</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Printing %1
+on %2
+Now printing page %3 of %4</source>
+        <translation>%1 wird gedruckt
+auf %2
+Seite %3 von %4 wird gedruckt</translation>
+    </message>
+    <message>
+        <source>The document could not be printed.</source>
+        <translation>Das Dokument konnte nicht gedruckt werden.</translation>
+    </message>
+    <message>
+        <source>Printing is not available: %1.</source>
+        <translation>Drucken ist nicht verfügbar: %1.</translation>
+    </message>
+    <message>
+        <source>Print Preview</source>
+        <translation>Druckvorschau</translation>
+    </message>
+    <message>
+        <source>Print Setup</source>
+        <translation>Druckereinrichtung</translation>
+    </message>
+</context>
+<context>
+    <name>Prompt</name>
+    <message>
+        <source>Create a new document</source>
+        <translation>Erstellt ein neues Dokument</translation>
+    </message>
+    <message>
+        <source>Open an existing document</source>
+        <translation>Öffnet ein vorhandenes Dokument</translation>
+    </message>
+    <message>
+        <source>Save the active document</source>
+        <translation>Speichert das aktive Dokument</translation>
+    </message>
+    <message>
+        <source>Save the active document with a new name</source>
+        <translation>Speichert das aktive Dokument unter einem neuen Namen</translation>
+    </message>
+    <message>
+        <source>Print the active document</source>
+        <translation>Druckt das aktive Dokument</translation>
+    </message>
+    <message>
+        <source>Display full pages</source>
+        <translation>Zeigt ganze Seiten an</translation>
+    </message>
+    <message>
+        <source>Change the printer and printing options</source>
+        <translation>Ändert den Drucker und die Druckoptionen</translation>
+    </message>
+    <message>
+        <source>Open this document</source>
+        <translation>Öffnet dieses Dokument</translation>
+    </message>
+    <message>
+        <source>Quit the application; prompts to save documents</source>
+        <translation>Beendet die Anwendung; fragt, ob Dokumente gespeichert werden sollen</translation>
+    </message>
+    <message>
+        <source>Undo the last action</source>
+        <translation>Macht die letzte Aktion rückgängig</translation>
+    </message>
+    <message>
+        <source>Cut the selection and put it on the Clipboard</source>
+        <translation>Schneidet die Auswahl aus und legt sie in die Zwischenablage</translation>
+    </message>
+    <message>
+        <source>Copy the selection and put it on the Clipboard</source>
+        <translation>Kopiert die Auswahl und legt sie in die Zwischenablage</translation>
+    </message>
+    <message>
+        <source>Insert Clipboard contents</source>
+        <translation>Fügt den Inhalt der Zwischenablage ein</translation>
+    </message>
+    <message>
+        <source>Select the entire document</source>
+        <translation>Markiert das ganze Dokument</translation>
+    </message>
+    <message>
+        <source>Erase the selection</source>
+        <translation>Löscht die Auswahl</translation>
+    </message>
+    <message>
+        <source>Find the specified text</source>
+        <translation>Sucht den angegebenen Text</translation>
+    </message>
+    <message>
+        <source>Repeat the last action</source>
+        <translation>Wiederholt die letzte Aktion</translation>
+    </message>
+    <message>
+        <source>Replace specific text with different text</source>
+        <translation>Ersetzt bestimmten Text durch anderen Text</translation>
+    </message>
+    <message>
+        <source>Select password</source>
+        <translation>Legt das Kennwort fest</translation>
+    </message>
+    <message>
+        <source>Encipher with a strong cipher; such files open only in this version or later</source>
+        <translation>Verschlüsselt mit einem starken Verfahren; solche Dateien öffnen sich nur in dieser oder einer späteren Version</translation>
+    </message>
+    <message>
+        <source>Show or hide the toolbar</source>
+        <translation>Blendet die Symbolleiste ein oder aus</translation>
+    </message>
+    <message>
+        <source>Show or hide the status bar</source>
+        <translation>Blendet die Statusleiste ein oder aus</translation>
+    </message>
+    <message>
+        <source>Display program information, version number and copyright</source>
+        <translation>Zeigt Programminformationen, Versionsnummer und Copyright an</translation>
+    </message>
+</context>
+<context>
+    <name>Recovery</name>
+    <message>
+        <source>Unsaved changes cannot be kept for recovery: %1.</source>
+        <translation>Ungespeicherte Änderungen können nicht für eine Wiederherstellung aufbewahrt werden: %1.</translation>
+    </message>
+    <message>
+        <source>%1
+This document has changes that were not saved when the editor last ended (%2). Recover them?</source>
+        <translation>%1
+Dieses Dokument hat Änderungen, die beim letzten Beenden des Editors nicht gespeichert wurden (%2). Sollen sie wiederhergestellt werden?</translation>
+    </message>
+    <message>
+        <source>A recovery copy of this document could not be opened; it is kept as %1.</source>
+        <translation>Eine Wiederherstellungskopie dieses Dokuments ließ sich nicht öffnen; sie bleibt als %1 erhalten.</translation>
+    </message>
+</context>
+</TS>
