@@ -51,6 +51,9 @@ for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6printsupport6; do
     [[ "$depends" == *"$lib "* || "$depends" == *"$lib," || "$depends" == *"$lib" ]] || fail "Depends lacks $lib: $depends"
 done
 if [[ "$depends" == *login* ]]; then fail "Depends names our own liblogin: $depends"; fi
+# Qt's own translations, for its dialogs in the user's language.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ "$recommends" == *qt6-translations-l10n* ]] || fail "Recommends lacks qt6-translations-l10n: $recommends"
 
 root=$tmp/root
 dpkg -x "$deb" "$root"
