@@ -54,6 +54,7 @@ if [[ "$depends" == *login* ]]; then fail "Depends names our own liblogin: $depe
 # Qt's own translations, for its dialogs in the user's language.
 recommends=$(dpkg-deb -f "$deb" Recommends)
 [[ "$recommends" == *qt6-translations-l10n* ]] || fail "Recommends lacks qt6-translations-l10n: $recommends"
+[[ "$recommends" == *qt6-wayland* ]] || fail "Recommends lacks qt6-wayland: $recommends"
 
 root=$tmp/root
 dpkg -x "$deb" "$root"
