@@ -6,6 +6,7 @@
 // comes from the program's own file (/proc/self/exe, as the loader's $ORIGIN
 // does), never from the current folder or a search of the library path.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,3 +23,22 @@ std::string PrivateModulePath(std::string_view name);
 // next call.
 void* PrivateModuleEntry(const std::string& path, const char* pszEntry, const char* pszWhat,
                          std::string* pReason);
+
+// A new object from the module's entry `pszEntry`, a call T* (int nVersion)
+// that gives nullptr for a version it was not built for. Without one, the
+// reason is in *pReason: why the module cannot be had, or that it is "of
+// another version of the program".
+template <class T>
+std::unique_ptr<T> CreateFromPrivateModule(const std::string& path, const char* pszEntry,
+                                           const char* pszWhat, int nVersion,
+                                           std::string* pReason) {
+    std::string reason;
+    auto pfnCreate =
+        reinterpret_cast<T* (*)(int)>(PrivateModuleEntry(path, pszEntry, pszWhat, &reason));
+    std::unique_ptr<T> pObject(pfnCreate ? pfnCreate(nVersion) : nullptr);
+    if (pfnCreate && !pObject)
+        reason = path + " is of another version of the program";
+    if (!pObject && pReason)
+        *pReason = reason;
+    return pObject;
+}

@@ -8,11 +8,8 @@ std::string AfxPrintModulePath() {
 
 std::unique_ptr<IPrinting> AfxCreatePrinting(const std::string& path, QString* pReason) {
     std::string reason;
-    auto pfnCreate = reinterpret_cast<PFN_QvCreatePrinting>(
-        PrivateModuleEntry(path, kCreatePrintingEntry, "the printing module", &reason));
-    std::unique_ptr<IPrinting> pPrinting(pfnCreate ? pfnCreate(kPrintingVersion) : nullptr);
-    if (pfnCreate && !pPrinting)
-        reason = path + " is of another version of the program";
+    std::unique_ptr<IPrinting> pPrinting = CreateFromPrivateModule<IPrinting>(
+        path, kCreatePrintingEntry, "the printing module", kPrintingVersion, &reason);
     if (!pPrinting && pReason)
         *pReason = QString::fromLocal8Bit(reason);
     return pPrinting;

@@ -1,9 +1,9 @@
 #include "tests/support/CBusLogind.h"
 
+#include "tests/support/TiedChild.h"
+
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,12 +18,8 @@ CBusLogind::CBusLogind(const std::string& sessionPath) {
         close(toPeer[1]);
         return;
     }
-    const pid_t parent = getpid();
-    m_pid = fork();
+    m_pid = ForkTiedChild();
     if (m_pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(127);
         dup2(toPeer[0], STDIN_FILENO);
         dup2(fromPeer[1], STDOUT_FILENO);
         execl(QV_BUS_PEER, QV_BUS_PEER, "logind", sessionPath.c_str(), static_cast<char*>(nullptr));

@@ -1,12 +1,13 @@
 #include "tests/support/CPrivateBus.h"
 
+#include "tests/support/TiedChild.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -39,13 +40,9 @@ CPrivateBus::CPrivateBus() {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return;
-    const pid_t parent = getpid();
-    m_pid = fork();
+    // The daemon must not outlive the test, even one killed by SIGKILL.
+    m_pid = ForkTiedChild();
     if (m_pid == 0) {
-        // The daemon must not outlive the test, even one killed by SIGKILL.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(127);
         if (fds[1] == 3)
             fcntl(3, F_SETFD, 0);
         else
