@@ -11,7 +11,6 @@
 #include "platform/file/Exceptions.h"
 
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 #ifndef QV_VERSION
@@ -24,16 +23,6 @@ namespace {
 // but a later step (the folder's fsync, removing the kept copy) failed.
 constexpr const char* kReplacedButUnfinished =
     "; the file holds the new content, but the save did not finish";
-
-std::string FileReason(const CFileException& e) {
-    if (e.m_cause == CFileException::notRegularFile)
-        return "not a regular file";
-    if (e.m_lOsError != 0)
-        return std::strerror(e.m_lOsError);
-    if (e.m_cause == CFileException::endOfFile)
-        return "unexpected end of file";
-    return "input/output error";
-}
 
 // Lines that name files, each shown with its control characters escaped;
 // the line breaks between them stay.
@@ -94,7 +83,7 @@ CFailure CQvnTool::OpenFailure(const CException& e) const {
     std::string note = DisplayLines(SaveCopyNote(m_cl.m_strFile));
     if (auto* fe = dynamic_cast<const CFileException*>(&e);
         fe && fe->m_cause != CFileException::diskFull)
-        return Failure(InFile(FileReason(*fe)) + note);
+        return Failure(InFile(fe->ReasonText()) + note);
     return Failure(InFile(e.ReportText(CException::Operation::open)) + note);
 }
 
@@ -114,7 +103,7 @@ void CQvnTool::WarnOfSaveCopy() const {
 CFailure CQvnTool::SaveFailure(const CException& e, bool bReplaced) const {
     if (auto* fe = dynamic_cast<const CFileException*>(&e);
         fe && fe->m_cause != CFileException::diskFull)
-        return Failure(InFile(FileReason(*fe) +
+        return Failure(InFile(fe->ReasonText() +
                               (bReplaced ? kReplacedButUnfinished : "; nothing was written")));
     if (bReplaced)
         return Failure(InFile(e.ReportText(CException::Operation::save) + kReplacedButUnfinished));

@@ -10,6 +10,7 @@
 #include "cli/Utf8Lines.h"
 #include "format/registry/FormatRegistry.h"
 #include "platform/file/TextPayload.h"
+#include "texts/TextTable.h"
 
 #include <sys/stat.h>
 
@@ -19,7 +20,7 @@ CStatus CQvnTool::RunWrite() {
         return user.Failure();
     struct stat st {};
     if (::stat(m_cl.m_strPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return Failure(InFile("not a regular file"));
+        return Failure(InFile(Text(TextId::notRegularFile)));
 
     const IDocumentFormat& format = m_cl.m_bStrong ? formats::Strong() : formats::Default();
     const ETextAlphabet alphabet = format.GetTextAlphabet();

@@ -42,16 +42,19 @@ std::string CFileException::ReportText(Operation op) const {
     text += "\n";
     text += m_strFileName;
     text += ": ";
-    if (m_cause == notRegularFile)
-        text += Text(TextId::notRegularFile);
-    else if (m_lOsError != 0)
-        text += std::strerror(m_lOsError);
-    else if (m_cause == endOfFile)
-        text += Text(TextId::unexpectedEndOfFile);
-    else
-        text += Text(TextId::inputOutputError);
+    text += ReasonText();
     text += ".";
     return text;
+}
+
+std::string CFileException::ReasonText() const {
+    if (m_cause == notRegularFile)
+        return Text(TextId::notRegularFile);
+    if (m_lOsError != 0)
+        return std::strerror(m_lOsError);
+    if (m_cause == endOfFile)
+        return Text(TextId::unexpectedEndOfFile);
+    return Text(TextId::inputOutputError);
 }
 
 const char* CFileException::what() const noexcept {

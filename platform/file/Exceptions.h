@@ -49,6 +49,9 @@ public:
     int m_lOsError;            // errno, 0 when none
     std::string m_strFileName; // may be empty
     std::string ReportText(Operation op) const override;
+    // Why the file failed, in a few words: the system's reason where it
+    // gave one.
+    std::string ReasonText() const;
     const char* what() const noexcept override;
 
     // Maps an errno value to a cause.

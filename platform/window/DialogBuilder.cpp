@@ -19,27 +19,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-QString WithoutMnemonic(QString text) {
-    // "&&" is a literal ampersand, a lone "&" marks the mnemonic.
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&') {
-            if (i + 1 < text.size() && text[i + 1] == u'&')
-                out += u'&';
-            ++i;
-            if (i < text.size() && text[i] != u'&')
-                out += text[i];
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
-} // namespace
-
 Qt::WindowFlags DialogWindowFlags(const DialogTemplate& tmpl) {
     const bool minimizable = (tmpl.style & WS_MINIMIZEBOX) != 0;
     Qt::WindowFlags flags = (minimizable ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint |

@@ -14,22 +14,10 @@
 
 namespace {
 
-// `text` as drawn: a lone '&' marks the mnemonic and takes no room, "&&" is
-// one ampersand.
-QString Shown(const QString& text) {
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        out += text[i];
-    }
-    return out;
-}
-
 // The widest line of `text` in `pControl`'s font.
 int TextWidth(const QWidget* pControl, const QString& text) {
     int width = 0;
-    for (const QString& line : Shown(text).split(u'\n'))
+    for (const QString& line : WithoutMnemonic(text).split(u'\n'))
         width = std::max(width, pControl->fontMetrics().horizontalAdvance(line));
     return width;
 }
@@ -63,7 +51,7 @@ Need NeededSize(QWidget* pControl) {
         } else {
             need.height = pLabel->heightForWidth(pLabel->width());
             // A word longer than the line cannot wrap.
-            for (const QString& word : Shown(pLabel->text()).split(u' '))
+            for (const QString& word : WithoutMnemonic(pLabel->text()).split(u' '))
                 need.width = std::max(need.width, TextWidth(pLabel, word) + 1);
         }
     } else if (auto* pButton = qobject_cast<QPushButton*>(pControl)) {
@@ -127,6 +115,16 @@ QSize FitChildren(QWidget* pParent) {
 }
 
 } // namespace
+
+QString WithoutMnemonic(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
 
 int DialogTextMargin(const QWidget* pControl) {
     return std::max(2, pControl->fontMetrics().averageCharWidth() / 2 + 2);

@@ -6,7 +6,13 @@
 // a label that needed more lines) move along, and the dialog grows by as
 // much. A dialog whose texts all fit keeps its layout exactly.
 
+#include <QString>
+
 class QWidget;
+
+// `text` as a control draws it: a lone '&' marks the mnemonic and takes no
+// room, "&&" is one ampersand.
+QString WithoutMnemonic(const QString& text);
 
 // The room a control needs around its text, in pixels, on each side.
 int DialogTextMargin(const QWidget* pControl);

@@ -38,16 +38,6 @@ namespace {
 const bool kLocale = qvtest::RegisterLocaleEnvironment("de_DE.UTF-8", "de_DE");
 QV_GUI_TEST_ENVIRONMENT;
 
-QString WithoutMnemonic(QString text) {
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        out += text[i];
-    }
-    return out;
-}
-
 QChar Mnemonic(const QString& text) {
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
         if (text[i] == u'&' && text[i + 1] != u'&')
