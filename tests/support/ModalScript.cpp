@@ -130,6 +130,20 @@ ModalScript::Step ModalScript::Password(const QString& password, const QString& 
     };
 }
 
+ModalScript::Step ModalScript::TypedSecret(const CSecret& password,
+                                           std::function<void()> beforeOk) {
+    return [&password, beforeOk](QWidget* w) {
+        if (auto* pEdit = qobject_cast<QLineEdit*>(FindDlgItem(w, IDC_PASSWORD))) {
+            pEdit->setFocus();
+            for (unsigned char c : password.View())
+                QTest::keyClick(pEdit, static_cast<char>(c));
+        }
+        if (beforeOk)
+            beforeOk();
+        ClickButton(w, IDOK, QStringLiteral("OK"));
+    };
+}
+
 ModalScript::Step ModalScript::Cancel() {
     return [](QWidget* w) {
         if (FindDlgItem(w, IDCANCEL))

@@ -4,6 +4,8 @@
 // modals of a whole flow in the order they appear; WhenModal answers the
 // next one only.
 
+#include "secret/CSecret.h"
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -46,6 +48,10 @@ public:
     // field as it is) and clicks OK.
     static Step Password(const QString& password, const QString& user = QString(),
                          const QString& verify = QString());
+    // A password dialog: types `password` into its password field a key at a
+    // time, so that no text of the whole password is made on the way, calls
+    // `beforeOk` when given, and clicks OK. `password` must outlive the step.
+    static Step TypedSecret(const CSecret& password, std::function<void()> beforeOk = {});
     // Any dialog: rejects it (Cancel).
     static Step Cancel();
     // A file dialog: chooses `path` and accepts.
