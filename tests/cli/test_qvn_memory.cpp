@@ -7,12 +7,12 @@
 // the files are written by a child, so the only copies this process can
 // hold are the ones qvn's code made.
 
-#include "cipher/DocumentFile.h"
-#include "cipher/SealedFile.h"
 #include "cipher/TextBuffer.h"
 #include "cli/CCommandLine.h"
 #include "cli/CQvnTool.h"
 #include "cli/LocaleText.h"
+#include "format/qvn/DocumentFile.h"
+#include "format/sealed/SealedFile.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CAtomicFile.h"
 #include "secret/CSecret.h"

@@ -4,9 +4,9 @@
 // the file's bytes nor as the UTF-16 text the dialog's field held. The files
 // are written by a child, so the only copies are the editor's.
 
-#include "cipher/DocumentFile.h"
-#include "cipher/SealedFile.h"
 #include "cipher/TextBuffer.h"
+#include "format/qvn/DocumentFile.h"
+#include "format/sealed/SealedFile.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CAtomicFile.h"
 #include "tests/support/EditorFixture.h"
