@@ -186,7 +186,7 @@ void CRecoveryKeeper::WriteNow(std::vector<CRecoveryOrphan> removeAfter) {
         return;
     m_pWriter->Write(folder + "/" + RecoveryCopyName(m_pDoc->GetPathName(), ::getpid()),
                      m_pDoc->m_strUser, m_pDoc->m_strPassword.Clone(), pView->GetBytes(),
-                     std::move(removeAfter), pView->GetTextAlphabet());
+                     pView->GetTextAlphabet(), std::move(removeAfter));
 }
 
 void CRecoveryKeeper::Offer() {

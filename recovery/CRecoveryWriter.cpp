@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <sodium.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,8 +50,8 @@ CRecoveryWriter::~CRecoveryWriter() {
 }
 
 void CRecoveryWriter::Write(std::string strCopyPath, CString strUser, CSecret strPassword,
-                            std::string strText, std::vector<CRecoveryOrphan> removeAfter,
-                            ETextAlphabet alphabet) {
+                            std::string strText, ETextAlphabet alphabet,
+                            std::vector<CRecoveryOrphan> removeAfter) {
     CRequest request;
     request.strCopyPath = std::move(strCopyPath);
     request.strUser = std::move(strUser);
@@ -150,6 +151,8 @@ void CRecoveryWriter::DoWrite(CRequest& request) {
             CTextBuffer text(std::move(request.strText), request.alphabet);
             try {
                 if (request.strPassword.IsEmpty()) {
+                    if (!text.SetTextAlphabet(ETextAlphabet::codePage))
+                        throw std::runtime_error("a character a .qvn file cannot hold");
                     WriteDocumentFile(ar, request.strUser, CString(), text);
                 } else {
                     RequireKey(request.strPassword);

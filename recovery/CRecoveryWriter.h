@@ -47,15 +47,15 @@ public:
     CRecoveryWriter(const CRecoveryWriter&) = delete;
     CRecoveryWriter& operator=(const CRecoveryWriter&) = delete;
 
-    // Queues writing `strText` (the document's text, as its file holds it)
-    // as the copy at `strCopyPath`. When that is another path than the
-    // copy kept so far (the document was renamed), the old copy goes once
-    // the new one is written. Then the orphans in `removeAfter` are
-    // removed, so a recovered text is never only in memory.
-    // `alphabet` is the one `strText` is in (the document view's).
+    // Queues writing `strText` (the document's text in `alphabet`) as the
+    // copy at `strCopyPath`. A .qvn copy holds the code page: a text with a
+    // character the code page lacks is told as a failure, never changed.
+    // When that is another path than the copy kept so far (the document was
+    // renamed), the old copy goes once the new one is written. Then the
+    // orphans in `removeAfter` are removed, so a recovered text is never
+    // only in memory.
     void Write(std::string strCopyPath, CString strUser, CSecret strPassword, std::string strText,
-               std::vector<CRecoveryOrphan> removeAfter = {},
-               ETextAlphabet alphabet = ETextAlphabet::codePage);
+               ETextAlphabet alphabet, std::vector<CRecoveryOrphan> removeAfter = {});
     // Queues removing the copy this writer keeps.
     void Remove();
     // Waits until every request given so far is done.

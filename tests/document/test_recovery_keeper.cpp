@@ -84,7 +84,7 @@ protected:
         ::mkdir(m_folder.c_str(), 0700);
         CRecoveryWriter writer({}, CSealedLimits{1, 8});
         writer.Write(m_folder + "/" + RecoveryCopyName(docPath, pid), user,
-                     CSecret(password.View()), text);
+                     CSecret(password.View()), text, ETextAlphabet::codePage);
     }
 
     int m_nSeconds = 3600;

@@ -33,6 +33,7 @@ namespace {
 
 // Cheap key derivation: the tests are about files, not about Argon2id.
 const CSealedLimits kFast{1, 8};
+const ETextAlphabet kCp = ETextAlphabet::codePage;
 
 // The text and user name a copy opens to with `password`; nothing when the
 // password does not open it.
@@ -197,7 +198,7 @@ TEST_F(RecoveryCopies, CopiesAreDocumentFilesAsStrongAsTheDocument) {
         {"untitled, with a password", "", "", "pw2", "new", true},
     };
     for (const auto& c : cases) {
-        writer.Write(Copy(c.docPath), c.user, CSecret(c.password.View()), c.text);
+        writer.Write(Copy(c.docPath), c.user, CSecret(c.password.View()), c.text, kCp);
         writer.WaitIdle();
         ASSERT_EQ(fault, "") << c.why;
         EXPECT_EQ(writer.GetCopyPath(), Copy(c.docPath)) << c.why;
@@ -223,7 +224,7 @@ TEST_F(RecoveryCopies, KeyIsDerivedOncePerPasswordAndEveryWriteHasANewNonce) {
     std::vector<std::string> files;
     const CString passwords[] = {"first", "first", "first", "second", "second", "first"};
     for (const CString& password : passwords) {
-        writer.Write(copy, "alice", CSecret(password.View()), "text");
+        writer.Write(copy, "alice", CSecret(password.View()), "text", kCp);
         writer.WaitIdle();
         files.push_back(qvtest::ReadFileBytes(copy));
         EXPECT_EQ(OpenCopy(copy, password), (Opened{"alice", "text", true}));
@@ -246,25 +247,30 @@ TEST_F(RecoveryCopies, FailedWriteIsToldAndKeepsThePreviousCopy) {
     std::vector<std::string> faults;
     CRecoveryWriter writer([&](const std::string& f) { faults.push_back(f); }, kFast);
     const std::string copy = Copy("/docs/a.qvn");
-    writer.Write(copy, "u", CSecret(), "kept");
+    // UTF-8 text the code page holds goes into a .qvn copy as its bytes.
+    writer.Write(copy, "u", CSecret(), "caf\xC3\xA9", ETextAlphabet::utf8);
     writer.WaitIdle();
-    // A text no document file can hold is refused by the writer.
-    writer.Write(copy, "u", CSecret(), std::string(kMaxTextLength + 1, 'x'));
+    EXPECT_EQ(OpenCopy(copy, ""), (Opened{"u", "caf\xE9", false}));
+    // A text no .qvn file can hold is refused by the writer, not changed.
+    writer.Write(copy, "u", CSecret(), std::string(kMaxTextLength + 1, 'x'), kCp);
+    writer.WaitIdle();
+    writer.Write(copy, "u", CSecret(), "\xD0\x96", ETextAlphabet::utf8);
     writer.WaitIdle();
     const std::string missing = m_folder + "/gone/" + RecoveryCopyName("/x", 1);
-    writer.Write(missing, "u", CSecret(), "lost");
+    writer.Write(missing, "u", CSecret(), "lost", kCp);
     writer.WaitIdle();
-    ASSERT_EQ(faults.size(), 2u);
+    ASSERT_EQ(faults.size(), 3u);
     EXPECT_EQ(faults[0].rfind(copy + ": ", 0), 0u) << faults[0];
-    EXPECT_EQ(faults[1], missing + ": No such file or directory");
-    EXPECT_EQ(OpenCopy(copy, ""), (Opened{"u", "kept", false}));
+    EXPECT_EQ(faults[1], copy + ": a character a .qvn file cannot hold");
+    EXPECT_EQ(faults[2], missing + ": No such file or directory");
+    EXPECT_EQ(OpenCopy(copy, ""), (Opened{"u", "caf\xE9", false}));
     EXPECT_EQ(writer.GetCopyPath(), copy);
 }
 
 TEST_F(RecoveryCopies, OnlyCopiesWithoutARunningEditorAreOrphans) {
     const std::string doc = "/docs/a.qvn";
     auto writer = std::make_unique<CRecoveryWriter>(CRecoveryWriter::FailureHandler{}, kFast);
-    writer->Write(Copy(doc, 100), "u", CSecret(), "running");
+    writer->Write(Copy(doc, 100), "u", CSecret(), "running", kCp);
     writer->WaitIdle();
     EXPECT_TRUE(CRecoveryOrphan::Find(m_folder, doc).empty()) << "the writer holds its copy's lock";
     writer.reset(); // the copy stays, as when its editor is killed
@@ -306,7 +312,7 @@ TEST_F(RecoveryCopies, WritingRemovesTheOrphansOnlyOnceTheCopyIsWritten) {
     std::vector<CRecoveryOrphan> orphans = CRecoveryOrphan::Find(m_folder, doc);
     ASSERT_EQ(orphans.size(), 2u);
     CRecoveryWriter writer({}, kFast);
-    writer.Write(Copy(doc), "u", CSecret(), "recovered", std::move(orphans));
+    writer.Write(Copy(doc), "u", CSecret(), "recovered", kCp, std::move(orphans));
     writer.WaitIdle();
     EXPECT_EQ(qvtest::FolderNames(m_folder),
               std::vector<std::string>{RecoveryCopyName(doc, ::getpid())});
@@ -328,7 +334,7 @@ TEST_F(RecoveryCopies, KilledWriterLeavesAWholeCopy) {
             CRecoveryWriter writer({}, kFast);
             for (int n = 0;; ++n) {
                 writer.Write(copy, "u", CSecret(round % 2 ? "pw" : ""),
-                             "version " + std::to_string(n) + std::string(n % 4000, 'x'));
+                             "version " + std::to_string(n) + std::string(n % 4000, 'x'), kCp);
                 writer.WaitIdle();
                 if (n == round)
                     (void)!::write(ready[1], "r", 1); // killed from here on, mid-write or not
