@@ -1,5 +1,6 @@
 #include "app/CQuorvaneApp.h"
 
+#include "app/CSessionEnd.h"
 #include "app/LoginMode.h"
 #include "document/CQuorvaneDoc.h"
 #include "document/CRecoveryKeeper.h"
@@ -12,6 +13,8 @@
 #include "ui/CQuorvaneView.h"
 #include "ui/Resource.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 
 #include <sys/stat.h>
@@ -64,6 +67,10 @@ bool CQuorvaneApp::InitInstance() {
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, IDR_MAINFRAME_DOCSTRING,
                                           RUNTIME_CLASS(CQuorvaneDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CQuorvaneView)));
+    m_pSessionEnd = std::make_unique<CSessionEnd>([this] {
+        if (m_pRecoveryKeeper)
+            m_pRecoveryKeeper->OnSessionEnds();
+    });
     m_pRecoveryKeeper = std::make_unique<CRecoveryKeeper>(
         GetProfileInt(CRecoveryKeeper::kSection, CRecoveryKeeper::kSecondsEntry,
                       CRecoveryKeeper::kDefaultSeconds));
@@ -96,10 +103,26 @@ void CQuorvaneApp::AttachRecovery() {
         m_pRecoveryKeeper->Attach(dynamic_cast<CQuorvaneDoc*>(GetDocTemplate()->GetDocument()));
 }
 
+int CQuorvaneApp::Run() {
+    // A session that ended during start-up (a question at open) ended the
+    // loops that ran then; the main loop must not begin after it.
+    if (m_pSessionEnd && m_pSessionEnd->GetSignal() != 0)
+        return ExitInstance();
+    return CWinApp::Run();
+}
+
 int CQuorvaneApp::ExitInstance() {
     // A normal exit has settled the document's changes; what was asked of
     // the copies is done before the program ends.
     m_pRecoveryKeeper.reset();
+    if (m_pSessionEnd && m_pSessionEnd->GetSignal() != 0) {
+        // Every loop has ended, with no question asked: the document and
+        // its window go now, while the application still exists.
+        if (CDocument* pDoc = GetDocTemplate() ? GetDocTemplate()->GetDocument() : nullptr)
+            pDoc->OnCloseDocument();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    m_pSessionEnd.reset();
     const int code = CWinApp::ExitInstance();
     return m_bLoginFailed ? 1 : code;
 }

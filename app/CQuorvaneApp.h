@@ -11,6 +11,7 @@
 #include <string>
 
 class CRecoveryKeeper;
+class CSessionEnd;
 
 class CQuorvaneApp : public CWinApp {
 public:
@@ -41,6 +42,8 @@ public:
     // editor left of it. A document that stays after a failed open keeps
     // its recovery copy.
     CDocument* OpenDocumentFile(const std::string& path) override;
+    // The message loop; none when the session ended before it began.
+    int Run() override;
     // The program's exit code: 1 after a login mode that could not serve
     // its pair, else the platform's.
     int ExitInstance() override;
@@ -57,4 +60,7 @@ private:
 
     bool m_bLoginFailed = false;
     std::unique_ptr<CRecoveryKeeper> m_pRecoveryKeeper;
+    // SIGTERM and SIGHUP: the recovery copy written, then the editor ends
+    // without a question.
+    std::unique_ptr<CSessionEnd> m_pSessionEnd;
 };

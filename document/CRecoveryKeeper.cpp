@@ -138,6 +138,9 @@ void CRecoveryKeeper::OnCredentialsChanged() {
 }
 
 void CRecoveryKeeper::OnChangesSettled() {
+    // A question that the session's end closed is no answer.
+    if (m_bEnding)
+        return;
     m_timer.stop();
     if (m_pWriter)
         m_pWriter->Remove();
@@ -147,6 +150,11 @@ void CRecoveryKeeper::WriteNowAndWait() {
     m_timer.stop();
     WriteNow();
     WaitIdle();
+}
+
+void CRecoveryKeeper::OnSessionEnds() {
+    WriteNowAndWait();
+    m_bEnding = true;
 }
 
 void CRecoveryKeeper::WaitIdle() {
@@ -218,6 +226,8 @@ void CRecoveryKeeper::Offer() {
         QLocale::ShortFormat);
     const int answer =
         AfxMessageBox(AfxText(TextId::recoveryOffer).arg(name, when), MB_YESNO | MB_ICONQUESTION);
+    if (m_bEnding)
+        return; // the box was closed by the session's end, not answered
     if (answer != IDYES) {
         for (CRecoveryOrphan& orphan : orphans)
             orphan.Remove();

@@ -66,8 +66,12 @@ public:
     // The document's changes were saved or given up: the copy goes.
     void OnChangesSettled();
     // Writes the copy now when the document has unsaved changes, and waits
-    // until it is on disk (the session ends; the editor will not ask).
+    // until it is on disk.
     void WriteNowAndWait();
+    // The session ends and the editor with it, without a question: the
+    // copy is written now and stays, an orphan for the next start; from
+    // here on nothing removes a copy or an orphan.
+    void OnSessionEnds();
     // Waits until every copy asked for is written or removed.
     void WaitIdle();
 
@@ -92,5 +96,6 @@ private:
     bool m_bFolderChecked = false;
     std::string m_strFolder;
     bool m_bFaultShown = false;
+    bool m_bEnding = false;
     std::unique_ptr<CRecoveryWriter> m_pWriter;
 };
