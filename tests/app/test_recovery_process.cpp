@@ -148,8 +148,8 @@ protected:
             if (::waitpid(pid, nullptr, WNOHANG) != 0)
                 return true;
             const std::string ids =
-                Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name " +
-                       Quoted(title) + " 2>/dev/null");
+                Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                       " --name " + Quoted(title) + " 2>/dev/null");
             std::size_t at = 0;
             for (std::size_t nl; (nl = ids.find('\n', at)) != std::string::npos; at = nl + 1) {
                 id = ids.substr(at, nl - at);
@@ -160,8 +160,14 @@ protected:
             id.clear();
             return false;
         });
-        if (!id.empty())
-            Output("xdotool windowactivate --sync " + id + " 2>/dev/null");
+        if (id.empty())
+            return id;
+        // Active as the window manager says, and holding the keyboard's
+        // focus, which can follow a moment later: keys typed before go to
+        // the window that had it.
+        Output("xdotool windowactivate --sync " + id + " 2>/dev/null");
+        if (!WaitFor([&] { return Output("xdotool getwindowfocus 2>/dev/null") == id + "\n"; }))
+            ADD_FAILURE() << "window " << id << " never got the keyboard focus";
         return id;
     }
     static void Type(const std::string& text) { Output("xdotool type --delay 5 " + Quoted(text)); }
