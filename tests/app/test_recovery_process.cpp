@@ -4,9 +4,9 @@
 // sees is driven as a user drives it, with xdotool; every wait is for a
 // window or a file, bounded so a failure cannot hang the run.
 
-#include "cipher/CDocumentReader.h"
-#include "cipher/SealedFile.h"
 #include "cipher/TextBuffer.h"
+#include "format/registry/FormatRegistry.h"
+#include "format/sealed/SealedFile.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CFile.h"
 #include "platform/file/CMemFile.h"
@@ -78,13 +78,12 @@ std::optional<std::string> TextOf(const std::string& path, const std::string& pa
         CFile file;
         file.OpenForRead(path);
         CArchive ar(&file, CArchive::load);
-        CDocumentReader reader;
         CString user;
-        reader.ReadHeader(ar, user);
-        if (!reader.TestPassword(password))
+        const std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, user);
+        if (!reader->TestPassword(password))
             return std::nullopt;
         CTextBuffer text;
-        reader.ReadText(ar, password, text);
+        reader->ReadText(ar, password, text);
         return text.m_text;
     } catch (const CException&) {
         return std::nullopt;
