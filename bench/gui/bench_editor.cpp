@@ -11,6 +11,7 @@
 #include "app/CQuorvaneApp.h"
 #include "cipher/TextBuffer.h"
 #include "document/CQuorvaneDoc.h"
+#include "document/CRecoveryKeeper.h"
 #include "format/qvn/DocumentFile.h"
 #include "login_api/Login.h"
 #include "platform/file/CArchive.h"
@@ -129,10 +130,13 @@ BENCHMARK(BM_KeystrokeAtCapacity)
 // Each key goes through Qt's shortcut check (the frame's command keys), the
 // view's key handling, the repaint, and then the idle pass the frame and its
 // status bar run whenever the program is about to wait for the next event.
-void BM_KeystrokeInFrame(benchmark::State& state) {
-    const auto length = static_cast<std::size_t>(state.range(0));
+// The keys of BM_KeystrokeInFrame, with `settings` as the editor's settings
+// file, into a document that has a password when bPassword.
+void TypeInFrame(benchmark::State& state, std::size_t length, const std::string& settings,
+                 bool bPassword) {
     CQuorvaneApp app;
     app.m_strProfilePath = (g_dir / "QUORVANE.INI").string();
+    std::ofstream(app.m_strProfilePath, std::ios::trunc) << settings;
     if (!app.InitInstance() || !app.m_pMainWnd || !app.GetDocTemplate() ||
         !app.GetDocTemplate()->GetDocument()) {
         state.SkipWithError("the editor did not start");
@@ -156,8 +160,15 @@ void BM_KeystrokeInFrame(benchmark::State& state) {
         QApplication::processEvents();
         emit pDispatcher->aboutToBlock(); // processEvents alone never goes idle
     };
+    if (bPassword) {
+        pDoc->m_strUser = kUser;
+        pDoc->m_strPassword = CSecret(kPassword.View());
+    }
     idle();
     QTest::keyClick(pView, Qt::Key_X);
+    // A recovery copy now, so its key is derived before the keys are timed.
+    if (CRecoveryKeeper* pKeeper = app.GetRecoveryKeeper())
+        pKeeper->WriteNowAndWait();
     const bool bTyped = pView->GetByteLength() == length + 1;
     QTest::keyClick(pView, Qt::Key_Backspace);
     idle();
@@ -174,12 +185,35 @@ void BM_KeystrokeInFrame(benchmark::State& state) {
     if (pView->GetByteLength() != length + (bInsert ? 0 : 1))
         state.SkipWithError("the view's length is off");
     pDoc->SetModifiedFlag(false); // no save prompt when the frame goes
+    if (CRecoveryKeeper* pKeeper = app.GetRecoveryKeeper()) {
+        pKeeper->OnChangesSettled(); // no copy for the next start to offer
+        pKeeper->WaitIdle();
+    }
     app.m_pMainWnd->DestroyFrame();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+void BM_KeystrokeInFrame(benchmark::State& state) {
+    TypeInFrame(state, static_cast<std::size_t>(state.range(0)), "", false);
 }
 BENCHMARK(BM_KeystrokeInFrame)
     ->ArgName("bytes")
     ->Arg(kMaxTextLength - 1)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same keys into a document with a password while its recovery copies
+// are written every second (RecoverySeconds=1: sealed, on the writer's
+// thread), against copies turned off (0). The CPU time is the whole
+// process's, the writer's thread included.
+void BM_KeystrokeWithRecoveryCopies(benchmark::State& state) {
+    TypeInFrame(state, kMaxTextLength - 1,
+                "[Settings]\nRecoverySeconds=" + std::to_string(state.range(0)) + "\n", true);
+}
+BENCHMARK(BM_KeystrokeWithRecoveryCopies)
+    ->ArgName("RecoverySeconds")
+    ->Arg(0)
+    ->Arg(1)
+    ->MeasureProcessCPUTime()
+    ->MinTime(5.0)
     ->Unit(benchmark::kMicrosecond);
 
 // The floor for the two above: the same keys typed into a bare QPlainTextEdit
@@ -360,6 +394,8 @@ int main(int argc, char** argv) {
     }
     g_dir = tmpl;
     setenv("XDG_RUNTIME_DIR", tmpl.c_str(), 1);
+    // Recovery copies, where a benchmark keeps them, in the same folder.
+    setenv("XDG_STATE_HOME", tmpl.c_str(), 1);
 
     QApplication app(argc, argv);
     CString user = kUser;
