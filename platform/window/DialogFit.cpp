@@ -80,31 +80,50 @@ QSize FitChildren(QWidget* pParent) {
         oldRight = std::max(oldRight, pChild->geometry().right());
         oldBottom = std::max(oldBottom, pChild->geometry().bottom());
     }
-    // Left to right, so that each move is counted once.
-    std::stable_sort(children.begin(), children.end(),
-                     [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    // What each control needs, from its old place.
+    struct Place {
+        QWidget* pWidget;
+        QRect old;
+        int dx = 0;
+        int dy = 0;
+        int shiftX = 0;
+        int shiftY = 0;
+    };
+    std::vector<Place> places;
     for (QWidget* pChild : children) {
-        const QRect old = pChild->geometry();
+        Place place{pChild, pChild->geometry()};
         // A group box holds what it holds, and its title.
         const QSize inner = qobject_cast<QGroupBox*>(pChild) ? FitChildren(pChild) : QSize();
         const Need need = NeededSize(pChild);
-        const int dx = std::max({0, need.width - old.width(), inner.width()});
-        const int dy =
-            std::max({0, need.height > 0 ? need.height - old.height() : 0, inner.height()});
-        if (dx == 0 && dy == 0)
-            continue;
-        pChild->resize(old.width() + dx, old.height() + dy);
-        for (QWidget* pOther : children) {
-            if (pOther == pChild)
-                continue;
-            const QRect other = pOther->geometry();
-            if (dx > 0 && other.left() > old.right())
-                pOther->move(pOther->x() + dx, pOther->y());
-            if (dy > 0 && other.top() > old.bottom() && other.left() <= old.right() &&
-                other.right() >= old.left())
-                pOther->move(pOther->x(), pOther->y() + dy);
-        }
+        place.dx = std::max({0, need.width - place.old.width(), inner.width()});
+        place.dy =
+            std::max({0, need.height > 0 ? need.height - place.old.height() : 0, inner.height()});
+        places.push_back(place);
     }
+    // A control moves right as far as the longest chain of growth to its
+    // left needs (so a column of buttons moves as one), and down as far as
+    // the labels above it that took more lines.
+    std::vector<Place*> byLeft;
+    for (Place& place : places)
+        byLeft.push_back(&place);
+    std::stable_sort(byLeft.begin(), byLeft.end(),
+                     [](const Place* a, const Place* b) { return a->old.left() < b->old.left(); });
+    for (Place* pPlace : byLeft)
+        for (const Place* pOther : byLeft)
+            if (pOther->old.right() < pPlace->old.left())
+                pPlace->shiftX = std::max(pPlace->shiftX, pOther->shiftX + pOther->dx);
+    std::vector<Place*> byTop = byLeft;
+    std::stable_sort(byTop.begin(), byTop.end(),
+                     [](const Place* a, const Place* b) { return a->old.top() < b->old.top(); });
+    for (Place* pPlace : byTop)
+        for (const Place* pOther : byTop)
+            if (pOther->old.bottom() < pPlace->old.top() &&
+                pOther->old.left() <= pPlace->old.right() &&
+                pOther->old.right() >= pPlace->old.left())
+                pPlace->shiftY = std::max(pPlace->shiftY, pOther->shiftY + pOther->dy);
+    for (const Place& place : places)
+        place.pWidget->setGeometry(place.old.x() + place.shiftX, place.old.y() + place.shiftY,
+                                   place.old.width() + place.dx, place.old.height() + place.dy);
     int newRight = 0;
     int newBottom = 0;
     for (QWidget* pChild : children) {
