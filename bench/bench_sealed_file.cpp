@@ -12,6 +12,7 @@
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/Exceptions.h"
+#include "secret/CSecret.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +40,7 @@ std::string SealedFile(const CSealedLimits& limits, std::size_t length) {
     CByteFile out;
     CTextBuffer view(Utf8Text(length), ETextAlphabet::utf8);
     CArchive ar(&out, CArchive::store);
-    WriteSealedFile(ar, kUser, kPassword, view, limits);
+    WriteSealedFile(ar, kUser, kPassword.View(), view, limits);
     ar.Close();
     return out.Bytes();
 }
@@ -63,7 +64,7 @@ void BM_SaveSealedDocument(benchmark::State& state) {
     for (auto _ : state) {
         CByteFile out;
         CArchive ar(&out, CArchive::store);
-        WriteSealedFile(ar, kUser, kPassword, view, limits);
+        WriteSealedFile(ar, kUser, kPassword.View(), view, limits);
         ar.Close();
         benchmark::DoNotOptimize(out.Bytes().data());
     }
@@ -79,10 +80,10 @@ void BM_OpenSealedDocument(benchmark::State& state) {
         CSealedReader reader(formats::Strong());
         CString user;
         reader.ReadHeader(ar, user);
-        if (!reader.TestPassword(kPassword))
+        if (!reader.TestPassword(CSecret(kPassword.View())))
             state.SkipWithError("did not open");
         CTextBuffer view;
-        reader.ReadText(ar, kPassword, view);
+        reader.ReadText(ar, CSecret(kPassword.View()), view);
         benchmark::DoNotOptimize(view.m_text.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(1));

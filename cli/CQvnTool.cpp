@@ -3,7 +3,6 @@
 #include "cipher/TextBuffer.h"
 #include "cli/LocaleText.h"
 #include "cli/StandardStreams.h"
-#include "credentials/CStringCopy.h"
 #include "format/registry/FormatRegistry.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CAtomicFile.h"
@@ -124,14 +123,13 @@ CResult<CQvnTool::CDocument> CQvnTool::ReadDocument() {
         CArchive ar(&file, CArchive::load);
         const std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, doc.m_strUser);
         auto password = FilePassword(doc.m_strUser, [&reader](const CSecret& strPassword) {
-            return reader->TestPassword(CStringCopy(strPassword).Get());
+            return reader->TestPassword(strPassword);
         });
         if (!password.Ok())
             return password.Failure();
         doc.m_password = std::move(password.Value());
         CTextBuffer view;
-        CStringCopy key(doc.m_password);
-        reader->ReadText(ar, key.Get(), view);
+        reader->ReadText(ar, doc.m_password, view);
         doc.m_strText = std::move(view.m_text);
         doc.m_alphabet = view.GetTextAlphabet();
         doc.m_pFormat = &reader->GetFormat();
@@ -151,8 +149,7 @@ CStatus CQvnTool::WriteDocument(const CString& user, const CSecret& password,
         file.Open(m_cl.m_strPath);
         CArchive ar(&file, CArchive::store);
         CTextBuffer view(text, alphabet);
-        CStringCopy key(password);
-        format.Write(ar, user, key.Get(), view);
+        format.Write(ar, user, password, view);
         ar.Close();
         file.Commit();
     } catch (const CException& e) {

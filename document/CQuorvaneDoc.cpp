@@ -1,7 +1,6 @@
 #include "document/CQuorvaneDoc.h"
 
 #include "credentials/CDefaultPair.h"
-#include "credentials/CStringCopy.h"
 #include "credentials/CredentialRules.h"
 #include "credentials/SettlePassword.h"
 #include "document/CRecoveryKeeper.h"
@@ -45,8 +44,7 @@ void CQuorvaneDoc::Serialize(CArchive& ar) {
         AfxThrowArchiveException(CArchiveException::generic);
 
     if (ar.IsStoring()) {
-        CStringCopy password(m_strPassword);
-        m_pFormat->Write(ar, m_strUser, password.Get(), *pView);
+        m_pFormat->Write(ar, m_strUser, m_strPassword, *pView);
         return;
     }
 
@@ -55,7 +53,7 @@ void CQuorvaneDoc::Serialize(CArchive& ar) {
     // reader keeps what it opened for ReadText.
     const std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, m_strUser);
     const PasswordTest test = [&reader](const CSecret& strPassword) {
-        return reader->TestPassword(CStringCopy(strPassword).Get());
+        return reader->TestPassword(strPassword);
     };
 
     CEnterPasswordDlg dlg;
@@ -73,7 +71,7 @@ void CQuorvaneDoc::Serialize(CArchive& ar) {
     }
     m_strPassword = settled.TakePassword();
 
-    reader->ReadText(ar, CStringCopy(m_strPassword).Get(), *pView);
+    reader->ReadText(ar, m_strPassword, *pView);
     m_pFormat = &reader->GetFormat();
 }
 

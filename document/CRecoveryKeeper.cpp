@@ -2,7 +2,6 @@
 
 #include "cipher/TextBuffer.h"
 #include "credentials/CDefaultPair.h"
-#include "credentials/CStringCopy.h"
 #include "document/CQuorvaneDoc.h"
 #include "format/registry/FormatRegistry.h"
 #include "login_api/Login.h"
@@ -56,11 +55,10 @@ std::optional<CRecovered> OpenCopy(const std::string& path,
         CRecovered recovered;
         const std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, recovered.strUser);
         for (const CSecret* pPassword : passwords) {
-            CStringCopy password(*pPassword);
-            if (!reader->TestPassword(password.Get()))
+            if (!reader->TestPassword(*pPassword))
                 continue;
             CTextBuffer text;
-            reader->ReadText(ar, password.Get(), text);
+            reader->ReadText(ar, *pPassword, text);
             recovered.strPassword = pPassword->Clone();
             recovered.alphabet = text.GetTextAlphabet();
             recovered.strText = std::move(text.m_text);

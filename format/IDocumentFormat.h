@@ -11,6 +11,7 @@
 #include "platform/file/CArchive.h"
 #include "platform/file/CString.h"
 #include "platform/file/TextPayload.h"
+#include "secret/CSecret.h"
 
 #include <memory>
 #include <string>
@@ -45,12 +46,12 @@ public:
     // The format's password test (what SettlePassword takes): whether
     // `password` opens the file. May keep what it opened for ReadText.
     // Throws CMemoryException when it gets no memory.
-    virtual bool TestPassword(const CString& password) = 0;
+    virtual bool TestPassword(const CSecret& password) = 0;
 
     // Reads the text into `view`, replacing its text; `password` is the one
     // the test accepted. The view is left holding the format's alphabet when
     // it can hold it. A failure leaves the view's text as it was.
-    virtual void ReadText(CArchive& ar, const CString& password, ITextPayload& view) = 0;
+    virtual void ReadText(CArchive& ar, const CSecret& password, ITextPayload& view) = 0;
 
     // What the header says, for `qvn info`, after ReadHeader: reads what else
     // the format needs to refuse what an open would refuse, without a
@@ -82,7 +83,7 @@ public:
     // A file the format cannot hold throws CArchiveException (badIndex for a
     // text or user name it cannot hold; generic for an empty password where
     // NeedsPassword), and the caller abandons what reached `ar`.
-    virtual void Write(CArchive& ar, const CString& user, const CString& password,
+    virtual void Write(CArchive& ar, const CString& user, const CSecret& password,
                        ITextPayload& view) const = 0;
 };
 

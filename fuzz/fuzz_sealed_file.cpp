@@ -14,6 +14,7 @@
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/Exceptions.h"
+#include "secret/CSecret.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     CString user("previous");
+    const CSecret password(input.Password().View());
     CTextBuffer view("previous text");
     std::unique_ptr<IFormatReader> reader;
     try {
@@ -38,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort(); // the header read must have refused it
         if (limits.m_nOpsLimit > 2 || limits.m_nMemLimitKiB > 64)
             return 0;
-        if (!reader->TestPassword(input.Password()))
+        if (!reader->TestPassword(password))
             return 0;
-        reader->ReadText(ar, input.Password(), view);
+        reader->ReadText(ar, password, view);
     } catch (const CException&) {
         if (view.m_text != "previous text")
             std::abort(); // a failed read must leave the text alone
@@ -58,18 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CByteFile out;
     {
         CArchive ar(&out, CArchive::store);
-        WriteSealedFile(ar, user, input.Password(), view, limits);
+        WriteSealedFile(ar, user, password.View(), view, limits);
         ar.Close();
     }
     out.SeekToBegin();
     CArchive ar(&out, CArchive::load);
     CString user2;
     std::unique_ptr<IFormatReader> again = formats::ReadHeader(ar, user2);
-    if (again->GetVersion() != kSealedVersion || !(user2 == user) ||
-        !again->TestPassword(input.Password()))
+    if (again->GetVersion() != kSealedVersion || !(user2 == user) || !again->TestPassword(password))
         std::abort();
     CTextBuffer view2;
-    again->ReadText(ar, input.Password(), view2);
+    again->ReadText(ar, password, view2);
     if (view2.m_text != view.m_text)
         std::abort();
     return 0;

@@ -1,7 +1,6 @@
 #include "recovery/CRecoveryWriter.h"
 
 #include "cipher/TextBuffer.h"
-#include "credentials/CStringCopy.h"
 #include "format/qvn/DocumentFile.h"
 #include "format/sealed/SealedFile.h"
 #include "format/sealed/SealedKey.h"
@@ -133,7 +132,7 @@ void CRecoveryWriter::RequireKey(const CSecret& password) {
     m_bHaveKey = false;
     RequireSodium();
     randombytes_buf(m_salt, sizeof m_salt);
-    DeriveSealedKey(m_key, CStringCopy(password).Get(), m_salt, m_limits);
+    DeriveSealedKey(m_key, password.View(), m_salt, m_limits);
     m_strKeyPassword = password.Clone();
     m_bHaveKey = true;
     std::lock_guard<std::mutex> lock(m_mutex);

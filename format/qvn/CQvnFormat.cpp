@@ -12,7 +12,15 @@ std::unique_ptr<IFormatReader> CQvnFormat::NewReader() const {
     return std::make_unique<CQvnReader>(*this);
 }
 
-void CQvnFormat::Write(CArchive& ar, const CString& user, const CString& password,
+void CQvnFormat::Write(CArchive& ar, const CString& user, const CSecret& password,
                        ITextPayload& view) const {
-    WriteDocumentFile(ar, user, password, view);
+    // The cipher's key is the password's bytes in a string, wiped when done.
+    CString key(password.View());
+    try {
+        WriteDocumentFile(ar, user, key, view);
+    } catch (...) {
+        key.Wipe();
+        throw;
+    }
+    key.Wipe();
 }

@@ -15,6 +15,6 @@ public:
     // A view that holds UTF-8 text is written as its code-page bytes; a text
     // with a character the code page lacks, or too long for it, throws
     // CArchiveException(badIndex).
-    void Write(CArchive& ar, const CString& user, const CString& password,
+    void Write(CArchive& ar, const CString& user, const CSecret& password,
                ITextPayload& view) const override;
 };

@@ -9,12 +9,21 @@ void CQvnReader::ReadHeader(CArchive& ar, CString& user) {
     m_nChecksum = ReadDocumentHeader(ar, user);
 }
 
-bool CQvnReader::TestPassword(const CString& password) {
-    return PasswordChecksum(password) == m_nChecksum;
+bool CQvnReader::TestPassword(const CSecret& password) {
+    // PasswordChecksum wipes the copy it takes.
+    return PasswordChecksum(CString(password.View())) == m_nChecksum;
 }
 
-void CQvnReader::ReadText(CArchive& ar, const CString& password, ITextPayload& view) {
-    ReadDocumentBody(ar, password, view);
+void CQvnReader::ReadText(CArchive& ar, const CSecret& password, ITextPayload& view) {
+    // The cipher's key is the password's bytes in a string, wiped when done.
+    CString key(password.View());
+    try {
+        ReadDocumentBody(ar, key, view);
+    } catch (...) {
+        key.Wipe();
+        throw;
+    }
+    key.Wipe();
 }
 
 std::vector<FormatFact> CQvnReader::ReadFacts(CArchive& ar) {

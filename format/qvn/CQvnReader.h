@@ -17,10 +17,10 @@ public:
     std::string GetDescription() const override { return m_format.GetName(); }
     // The password's checksum is the stored one (so another password of that
     // checksum passes too).
-    bool TestPassword(const CString& password) override;
+    bool TestPassword(const CSecret& password) override;
     // The body from `ar`, deciphered with `password` (ReadDocumentBody), the
     // view given the code page.
-    void ReadText(CArchive& ar, const CString& password, ITextPayload& view) override;
+    void ReadText(CArchive& ar, const CSecret& password, ITextPayload& view) override;
     // The checksum and the body length; the body is staged as the reader
     // stages it, not deciphered, so a file an open refuses for its length is
     // refused here too.

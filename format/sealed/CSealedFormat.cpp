@@ -15,7 +15,9 @@ std::unique_ptr<IFormatReader> CSealedFormat::NewReader() const {
     return std::make_unique<CSealedReader>(*this);
 }
 
-void CSealedFormat::Write(CArchive& ar, const CString& user, const CString& password,
+void CSealedFormat::Write(CArchive& ar, const CString& user, const CSecret& password,
                           ITextPayload& view) const {
-    WriteSealedFile(ar, user, password, view);
+    // The key is derived from the password's bytes where they lie, in
+    // locked memory.
+    WriteSealedFile(ar, user, password.View(), view);
 }

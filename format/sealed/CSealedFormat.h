@@ -16,6 +16,6 @@ public:
     std::unique_ptr<IFormatReader> NewReader() const override;
     // WriteSealedFile with the default limits: version 2, a new salt and
     // nonce.
-    void Write(CArchive& ar, const CString& user, const CString& password,
+    void Write(CArchive& ar, const CString& user, const CSecret& password,
                ITextPayload& view) const override;
 };

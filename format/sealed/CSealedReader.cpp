@@ -88,13 +88,13 @@ std::vector<FormatFact> CSealedReader::ReadFacts(CArchive&) {
             {"ciphertext length", std::to_string(GetCiphertextLength())}};
 }
 
-bool CSealedReader::TestPassword(const CString& password) {
+bool CSealedReader::TestPassword(const CSecret& password) {
     if (!m_bRead)
         AfxThrowArchiveException(CArchiveException::generic);
     m_pPayload.reset();
 
     CLockedBuffer key(kSealedKeyBytes);
-    DeriveSealedKey(key, password, m_salt, m_limits);
+    DeriveSealedKey(key, password.View(), m_salt, m_limits);
 
     auto payload = std::make_unique<CLockedFile>(
         static_cast<std::uint32_t>(m_strCiphertext.size() - kSealedTagBytes));
@@ -110,7 +110,7 @@ bool CSealedReader::TestPassword(const CString& password) {
     return true;
 }
 
-void CSealedReader::ReadText(CArchive&, const CString&, ITextPayload& view) {
+void CSealedReader::ReadText(CArchive&, const CSecret&, ITextPayload& view) {
     if (!m_pPayload)
         AfxThrowArchiveException(CArchiveException::generic);
     // The payload must be exactly T and the T bytes, and version 2's text

@@ -55,7 +55,7 @@ public:
     // for ReadText; false is a wrong password or a changed byte (no two
     // passwords pass). Throws CMemoryException when the derivation gets no
     // memory, CArchiveException(generic) before a successful ReadHeader.
-    bool TestPassword(const CString& password) override;
+    bool TestPassword(const CSecret& password) override;
 
     // After TestPassword returned true: hands the payload to `view`, whose
     // text it replaces (`ar` and `password` are not needed again). The view
@@ -64,7 +64,7 @@ public:
     // version 2, text that is not strict UTF-8; CArchiveException(endOfFile)
     // for fewer than T; CArchiveException(generic) before a successful
     // TestPassword. A failure leaves the view's text as it was.
-    void ReadText(CArchive& ar, const CString& password, ITextPayload& view) override;
+    void ReadText(CArchive& ar, const CSecret& password, ITextPayload& view) override;
 
 private:
     const IDocumentFormat& m_format;

@@ -97,8 +97,8 @@ std::string SealedHeaderBytes(const CString& user, const CSealedLimits& limits,
     return out;
 }
 
-void WriteSealedFile(CArchive& ar, const CString& user, const CString& password, ITextPayload& view,
-                     const CSealedLimits& limits) {
+void WriteSealedFile(CArchive& ar, const CString& user, std::string_view password,
+                     ITextPayload& view, const CSealedLimits& limits) {
     RequireSodium();
     unsigned char salt[kSealedSaltBytes];
     unsigned char nonce[kSealedNonceBytes];
@@ -107,11 +107,11 @@ void WriteSealedFile(CArchive& ar, const CString& user, const CString& password,
     WriteSealedFileWithSaltAndNonce(ar, user, password, view, limits, salt, nonce);
 }
 
-void WriteSealedFileWithSaltAndNonce(CArchive& ar, const CString& user, const CString& password,
+void WriteSealedFileWithSaltAndNonce(CArchive& ar, const CString& user, std::string_view password,
                                      ITextPayload& view, const CSealedLimits& limits,
                                      const unsigned char* salt, const unsigned char* nonce) {
     RequireSodium();
-    if (password.IsEmpty())
+    if (password.empty())
         AfxThrowArchiveException(CArchiveException::generic);
     if (!limits.IsAccepted())
         AfxThrowArchiveException(CArchiveException::badIndex);

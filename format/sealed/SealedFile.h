@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class CLockedBuffer;
 
@@ -21,13 +22,13 @@ class CLockedBuffer;
 // of more than CArchive::kMaxStringLength bytes or a text above
 // kMaxUtf8TextLength bytes of UTF-8, CMemoryException when the derivation
 // gets no memory. Nothing reaches `ar` before the ciphertext is complete.
-void WriteSealedFile(CArchive& ar, const CString& user, const CString& password, ITextPayload& view,
-                     const CSealedLimits& limits = {});
+void WriteSealedFile(CArchive& ar, const CString& user, std::string_view password,
+                     ITextPayload& view, const CSealedLimits& limits = {});
 
 // WriteSealedFile with the given salt (kSealedSaltBytes) and nonce
 // (kSealedNonceBytes) in place of fresh random ones: for known-answer tests
 // only. A file must never reuse a nonce under the same key.
-void WriteSealedFileWithSaltAndNonce(CArchive& ar, const CString& user, const CString& password,
+void WriteSealedFileWithSaltAndNonce(CArchive& ar, const CString& user, std::string_view password,
                                      ITextPayload& view, const CSealedLimits& limits,
                                      const unsigned char* salt, const unsigned char* nonce);
 

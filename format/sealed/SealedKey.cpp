@@ -14,13 +14,13 @@ void RequireSodium() {
         AfxThrowArchiveException(CArchiveException::generic);
 }
 
-void DeriveSealedKey(CLockedBuffer& key, const CString& password, const unsigned char* salt,
+void DeriveSealedKey(CLockedBuffer& key, std::string_view password, const unsigned char* salt,
                      const CSealedLimits& limits) {
     RequireSodium();
     if (key.Size() != kSealedKeyBytes || !limits.IsAccepted())
         AfxThrowArchiveException(CArchiveException::generic);
-    const std::string& bytes = password.Str();
-    if (crypto_pwhash(key.Data(), key.Size(), bytes.data(), bytes.size(), salt, limits.m_nOpsLimit,
-                      std::size_t{limits.m_nMemLimitKiB} * 1024, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash(key.Data(), key.Size(), password.data(), password.size(), salt,
+                      limits.m_nOpsLimit, std::size_t{limits.m_nMemLimitKiB} * 1024,
+                      crypto_pwhash_ALG_ARGON2ID13) != 0)
         AfxThrowMemoryException(); // the only way it fails with accepted limits
 }

@@ -6,12 +6,15 @@
 #include "format/sealed/SealedFormat.h"
 #include "platform/file/CString.h"
 
+#include <string_view>
+
 // Starts libsodium once (safe to call from any thread, any number of times).
 // A library that cannot start throws CArchiveException(generic).
 void RequireSodium();
 
-// Fills `key` (kSealedKeyBytes) from `password`, `salt` (kSealedSaltBytes)
-// and `limits`, which the caller has checked with IsAccepted. Throws
-// CMemoryException when the derivation cannot get its memory.
-void DeriveSealedKey(CLockedBuffer& key, const CString& password, const unsigned char* salt,
+// Fills `key` (kSealedKeyBytes) from the password's bytes, `salt`
+// (kSealedSaltBytes) and `limits`, which the caller has checked with
+// IsAccepted. Throws CMemoryException when the derivation cannot get its
+// memory.
+void DeriveSealedKey(CLockedBuffer& key, std::string_view password, const unsigned char* salt,
                      const CSealedLimits& limits);

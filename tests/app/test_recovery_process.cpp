@@ -12,6 +12,7 @@
 #include "platform/file/CMemFile.h"
 #include "platform/file/Exceptions.h"
 #include "recovery/RecoveryName.h"
+#include "secret/CSecret.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
@@ -80,10 +81,11 @@ std::optional<std::string> TextOf(const std::string& path, const std::string& pa
         CArchive ar(&file, CArchive::load);
         CString user;
         const std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, user);
-        if (!reader->TestPassword(password))
+        const CSecret secret(password);
+        if (!reader->TestPassword(secret))
             return std::nullopt;
         CTextBuffer text;
-        reader->ReadText(ar, password, text);
+        reader->ReadText(ar, secret, text);
         return text.m_text;
     } catch (const CException&) {
         return std::nullopt;

@@ -54,7 +54,7 @@ void WriteFilesInAChild(const std::string& qvn, const std::string& sealed, const
                 CArchive ar(&file, CArchive::store);
                 CTextBuffer view{std::string(text.View())};
                 if (path == &sealed)
-                    WriteSealedFile(ar, user, strPassword, view);
+                    WriteSealedFile(ar, user, strPassword.View(), view);
                 else
                     WriteDocumentFile(ar, user, strPassword, view);
                 ar.Close();

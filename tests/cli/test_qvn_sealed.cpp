@@ -10,6 +10,7 @@
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/CMemFile.h"
+#include "secret/CSecret.h"
 #include "tests/cli/QvnFolderTest.h"
 #include "tests/cli/QvnProcess.h"
 #include "tests/support/ByteStrings.h"
@@ -46,7 +47,7 @@ std::string MakeSealed(const std::string& user, const std::string& password,
     CByteFile out;
     CTextBuffer view(text, alphabet);
     CArchive ar(&out, CArchive::store);
-    WriteSealedFile(ar, CString(user), CString(password), view);
+    WriteSealedFile(ar, CString(user), password, view);
     ar.Close();
     return out.Bytes();
 }
@@ -68,9 +69,9 @@ SealedBack ReadSealed(const std::string& bytes, const std::string& password) {
     CString user;
     reader.ReadHeader(ar, user);
     SealedBack back{user.Str(), std::nullopt, reader.GetVersion()};
-    if (reader.TestPassword(CString(password))) {
+    if (reader.TestPassword(CSecret(password))) {
         CTextBuffer view;
-        reader.ReadText(ar, CString(), view);
+        reader.ReadText(ar, CSecret(), view);
         back.text = view.m_text;
     }
     return back;

@@ -54,7 +54,7 @@ void WriteInAChild(const std::string& path, bool bSealed, const CSecret& passwor
             CArchive ar(&file, CArchive::store);
             CTextBuffer view(std::string("the text"));
             if (bSealed)
-                WriteSealedFile(ar, CString("memory"), CString(password.View()), view);
+                WriteSealedFile(ar, CString("memory"), password.View(), view);
             else
                 WriteDocumentFile(ar, CString("memory"), CString(password.View()), view);
             ar.Close();

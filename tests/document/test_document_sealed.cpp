@@ -13,6 +13,7 @@
 #include "platform/file/CByteFile.h"
 #include "platform/file/CMemFile.h"
 #include "platform/file/Exceptions.h"
+#include "secret/CSecret.h"
 #include "tests/support/ByteStrings.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/EditorFixture.h"
@@ -41,7 +42,7 @@ std::string SealedBytes(const std::string& user, const std::string& password,
     CMemFile out(4096);
     CTextBuffer view(text);
     CArchive ar(&out, CArchive::store);
-    WriteSealedFile(ar, CString(user), CString(password), view, limits);
+    WriteSealedFile(ar, CString(user), password, view, limits);
     ar.Close();
     return qvtest::MemFileBytes(out);
 }
@@ -63,10 +64,10 @@ std::optional<std::string> Unseal(const std::string& file, const CString& passwo
         CSealedReader reader(formats::Strong());
         CString user;
         reader.ReadHeader(ar, user);
-        if (!reader.TestPassword(password))
+        if (!reader.TestPassword(CSecret(password.View())))
             return std::nullopt;
         CTextBuffer view;
-        reader.ReadText(ar, CString(), view);
+        reader.ReadText(ar, CSecret(), view);
         return view.m_text;
     } catch (const CException&) {
         return std::nullopt;

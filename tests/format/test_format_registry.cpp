@@ -6,6 +6,7 @@
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/Exceptions.h"
+#include "secret/CSecret.h"
 #include "tests/support/FileBytes.h"
 
 #include <gtest/gtest.h>
@@ -46,12 +47,12 @@ Outcome Open(const std::string& bytes, const std::string& password) {
         o.format = reader->GetFormat().GetName();
         o.version = reader->GetVersion();
         o.user = user.Str();
-        if (!reader->TestPassword(CString(password))) {
+        if (!reader->TestPassword(CSecret(password))) {
             o.failure = "password";
             return o;
         }
         CTextBuffer view("before");
-        reader->ReadText(ar, CString(password), view);
+        reader->ReadText(ar, CSecret(password), view);
         o.text = view.m_text;
         o.alphabet = view.GetTextAlphabet();
     } catch (const CException& e) {
@@ -176,7 +177,7 @@ TEST(FormatRegistry, EveryFormatReadsWhatItWrites) {
         {
             CArchive ar(&out, CArchive::store);
             CTextBuffer view("caf\xE9\r\n");
-            format->Write(ar, CString("alice"), CString("pw"), view);
+            format->Write(ar, CString("alice"), CSecret("pw"), view);
             ar.Close();
         }
         EXPECT_EQ(formats::FormatOf(out.Bytes().substr(0, kFormatProbeBytes)), format)

@@ -10,6 +10,7 @@
 #include "recovery/CRecoveryOrphan.h"
 #include "recovery/CRecoveryWriter.h"
 #include "recovery/RecoveryName.h"
+#include "secret/CSecret.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FolderState.h"
 #include "tests/support/TempFolder.h"
@@ -49,10 +50,11 @@ std::optional<Opened> OpenCopy(const std::string& path, const CString& password)
     CArchive ar(&file, CArchive::load);
     CString user;
     const std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, user);
-    if (!reader->TestPassword(password))
+    const CSecret secret(password.View());
+    if (!reader->TestPassword(secret))
         return std::nullopt;
     CTextBuffer text;
-    reader->ReadText(ar, password, text);
+    reader->ReadText(ar, secret, text);
     return Opened{user.Str(), text.m_text, &reader->GetFormat() == &formats::Strong()};
 }
 

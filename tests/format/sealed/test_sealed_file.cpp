@@ -20,6 +20,7 @@
 #include "platform/file/CMemFile.h"
 #include "platform/file/Exceptions.h"
 #include "platform/file/TextPayload.h"
+#include "secret/CSecret.h"
 #include "tests/support/ByteStrings.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ std::string Seal(const CString& user, const CString& password, const std::string
     CByteFile out;
     CTextBuffer view(text, alphabet);
     CArchive ar(&out, CArchive::store);
-    WriteSealedFile(ar, user, password, view, limits);
+    WriteSealedFile(ar, user, password.View(), view, limits);
     ar.Close();
     return out.Bytes();
 }
@@ -82,7 +83,7 @@ std::string SealFixed(const CString& user, const CString& password, const std::s
     CByteFile out;
     CTextBuffer view(text, ETextAlphabet::utf8);
     CArchive ar(&out, CArchive::store);
-    WriteSealedFileWithSaltAndNonce(ar, user, password, view, limits, U(salt), U(nonce));
+    WriteSealedFileWithSaltAndNonce(ar, user, password.View(), view, limits, U(salt), U(nonce));
     ar.Close();
     return out.Bytes();
 }
@@ -100,10 +101,10 @@ std::optional<std::string> Open(const std::string& file, const CString& password
         *pUser = user;
     if (&reader->GetFormat() != &formats::Strong())
         ADD_FAILURE() << "not read as a sealed file";
-    if (!reader->TestPassword(password))
+    if (!reader->TestPassword(CSecret(password.View())))
         return std::nullopt;
     CTextBuffer view(oldText);
-    reader->ReadText(ar, password, view);
+    reader->ReadText(ar, CSecret(password.View()), view);
     EXPECT_EQ(view.GetTextAlphabet(), ETextAlphabet::utf8);
     return view.m_text;
 }
@@ -247,12 +248,12 @@ TEST_F(SealedFile, KnownAnswersOfTheFirstVersionOpenAsTheSameCharacters) {
     CString user;
     auto reader = formats::ReadHeader(ar, user);
     EXPECT_EQ(reader->GetVersion(), 1);
-    ASSERT_TRUE(reader->TestPassword("pw"));
+    ASSERT_TRUE(reader->TestPassword(CSecret("pw")));
     struct CodePageOnly : ITextPayload {
         std::string m_text;
         void Serialize(CArchive& a) override { m_text = LoadTextPayload(a); }
     } view;
-    reader->ReadText(ar, "pw", view);
+    reader->ReadText(ar, CSecret("pw"), view);
     EXPECT_EQ(view.m_text, all256);
 }
 
@@ -340,10 +341,10 @@ TEST_F(SealedFile, DefaultLimitsAreStoredAndOpen) {
     reader.ReadHeader(ar, user);
     EXPECT_EQ(reader.GetLimits(), (CSealedLimits{3, 65536}));
     EXPECT_EQ(reader.GetCiphertextLength(), 4 + 14 + kSealedTagBytes);
-    EXPECT_FALSE(reader.TestPassword("pW"));
-    ASSERT_TRUE(reader.TestPassword("pw"));
+    EXPECT_FALSE(reader.TestPassword(CSecret("pW")));
+    ASSERT_TRUE(reader.TestPassword(CSecret("pw")));
     CTextBuffer back;
-    reader.ReadText(ar, CString(), back);
+    reader.ReadText(ar, CSecret(), back);
     EXPECT_EQ(back.m_text, "default limits");
 }
 
@@ -369,10 +370,10 @@ Outcome Try(const std::string& file, const CString& password) {
         std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, user);
         if (&reader->GetFormat() != &formats::Strong())
             return Outcome::notSealed;
-        if (!reader->TestPassword(password))
+        if (!reader->TestPassword(CSecret(password.View())))
             return Outcome::refusedPassword;
         CTextBuffer view("old");
-        reader->ReadText(ar, password, view);
+        reader->ReadText(ar, CSecret(password.View()), view);
         return Outcome::opened;
     } catch (const CArchiveException& e) {
         EXPECT_EQ(e.ReportText(CException::Operation::open), "Unexpected file format.");
@@ -619,11 +620,11 @@ TEST_F(SealedFile, DocumentReaderTestsEachFormatsOwnWay) {
         std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, user);
         EXPECT_EQ(user, CString("bob")) << c.why;
         EXPECT_EQ(&reader->GetFormat() == &formats::Strong(), c.sealed) << c.why;
-        EXPECT_FALSE(reader->TestPassword("ab")) << c.why;
-        EXPECT_EQ(reader->TestPassword("c`"), c.twinPasses) << c.why;
-        ASSERT_TRUE(reader->TestPassword("aa")) << c.why;
+        EXPECT_FALSE(reader->TestPassword(CSecret("ab"))) << c.why;
+        EXPECT_EQ(reader->TestPassword(CSecret("c`")), c.twinPasses) << c.why;
+        ASSERT_TRUE(reader->TestPassword(CSecret("aa"))) << c.why;
         CTextBuffer view("old");
-        reader->ReadText(ar, "aa", view);
+        reader->ReadText(ar, CSecret("aa"), view);
         EXPECT_EQ(view.m_text, "the text") << c.why;
     }
 
@@ -632,10 +633,10 @@ TEST_F(SealedFile, DocumentReaderTestsEachFormatsOwnWay) {
     CArchive ar(&in, CArchive::load);
     CString user;
     std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, user);
-    ASSERT_TRUE(reader->TestPassword("aa"));
-    ASSERT_FALSE(reader->TestPassword("ab"));
+    ASSERT_TRUE(reader->TestPassword(CSecret("aa")));
+    ASSERT_FALSE(reader->TestPassword(CSecret("ab")));
     CTextBuffer view("old");
-    EXPECT_THROW(reader->ReadText(ar, "ab", view), CArchiveException);
+    EXPECT_THROW(reader->ReadText(ar, CSecret("ab"), view), CArchiveException);
     EXPECT_EQ(view.m_text, "old");
 }
 
