@@ -41,6 +41,7 @@ enum class TextId : int {
     unexpectedEndOfFile,
     inputOutputError,
     strongNeedsPassword,
+    staysSealed,
     stringTooLong,
 
     // The credentials.
@@ -202,6 +203,7 @@ inline constexpr TextEntry kTextTable[] = {
     {TextId::unexpectedEndOfFile, "Document", QT_TRANSLATE_NOOP("Document", "unexpected end of file")},
     {TextId::inputOutputError, "Document", QT_TRANSLATE_NOOP("Document", "input/output error")},
     {TextId::strongNeedsPassword, "Document", QT_TRANSLATE_NOOP("Document", "A document with strong encryption needs a password; it was not saved.")},
+    {TextId::staysSealed, "Document", QT_TRANSLATE_NOOP("Document", "The text has characters or a length that a .qvn file cannot hold; the document stays sealed.")},
     {TextId::stringTooLong, "Document", QT_TRANSLATE_NOOP("Document", "Please enter no more than %1 characters.")},
 
     {TextId::invalidCredentials, "Credentials", QT_TRANSLATE_NOOP("Credentials", "Invalid username and/or password.")},

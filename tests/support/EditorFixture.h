@@ -10,7 +10,10 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/GuiTestEnvironment.h"
 #include "tests/support/ModalBackstop.h"
+#include "tests/support/ModalScript.h"
+#include "ui/Resource.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTest>
@@ -70,6 +73,20 @@ protected:
     // Runs a command as its menu item would.
     bool Run(int nID) { return Frame() && Frame()->OnCommand(nID); }
     void Type(const QString& text) { QTest::keyClicks(View(), text); }
+
+    // Whether a command's check item is checked, as the menu shows it now.
+    bool IsChecked(int nID) {
+        Frame()->UpdateCmdUI();
+        QAction* pAction = Frame()->GetAction(nID);
+        return pAction && pAction->isCheckable() && pAction->isChecked();
+    }
+    // Gives the document a user name and password through Set Password.
+    void SetCredentials(const QString& user, const QString& password) {
+        qvtest::ModalScript script;
+        script.Then(qvtest::ModalScript::Password(password, user, password));
+        ASSERT_TRUE(Run(ID_SET_PASSWORD));
+        EXPECT_TRUE(script.Done());
+    }
 
     State Now() const {
         return {

@@ -42,6 +42,7 @@ const std::pair<TextId, const char*> kSystemTexts[] = {
     {TextId::unexpectedEndOfFile, "unexpected end of file"},
     {TextId::inputOutputError, "input/output error"},
     {TextId::strongNeedsPassword, "A document with strong encryption needs a password; it was not saved."},
+    {TextId::staysSealed, "The text has characters or a length that a .qvn file cannot hold; the document stays sealed."},
     {TextId::stringTooLong, "Please enter no more than %1 characters."},
     {TextId::invalidCredentials, "Invalid username and/or password."},
     {TextId::passwordMismatch, "Password does not match the verification."},
