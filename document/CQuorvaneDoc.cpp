@@ -116,10 +116,15 @@ bool CQuorvaneDoc::SaveModified() {
 
 void CQuorvaneDoc::OnStrongEncryption() {
     const bool bOn = m_pFormat != &formats::Strong();
-    m_pFormat = bOn ? &formats::Strong() : &formats::Default();
-    // On, the text keeps every character in the strong format's alphabet.
-    if (CEditView* pView = GetEditView(); pView && bOn)
-        pView->SetTextAlphabet(m_pFormat->GetTextAlphabet());
+    const IDocumentFormat* pNext = bOn ? &formats::Strong() : &formats::Default();
+    // On, the text keeps every character in the strong format's alphabet;
+    // off, only a text that the default format can hold goes back to it.
+    if (CEditView* pView = GetEditView();
+        pView && !pView->SetTextAlphabet(pNext->GetTextAlphabet())) {
+        AfxMessageBox(AfxText(TextId::staysSealed), MB_OK | MB_ICONEXCLAMATION);
+        return; // the item stays checked
+    }
+    m_pFormat = pNext;
     SetModifiedFlag(true);
     if (m_pRecoveryKeeper)
         m_pRecoveryKeeper->OnChanged();

@@ -76,17 +76,7 @@ std::optional<std::string> Unseal(const std::string& file, const CString& passwo
 
 class SealedDocument : public EditorFixture {
 protected:
-    bool Checked() {
-        Frame()->UpdateCmdUI();
-        QAction* pAction = Frame()->GetAction(ID_STRONG_ENCRYPTION);
-        return pAction && pAction->isCheckable() && pAction->isChecked();
-    }
-    void SetCredentials(const QString& user, const QString& password) {
-        ModalScript script;
-        script.Then(ModalScript::Password(password, user, password));
-        ASSERT_TRUE(Run(ID_SET_PASSWORD));
-        EXPECT_TRUE(script.Done());
-    }
+    bool Checked() { return IsChecked(ID_STRONG_ENCRYPTION); }
     // Starts the editor again over a settings file that holds `ini`.
     void RestartWithSettings(const std::string& ini) {
         m_app.reset();

@@ -156,6 +156,10 @@ Ein Speichern dieser Datei wurde nicht abgeschlossen; sie kann einen Teil des ne
         <translation>Ein Dokument mit starker Verschlüsselung braucht ein Kennwort; es wurde nicht gespeichert.</translation>
     </message>
     <message>
+        <source>The text has characters or a length that a .qvn file cannot hold; the document stays sealed.</source>
+        <translation>Der Text hat Zeichen oder eine Länge, die eine .qvn-Datei nicht fassen kann; das Dokument bleibt versiegelt.</translation>
+    </message>
+    <message>
         <source>Please enter no more than %1 characters.</source>
         <translation>Bitte geben Sie höchstens %1 Zeichen ein.</translation>
     </message>

@@ -156,6 +156,10 @@ Un enregistrement de ce fichier ne s&apos;est pas terminé, et il peut contenir 
         <translation>Un document à chiffrement fort exige un mot de passe&#xa0;; il n&apos;a pas été enregistré.</translation>
     </message>
     <message>
+        <source>The text has characters or a length that a .qvn file cannot hold; the document stays sealed.</source>
+        <translation>Le texte contient des caractères ou a une longueur qu&apos;un fichier .qvn ne peut pas contenir&#xa0;; le document reste scellé.</translation>
+    </message>
+    <message>
         <source>Please enter no more than %1 characters.</source>
         <translation>Veuillez entrer au plus %1 caractères.</translation>
     </message>
