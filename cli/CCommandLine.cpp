@@ -36,6 +36,7 @@ enum Option {
     optNewPasswordFd,
     optLf,
     optUtf8,
+    optBytes,
     optStrong,
     optIdle,
     optMax,
@@ -55,6 +56,7 @@ constexpr OptionName kOptions[] = {
     {"--new-password-fd", optNewPasswordFd, true},
     {"--lf", optLf, false},
     {"--utf8", optUtf8, false},
+    {"--bytes", optBytes, false},
     {"--strong", optStrong, false},
     {"--idle", optIdle, true},
     {"--max", optMax, true},
@@ -65,10 +67,11 @@ constexpr OptionName kOptions[] = {
 bool Allows(Command command, Option option) {
     switch (command) {
     case Command::cat:
-        return option == optPasswordFd || option == optLf || option == optUtf8;
+        return option == optPasswordFd || option == optLf || option == optUtf8 ||
+               option == optBytes;
     case Command::write:
         return option == optUser || option == optPasswordFd || option == optLf ||
-               option == optUtf8 || option == optStrong;
+               option == optUtf8 || option == optBytes || option == optStrong;
     case Command::passwd:
         return option == optUser || option == optPasswordFd || option == optNewPasswordFd;
     case Command::seal:
@@ -84,6 +87,46 @@ bool Allows(Command command, Option option) {
 
 std::string Hint() {
     return " (see qvn --help)";
+}
+
+const CommandName* FindCommand(std::string_view name) {
+    for (const auto& c : kCommands)
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+std::string_view NameOf(Command command) {
+    for (const auto& c : kCommands)
+        if (c.command == command)
+            return c.name;
+    return "help";
+}
+
+// --help or -h among the options: the help of the command named first (qvn
+// write --help), or the overview when none is.
+std::optional<CCommandLine> HelpAsked(int argc, const char* const* argv) {
+    bool bHelp = false;
+    const CommandName* topic = nullptr;
+    bool bOperandSeen = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg == "--help" || arg == "-h") {
+            bHelp = true;
+        } else if (!bOperandSeen && (arg.size() < 2 || arg[0] != '-')) {
+            bOperandSeen = true;
+            topic = FindCommand(arg);
+        }
+    }
+    if (!bHelp)
+        return std::nullopt;
+    CCommandLine cl;
+    cl.m_command = Command::help;
+    if (topic)
+        cl.m_helpTopic = topic->command;
+    return cl;
 }
 
 CResult<int> ParseDescriptor(std::string_view option, const std::string& value) {
@@ -129,6 +172,8 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
         std::string spelling;
     } given[optCount];
 
+    if (auto help = HelpAsked(argc, argv))
+        return std::move(*help);
     bool bOptionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -139,10 +184,6 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
         if (arg == "--") {
             bOptionsEnded = true;
             continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            cl.m_command = Command::help;
-            return cl;
         }
         if (arg == "--version") {
             cl.m_command = Command::version;
@@ -178,11 +219,27 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
 
     if (operands.empty())
         return UsageFailure("no command given" + Hint());
-    for (const auto& c : kCommands)
-        if (c.name == operands[0]) {
-            command = c.command;
-            bNeedsFile = c.bNeedsFile;
+    if (operands[0] == "help") {
+        cl.m_command = Command::help;
+        if (operands.size() > 2)
+            return UsageFailure("help: unexpected argument '" +
+                                localetext::DisplayPath(operands[2]) + "'" + Hint());
+        if (operands.size() == 2) {
+            const CommandName* topic = FindCommand(operands[1]);
+            if (!topic)
+                return UsageFailure("help: unknown command '" +
+                                    localetext::DisplayPath(operands[1]) + "'" + Hint());
+            cl.m_helpTopic = topic->command;
         }
+        for (const Given& g : given)
+            if (g.bGiven)
+                return UsageFailure("help takes no " + g.spelling + Hint());
+        return cl;
+    }
+    if (const CommandName* c = FindCommand(operands[0])) {
+        command = c->command;
+        bNeedsFile = c->bNeedsFile;
+    }
     if (!command)
         return UsageFailure("unknown command '" + localetext::DisplayPath(operands[0]) + "'" +
                             Hint());
@@ -222,7 +279,7 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
             cl.m_bLf = true;
             break;
         case optUtf8:
-            cl.m_bUtf8 = true;
+        case optBytes:
             break;
         case optStrong:
             cl.m_bStrong = true;
@@ -242,6 +299,9 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
             break;
         }
     }
+    if (given[optUtf8].bGiven && given[optBytes].bGiven)
+        return UsageFailure(operands[0] + ": --utf8 and --bytes exclude each other" + Hint());
+    cl.m_bUtf8 = given[optUtf8].bGiven || (!given[optBytes].bGiven && localetext::CodesetIsUtf8());
     if (cl.m_command == Command::write && cl.m_nPasswordFd == 0)
         return UsageFailure(
             "write reads the text from standard input, so --password-fd cannot be 0" + Hint());
@@ -287,6 +347,8 @@ Commands:
                      pair is held, and exits 0 after logging out; when
                      --idle, --max or --logout-on-lock ends the login it
                      prints one more line saying why, and exits 0
+  qvn help [COMMAND] show this help, or the help of COMMAND alone (as
+                     qvn COMMAND --help does), and exit
   qvn --help, -h     show this help and exit
   qvn --version      show the version and exit
 
@@ -307,7 +369,12 @@ Options:
                         write: turn each LF into a CR LF line break
   --utf8                cat: convert the text from Windows-1252 to UTF-8;
                         write: convert UTF-8 input to Windows-1252, refusing
-                        a character that Windows-1252 lacks
+                        a character that Windows-1252 lacks (named as U+XXXX
+                        with its line; nothing is written). The default where
+                        the locale's codeset is UTF-8
+  --bytes               cat, write: a .qvn file's text as its bytes
+                        (Windows-1252), unconverted. The default where the
+                        locale's codeset is not UTF-8
   --strong              write: write a sealed file; it needs a password
   --idle MIN            login: log out once MIN minutes have passed since
                         an editor or qvn last got the pair (0, the default:
@@ -338,9 +405,12 @@ Passwords:
   lacks is refused. Each may have at most 20 characters.
 
 Text:
-  The text passes as raw bytes (Windows-1252, CR LF line breaks) unless --lf
-  or --utf8 is given. A document holds at most 43008 bytes of text, counted
-  after the --lf conversion; a longer text is refused before FILE is touched.
+  A .qvn file's text is Windows-1252 with CR LF line breaks. Where the
+  locale's codeset is UTF-8, cat and write convert it to and from UTF-8, as
+  --utf8 does; in other locales, and with --bytes, it passes as raw bytes.
+  --lf converts the line breaks. A document holds at most 43008 bytes of
+  text, counted after the --lf conversion; a longer text is refused before
+  FILE is touched.
 
 Exit status:
   0  success
@@ -359,4 +429,82 @@ Example, showing .qvn files (plain or sealed) as text in git diff:
   git config diff.qvn.textconv "qvn cat --lf --utf8"
   echo '*.qvn diff=qvn' >> .gitattributes
 )usage";
+}
+
+namespace {
+
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return lines;
+}
+
+bool StartsWith(std::string_view line, std::string_view prefix) {
+    return line.substr(0, prefix.size()) == prefix;
+}
+
+// The entry of the overview's list that starts with `head`: its first line
+// and the lines after it up to the next entry (a line starting with
+// `entryStart`) or the list's end (a blank line).
+void AppendEntry(std::string& out, const std::vector<std::string_view>& lines,
+                 std::string_view head, std::string_view entryStart) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!StartsWith(lines[i], head))
+            continue;
+        out.append(lines[i]).append("\n");
+        for (++i; i < lines.size() && !lines[i].empty() && !StartsWith(lines[i], entryStart); ++i)
+            out.append(lines[i]).append("\n");
+        return;
+    }
+}
+
+// The overview's section under `title` (a line of its own, not indented), up
+// to the next title.
+void AppendSection(std::string& out, const std::vector<std::string_view>& lines,
+                   std::string_view title) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] != title)
+            continue;
+        std::string section(lines[i]);
+        section += "\n";
+        for (++i; i < lines.size() && (lines[i].empty() || lines[i][0] == ' '); ++i)
+            section.append(lines[i]).append("\n");
+        while (section.size() > 1 && section[section.size() - 2] == '\n')
+            section.pop_back();
+        out += "\n" + section;
+        return;
+    }
+}
+
+} // namespace
+
+std::string CommandHelpText(CCommandLine::Command command) {
+    const std::string overview = UsageText();
+    const std::vector<std::string_view> lines = Lines(overview);
+    const std::string name(NameOf(command));
+    const CommandName* c = FindCommand(name);
+    std::vector<const OptionName*> options;
+    for (const auto& o : kOptions)
+        if (Allows(command, o.option))
+            options.push_back(&o);
+
+    std::string out = "Usage: qvn " + name + (options.empty() ? "" : " [OPTION]...") +
+                      (c && c->bNeedsFile ? " FILE" : "") + "\n\n";
+    AppendEntry(out, lines, "  qvn " + name + " ", "  qvn ");
+    if (!options.empty()) {
+        out += "\nOptions:\n";
+        for (const OptionName* o : options)
+            AppendEntry(out, lines, "  " + std::string(o->name) + " ", "  --");
+    }
+    if (command != Command::info)
+        AppendSection(out, lines, "Passwords:");
+    if (command == Command::cat || command == Command::write)
+        AppendSection(out, lines, "Text:");
+    AppendSection(out, lines, "Exit status:");
+    out += "\nqvn --help shows every command; man qvn has the rest.\n";
+    return out;
 }

@@ -39,7 +39,9 @@ int CQvnTool::Run() {
     CStatus status;
     switch (m_cl.m_command) {
     case CCommandLine::Command::help:
-        status = WriteAll(STDOUT_FILENO, UsageText(), "standard output");
+        status = WriteAll(STDOUT_FILENO,
+                          m_cl.m_helpTopic ? CommandHelpText(*m_cl.m_helpTopic) : UsageText(),
+                          "standard output");
         break;
     case CCommandLine::Command::version:
         status = WriteAll(STDOUT_FILENO, "qvn " QV_VERSION "\n", "standard output");

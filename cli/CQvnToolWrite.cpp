@@ -12,7 +12,9 @@
 #include "platform/file/TextPayload.h"
 #include "texts/TextTable.h"
 
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 CStatus CQvnTool::RunWrite() {
     auto user = UserName(m_cl.m_strUser.value_or(std::string()));
@@ -33,6 +35,19 @@ CStatus CQvnTool::RunWrite() {
         "the text has more than the " + std::to_string(capacity) +
         (bUtf8Text ? " bytes a sealed document holds" : " bytes a document holds") +
         "; nothing was written";
+    // Typed at a terminal, the text comes after the password: a user who
+    // starts with the password must not type it into the document.
+    std::optional<CSecret> typedFirst;
+    if (::isatty(STDIN_FILENO)) {
+        if (!m_cl.m_nPasswordFd) {
+            auto password = NewPassword(std::nullopt, "--password-fd", user.Value());
+            if (!password.Ok())
+                return password.Failure();
+            typedFirst = std::move(password.Value());
+        }
+        if (m_terminal.Open())
+            m_terminal.Say(Text(TextId::typeTheText) + "\n");
+    }
     bool bMore = false;
     auto input = ReadStandardInput(inputLimit, &bMore);
     if (!input.Ok())
@@ -55,6 +70,8 @@ CStatus CQvnTool::RunWrite() {
     if (text.size() > capacity)
         return Failure(InFile(tooLong));
 
+    if (typedFirst)
+        return WriteDocument(user.Value(), *typedFirst, text, alphabet, format);
     auto password = NewPassword(m_cl.m_nPasswordFd, "--password-fd", user.Value());
     if (!password.Ok())
         return password.Failure();

@@ -15,6 +15,7 @@ namespace localetext {
 namespace {
 
 bool g_bUtf8 = true;
+bool g_bCodesetUtf8 = false;
 
 bool IsControl(unsigned char b) {
     char32_t c = codepage::ToUnicode(b);
@@ -82,8 +83,12 @@ std::size_t DecodeUtf8(std::string_view s, char32_t* pc) {
 void Init() {
     std::setlocale(LC_ALL, "");
     const char* codeset = nl_langinfo(CODESET);
-    g_bUtf8 = codeset == nullptr || std::strcmp(codeset, "UTF-8") == 0 ||
-              std::strcmp(codeset, "ANSI_X3.4-1968") == 0;
+    g_bCodesetUtf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    g_bUtf8 = codeset == nullptr || g_bCodesetUtf8 || std::strcmp(codeset, "ANSI_X3.4-1968") == 0;
+}
+
+bool CodesetIsUtf8() {
+    return g_bCodesetUtf8;
 }
 
 bool IsUtf8() {

@@ -20,6 +20,10 @@ void Init();
 // services often run under with UTF-8 text.
 bool IsUtf8();
 
+// True when the locale's codeset itself is UTF-8 (not the C locale's
+// ASCII): then a .qvn document's text is shown and read as UTF-8 by default.
+bool CodesetIsUtf8();
+
 // Converts a user name given in the locale's encoding to Windows-1252. A character the code page
 // lacks refuses the whole text: nothing is returned and *bad names the character (U+FFFD for bytes
 // that are not valid text in the locale).

@@ -171,6 +171,9 @@ enum class TextId : int {
     recoveryOffer,
     recoveryCannotOpen,
 
+    // qvn at a terminal.
+    typeTheText,
+
     count
 };
 
@@ -320,6 +323,8 @@ inline constexpr TextEntry kTextTable[] = {
     {TextId::recoveryCannotKeep, "Recovery", QT_TRANSLATE_NOOP("Recovery", "Unsaved changes cannot be kept for recovery: %1.")},
     {TextId::recoveryOffer, "Recovery", QT_TRANSLATE_NOOP("Recovery", "%1\nThis document has changes that were not saved when the editor last ended (%2). Recover them?")},
     {TextId::recoveryCannotOpen, "Recovery", QT_TRANSLATE_NOOP("Recovery", "A recovery copy of this document could not be opened; it is kept as %1.")},
+
+    {TextId::typeTheText, "Qvn", QT_TRANSLATE_NOOP("Qvn", "Type the text; end it with Ctrl-D on a line of its own.")},
 };
 // clang-format on
 

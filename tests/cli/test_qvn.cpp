@@ -52,9 +52,10 @@ TEST_P(QvnRoundTrip, CatWriteAndInfoAgreeWithTheEditorsFormat) {
     const std::string password = Cp1252(c.passwordUtf8);
     const std::string file = Path("doc.qvn");
 
-    // A file the editor wrote: qvn cat gives exactly its text bytes.
+    // A file the editor wrote: qvn cat --bytes gives exactly its text bytes.
     WriteFileBytes(file, MakeDocument(user, password, c.text));
-    auto cat = RunQvn({{"cat", "--password-fd", "3", file}, "", {{kFd, c.passwordUtf8 + "\n"}}});
+    auto cat = RunQvn(
+        {{"cat", "--bytes", "--password-fd", "3", file}, "", {{kFd, c.passwordUtf8 + "\n"}}});
     EXPECT_EQ(cat.exitCode, 0) << cat.err;
     EXPECT_EQ(cat.out, c.text);
     EXPECT_EQ(cat.err, "");
@@ -69,7 +70,7 @@ TEST_P(QvnRoundTrip, CatWriteAndInfoAgreeWithTheEditorsFormat) {
     // qvn write makes byte for byte the file the editor makes, and the
     // editor's reader reads it back.
     const std::string written = Path("written.qvn");
-    auto write = RunQvn({{"write", "--user", c.userUtf8, "--password-fd", "3", written},
+    auto write = RunQvn({{"write", "--bytes", "--user", c.userUtf8, "--password-fd", "3", written},
                          c.text,
                          {{kFd, c.passwordUtf8}}});
     EXPECT_EQ(write.exitCode, 0) << write.err;
@@ -233,7 +234,7 @@ TEST_F(QvnTest, TextLimitIs43008BytesAfterConversion) {
         if (c.fits) {
             EXPECT_EQ(r.exitCode, 0) << r.err;
             EXPECT_EQ(ReadDocument(ReadFileBytes(file), "").text, c.text);
-            auto cat = RunQvn({{"cat", file}});
+            auto cat = RunQvn({{"cat", "--bytes", file}});
             EXPECT_EQ(cat.exitCode, 0);
             EXPECT_EQ(cat.out, c.text);
         } else {
@@ -661,6 +662,100 @@ TEST_F(QvnTest, OptionsMayStandAnywhereAndDashDashEndsThem) {
     EXPECT_EQ(r.out, "a\nb");
 }
 
+TEST_F(QvnTest, HelpOfOneCommand) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* usage;
+        std::vector<const char*> has;
+        std::vector<const char*> lacks;
+    } cases[] = {
+        {{"help", "write"},
+         "Usage: qvn write [OPTION]... FILE\n",
+         {"qvn write FILE", "--user NAME", "--strong", "--bytes",
+          "Passwords:", "Text:", "Exit status:"},
+         {"--new-password-fd", "--idle", "qvn cat FILE", "git config"}},
+        {{"write", "--help"}, "Usage: qvn write [OPTION]... FILE\n", {"--strong"}, {"--max"}},
+        {{"cat", "x.qvn", "--lf", "-h"},
+         "Usage: qvn cat [OPTION]... FILE\n",
+         {"--lf", "--utf8"},
+         {"--user", "--strong"}},
+        {{"help", "info"},
+         "Usage: qvn info FILE\n",
+         {"qvn info FILE", "Exit status:"},
+         {"Options:", "Passwords:"}},
+        {{"help", "login"},
+         "Usage: qvn login [OPTION]...\n",
+         {"--idle MIN", "--logout-on-lock"},
+         {"--lf", "Text:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        auto r = RunQvn({c.args});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind(c.usage, 0), 0u) << r.out;
+        for (const char* word : c.has)
+            EXPECT_NE(r.out.find(word), std::string::npos) << word;
+        for (const char* word : c.lacks)
+            EXPECT_EQ(r.out.find(word), std::string::npos) << word;
+    }
+    EXPECT_EQ(RunQvn({{"help", "write"}}).out, RunQvn({{"write", "--help"}}).out);
+
+    auto unknown = RunQvn({{"help", "frobnicate"}});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "qvn: help: unknown command 'frobnicate' (see qvn --help)\n");
+}
+
+TEST_F(QvnTest, TextFollowsTheLocalesCodeset) {
+    // A .qvn document's text is Windows-1252; a UTF-8 locale sees UTF-8.
+    const std::string file = Path("doc.qvn");
+    const std::string bytes = "\xC4\xD6\xDC \x80\r\n";
+    const std::string utf8 = "\u00C4\u00D6\u00DC \u20AC\r\n";
+    struct Case {
+        const char* locale;
+        std::vector<std::string> options;
+        std::string shown; // what cat gives, and what write takes for the same file
+    } cases[] = {
+        {"C.UTF-8", {}, utf8}, {"C.UTF-8", {"--utf8"}, utf8}, {"C.UTF-8", {"--bytes"}, bytes},
+        {"C", {}, bytes},      {"C", {"--utf8"}, utf8},       {"C", {"--bytes"}, bytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.options.empty() ? "" : " " + c.options[0]));
+        WriteFileBytes(file, MakeDocument("", "", bytes));
+        std::vector<std::string> cat = {"cat", "--password-fd", "3", file};
+        cat.insert(cat.end(), c.options.begin(), c.options.end());
+        QvnCall catCall(cat, "", {{kFd, ""}});
+        catCall.locale = c.locale;
+        auto shown = RunQvn(catCall);
+        EXPECT_EQ(shown.exitCode, 0) << shown.err;
+        EXPECT_EQ(shown.out, c.shown);
+
+        std::vector<std::string> write = {"write", "--password-fd", "3", file};
+        write.insert(write.end(), c.options.begin(), c.options.end());
+        QvnCall writeCall(write, c.shown, {{kFd, ""}});
+        writeCall.locale = c.locale;
+        auto written = RunQvn(writeCall);
+        EXPECT_EQ(written.exitCode, 0) << written.err;
+        EXPECT_EQ(ReadDocument(ReadFileBytes(file), "").text, bytes);
+    }
+
+    // A character the code page lacks is refused with its line, and the
+    // file is left as it was.
+    const std::string old = MakeDocument("", "", "before");
+    WriteFileBytes(file, old);
+    auto refused =
+        RunQvn({{"write", "--password-fd", "3", file}, "ok\nnot \u0100 this\n", {{kFd, ""}}});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("U+0100"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("line 2"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadFileBytes(file), old);
+
+    auto both = RunQvn({{"cat", "--utf8", "--bytes", file}});
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_EQ(both.err, "qvn: cat: --utf8 and --bytes exclude each other (see qvn --help)\n");
+}
+
 TEST_F(QvnTest, HelpAndVersion) {
     auto help = RunQvn({{"--help"}});
     EXPECT_EQ(help.exitCode, 0);
@@ -670,7 +765,7 @@ TEST_F(QvnTest, HelpAndVersion) {
           "--password-fd N", "--new-password-fd N", "--lf", "--utf8", "43008", "Exit status",
           "git config diff.qvn.textconv \"qvn cat --lf --utf8\"", "*.qvn diff=qvn"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
-    EXPECT_EQ(RunQvn({{"cat", "--help"}}).out, help.out);
+    EXPECT_EQ(RunQvn({{"help"}}).out, help.out);
 
     auto version = RunQvn({{"--version"}});
     EXPECT_EQ(version.exitCode, 0);

@@ -123,7 +123,7 @@ TEST_F(QvnSealedTest, SealInfoCatUnsealGiveBackTheQvnFileThatWriteMakes) {
                             "ciphertext length: " + std::to_string(textUtf8.size() + 4 + 16) +
                             "\n");
 
-    auto cat = Qvn({"cat", "--password-fd", "3", file}, "", pw);
+    auto cat = Qvn({"cat", "--bytes", "--password-fd", "3", file}, "", pw);
     EXPECT_EQ(cat.exitCode, 0) << cat.err;
     EXPECT_EQ(cat.out, textUtf8) << "a sealed file's text is UTF-8";
     auto wrong = Qvn({"cat", "--password-fd", "3", file}, "", {{kFd, "s3cret"}});
@@ -134,7 +134,8 @@ TEST_F(QvnSealedTest, SealInfoCatUnsealGiveBackTheQvnFileThatWriteMakes) {
     auto unseal = Qvn({"unseal", "--password-fd", "3", file}, "", pw);
     EXPECT_EQ(unseal.exitCode, 0) << unseal.err;
     const std::string written = Path("written.qvn");
-    auto write = Qvn({"write", "--user", "J\u00FCrgen", "--password-fd", "3", written}, text, pw);
+    auto write = Qvn({"write", "--bytes", "--user", "J\u00FCrgen", "--password-fd", "3", written},
+                     text, pw);
     EXPECT_EQ(write.exitCode, 0) << write.err;
     EXPECT_EQ(ReadFileBytes(file), ReadFileBytes(written));
     EXPECT_EQ(ReadFileBytes(file), MakeDocument(user, password, text));

@@ -337,6 +337,24 @@ TEST_F(QvnTerminalTest, WriteReadsTextFromInputAndThePasswordFromTheTerminal) {
     EXPECT_EQ(ReadFileBytes(file), MakeDocument("ann", "pw", text));
 }
 
+TEST_F(QvnTerminalTest, WriteAtTheTerminalAsksThePasswordBeforeTheText) {
+    // Standard input is the terminal too: the password comes first, so what
+    // the user types at once goes into the prompt, not into the document.
+    const std::string file = Path("doc.qvn");
+    const std::string hint = "Type the text; end it with Ctrl-D on a line of its own.\r\n";
+    QvnOnTerminal qvn({"write", "--user", "ann", file}, PrivateRuntimeDir());
+    ASSERT_TRUE(qvn.WaitFor("Password: "));
+    EXPECT_EQ(qvn.Screen().find("Type the text"), std::string::npos);
+    qvn.Type("pw\n");
+    ASSERT_TRUE(qvn.WaitFor("Verify: "));
+    qvn.Type("pw\n");
+    ASSERT_TRUE(qvn.WaitFor(hint));
+    qvn.Type("caf\u00E9 typed\n\x04");
+    EXPECT_EQ(qvn.Wait(), 0) << qvn.Err();
+    EXPECT_EQ(ReadFileBytes(file), MakeDocument("ann", "pw", "caf\xE9 typed\n"));
+    EXPECT_EQ(Count(qvn.Screen(), "pw"), 0u) << qvn.Screen();
+}
+
 TEST_F(QvnTerminalTest, LoginAsksOnceAndEndsWithTheTerminalsInput) {
     const std::string runtime = Path("runtime");
     ::mkdir(runtime.c_str(), 0700);

@@ -73,11 +73,12 @@ work=$tmp/work
 mkdir "$work"
 printf 'Hello from the package\r\nsecond line \xe9\r\n' >"$work/text"
 
-# The installed qvn writes a file without a password and reads it back.
-"$root/usr/bin/qvn" write "$work/note.qvn" --password-fd 3 3</dev/null <"$work/text" \
+# The installed qvn writes a file without a password and reads it back, as
+# its bytes (the text is Windows-1252).
+"$root/usr/bin/qvn" write --bytes "$work/note.qvn" --password-fd 3 3</dev/null <"$work/text" \
     || fail "installed qvn write failed"
 "$root/usr/bin/qvn" info "$work/note.qvn" >"$work/info" || fail "installed qvn info failed"
-"$root/usr/bin/qvn" cat "$work/note.qvn" --password-fd 3 3</dev/null >"$work/back" || fail "installed qvn cat failed"
+"$root/usr/bin/qvn" cat --bytes "$work/note.qvn" --password-fd 3 3</dev/null >"$work/back" || fail "installed qvn cat failed"
 cmp -s "$work/text" "$work/back" || fail "qvn cat does not give back the text written"
 if [ "$failures" -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
 
@@ -103,7 +104,7 @@ fi
 kill "$editor_pid" 2>/dev/null || true
 wait "$editor_pid" 2>/dev/null || true
 editor_pid=''
-cmp -s <("$root/usr/bin/qvn" cat "$work/note.qvn" --password-fd 3 3</dev/null) "$work/text" \
+cmp -s <("$root/usr/bin/qvn" cat --bytes "$work/note.qvn" --password-fd 3 3</dev/null) "$work/text" \
     || fail "the file changed while the editor had it open"
 
 # The package's editor loads Qt's print support with its printing module,

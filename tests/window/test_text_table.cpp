@@ -147,6 +147,7 @@ const std::pair<TextId, const char*> kSystemTexts[] = {
     {TextId::recoveryCannotKeep, "Unsaved changes cannot be kept for recovery: %1."},
     {TextId::recoveryOffer, "%1\nThis document has changes that were not saved when the editor last ended (%2). Recover them?"},
     {TextId::recoveryCannotOpen, "A recovery copy of this document could not be opened; it is kept as %1."},
+    {TextId::typeTheText, "Type the text; end it with Ctrl-D on a line of its own."},
 };
 // clang-format on
 
