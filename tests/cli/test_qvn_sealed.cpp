@@ -134,8 +134,8 @@ TEST_F(QvnSealedTest, SealInfoCatUnsealGiveBackTheQvnFileThatWriteMakes) {
     auto unseal = Qvn({"unseal", "--password-fd", "3", file}, "", pw);
     EXPECT_EQ(unseal.exitCode, 0) << unseal.err;
     const std::string written = Path("written.qvn");
-    auto write = Qvn({"write", "--bytes", "--user", "J\u00FCrgen", "--password-fd", "3", written},
-                     text, pw);
+    auto write =
+        Qvn({"write", "--bytes", "--user", "J\u00FCrgen", "--password-fd", "3", written}, text, pw);
     EXPECT_EQ(write.exitCode, 0) << write.err;
     EXPECT_EQ(ReadFileBytes(file), ReadFileBytes(written));
     EXPECT_EQ(ReadFileBytes(file), MakeDocument(user, password, text));
