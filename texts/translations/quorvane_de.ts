@@ -550,4 +550,11 @@ Dieses Dokument hat Änderungen, die beim letzten Beenden des Editors nicht gesp
         <translation>Eine Wiederherstellungskopie dieses Dokuments ließ sich nicht öffnen; sie bleibt als %1 erhalten.</translation>
     </message>
 </context>
+<context>
+    <name>Qvn</name>
+    <message>
+        <source>Type the text; end it with Ctrl-D on a line of its own.</source>
+        <translation>Geben Sie den Text ein; beenden Sie ihn mit Strg-D auf einer eigenen Zeile.</translation>
+    </message>
+</context>
 </TS>

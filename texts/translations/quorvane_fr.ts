@@ -550,4 +550,11 @@ Ce document comporte des modifications qui n&apos;étaient pas enregistrées lor
         <translation>Une copie de récupération de ce document n&apos;a pas pu être ouverte&#xa0;; elle est conservée sous le nom %1.</translation>
     </message>
 </context>
+<context>
+    <name>Qvn</name>
+    <message>
+        <source>Type the text; end it with Ctrl-D on a line of its own.</source>
+        <translation>Tapez le texte&#xa0;; terminez-le par Ctrl-D sur une ligne à part.</translation>
+    </message>
+</context>
 </TS>
