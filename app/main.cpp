@@ -2,6 +2,7 @@
 // start-up with the one application object.
 
 #include "app/CQuorvaneApp.h"
+#include "app/CommandLineAnswers.h"
 #include "platform/file/ProcessHardening.h"
 #include "platform/file/StandardDescriptors.h"
 #include "platform/window/AfxText.h"
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
     // Passwords and deciphered text live in this process in every mode: a
     // crash writes no core of them, and other processes cannot read them.
     HardenProcess();
+    // --help, --version and a missing display are answered before Qt, which
+    // would take the option for a file name or abort without a display.
+    if (const auto answered = AnswerBeforeTheWindow(argc, argv))
+        return *answered;
     // Qt sees only the program's name: the command line is the editor's own,
     // and no argument may turn into a Qt option (-style, -platform ...).
     int qtArgc = 1;

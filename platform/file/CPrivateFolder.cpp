@@ -63,9 +63,15 @@ std::string CPrivateFolder::Prepare(const std::string& path, bool bParents) {
     if (bParents) {
         // Each folder above, from the top; one that exists stays as it is,
         // and one that cannot be made shows in the last step's fault.
+        // One made just now gets 0700 whatever the umask: a umask such as
+        // 0277 would leave it without the write and search rights that the
+        // folder below it needs.
         for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-             slash = path.find('/', slash + 1))
-            mkdir(path.substr(0, slash).c_str(), 0700);
+             slash = path.find('/', slash + 1)) {
+            const std::string above = path.substr(0, slash);
+            if (mkdir(above.c_str(), 0700) == 0)
+                chmod(above.c_str(), 0700);
+        }
     }
     if (mkdir(path.c_str(), 0700) == 0) {
         // Made just now by this user, so it is ours to set: a umask such as

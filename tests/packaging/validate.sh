@@ -47,6 +47,30 @@ grep -qE '^[0-9]+:application/x-quorvane:\*\.qvn$' "$tmp/mime/globs2" \
     || fail "globs2 has no case-insensitive *.qvn: $(grep quorvane "$tmp/mime/globs2" || true)"
 [ -f "$tmp/mime/application/x-quorvane.xml" ] || fail "no application/x-quorvane in the database"
 
+# A sealed document is the type by its signature whatever its name (magic of
+# priority 80 comes before the globs), a .qvn file by its name; plain text
+# renamed to .txt is not the type. Asked as the desktop asks (xdg-mime), of
+# the private database only.
+qvn=$build/bin/qvn
+if [ -x "$qvn" ] && command -v xdg-mime >/dev/null && command -v mimetype >/dev/null; then
+    printf 'sealed text' | "$qvn" write --strong --password-fd 3 "$tmp/sealed.qvn" 3<<<'pw' \
+        || fail "qvn write --strong failed"
+    cp "$tmp/sealed.qvn" "$tmp/renamed.txt"
+    cp "$tmp/sealed.qvn" "$tmp/no-extension"
+    printf 'plain\r\n' >"$tmp/plain.qvn"
+    printf 'plain\r\n' >"$tmp/plain.txt"
+    for f in sealed.qvn renamed.txt no-extension plain.qvn plain.txt; do
+        type=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
+            XDG_DATA_HOME="$tmp" XDG_DATA_DIRS="$tmp" xdg-mime query filetype "$tmp/$f" 2>&1)
+        case $f in
+        plain.txt) [ "$type" != application/x-quorvane ] || fail "$f: taken for application/x-quorvane" ;;
+        *) [ "$type" = application/x-quorvane ] || fail "$f: xdg-mime says '$type', not application/x-quorvane" ;;
+        esac
+    done
+else
+    fail "no $qvn, xdg-mime or mimetype (scripts/install-deps installs them) to check the MIME magic"
+fi
+
 # Man pages, as configured with the project's version: groff reads them
 # without a warning, and each names that version.
 version=$(sed -n 's/^project(QUORVANE VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
