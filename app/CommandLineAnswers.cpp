@@ -12,17 +12,18 @@
 
 namespace {
 
-constexpr const char* kUsage = "Usage: quorvane [FILE]\n"
-                               "       quorvane /L\n"
-                               "Edit FILE, a password-protected .qvn document (plain or sealed), or\n"
-                               "a new untitled document; /L starts login mode, which holds one\n"
-                               "default user name and password for every editor of this user.\n"
-                               "\n"
-                               "  --help     show this help and exit\n"
-                               "  --version  show the version and exit\n"
-                               "\n"
-                               "man quorvane has the rest; qvn reads and writes the same files from\n"
-                               "the shell.\n";
+constexpr const char* kUsage =
+    "Usage: quorvane [FILE]\n"
+    "       quorvane /L\n"
+    "Edit FILE, a password-protected .qvn document (plain or sealed), or\n"
+    "a new untitled document; /L starts login mode, which holds one\n"
+    "default user name and password for every editor of this user.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "man quorvane has the rest; qvn reads and writes the same files from\n"
+    "the shell.\n";
 
 bool Exists(const char* path) {
     struct stat st {};
