@@ -19,8 +19,9 @@ void DeriveSealedKey(CLockedBuffer& key, std::string_view password, const unsign
     RequireSodium();
     if (key.Size() != kSealedKeyBytes || !limits.IsAccepted())
         AfxThrowArchiveException(CArchiveException::generic);
-    if (crypto_pwhash(key.Data(), key.Size(), password.data(), password.size(), salt,
-                      limits.m_nOpsLimit, std::size_t{limits.m_nMemLimitKiB} * 1024,
-                      crypto_pwhash_ALG_ARGON2ID13) != 0)
+    // An empty view may have no address, which crypto_pwhash does not take.
+    const char* bytes = password.empty() ? "" : password.data();
+    if (crypto_pwhash(key.Data(), key.Size(), bytes, password.size(), salt, limits.m_nOpsLimit,
+                      std::size_t{limits.m_nMemLimitKiB} * 1024, crypto_pwhash_ALG_ARGON2ID13) != 0)
         AfxThrowMemoryException(); // the only way it fails with accepted limits
 }
