@@ -13,6 +13,7 @@
 #include "platform/file/Exceptions.h"
 #include "recovery/RecoveryName.h"
 #include "secret/CSecret.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
@@ -41,17 +42,6 @@ constexpr const char* kBoxTitle = "^QUORVANE Windows Application$";
 constexpr const char* kMainTitle = "^QUORVANE Windows Application - ";
 constexpr auto kPatience = std::chrono::seconds(60);
 
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[512];
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
 // Single quotes for the shell.
 std::string Quoted(const std::string& s) {
     std::string out = "'";
@@ -75,21 +65,8 @@ bool WaitFor(const std::function<bool()>& done) {
 // The text of a copy or document opened with `password`; nothing while it
 // is missing, unreadable or closed to that password.
 std::optional<std::string> TextOf(const std::string& path, const std::string& password) {
-    try {
-        CFile file;
-        file.OpenForRead(path);
-        CArchive ar(&file, CArchive::load);
-        CString user;
-        const std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, user);
-        const CSecret secret(password);
-        if (!reader->TestPassword(secret))
-            return std::nullopt;
-        CTextBuffer text;
-        reader->ReadText(ar, secret, text);
-        return text.m_text;
-    } catch (const CException&) {
-        return std::nullopt;
-    }
+    const std::optional<qvtest::OpenedDocument> opened = qvtest::OpenDocumentFile(path, password);
+    return opened ? std::optional<std::string>(opened->text) : std::nullopt;
 }
 
 std::string SealedDocument(const std::string& user, const std::string& password,
@@ -148,13 +125,13 @@ protected:
         WaitFor([&] {
             if (::waitpid(pid, nullptr, WNOHANG) != 0)
                 return true;
-            const std::string ids =
-                Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                       " --name " + Quoted(title) + " 2>/dev/null");
+            const std::string ids = qvtest::CommandOutput(
+                "xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name " +
+                Quoted(title) + " 2>/dev/null");
             std::size_t at = 0;
             for (std::size_t nl; (nl = ids.find('\n', at)) != std::string::npos; at = nl + 1) {
                 id = ids.substr(at, nl - at);
-                if (!bDialog || Output("xprop -id " + id + " _NET_WM_WINDOW_TYPE")
+                if (!bDialog || qvtest::CommandOutput("xprop -id " + id + " _NET_WM_WINDOW_TYPE")
                                         .find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos)
                     return true;
             }
@@ -166,13 +143,19 @@ protected:
         // Active as the window manager says, and holding the keyboard's
         // focus, which can follow a moment later: keys typed before go to
         // the window that had it.
-        Output("xdotool windowactivate --sync " + id + " 2>/dev/null");
-        if (!WaitFor([&] { return Output("xdotool getwindowfocus 2>/dev/null") == id + "\n"; }))
+        qvtest::CommandOutput("xdotool windowactivate --sync " + id + " 2>/dev/null");
+        if (!WaitFor([&] {
+                return qvtest::CommandOutput("xdotool getwindowfocus 2>/dev/null") == id + "\n";
+            }))
             ADD_FAILURE() << "window " << id << " never got the keyboard focus";
         return id;
     }
-    static void Type(const std::string& text) { Output("xdotool type --delay 5 " + Quoted(text)); }
-    static void Key(const std::string& keys) { Output("xdotool key --delay 20 " + keys); }
+    static void Type(const std::string& text) {
+        qvtest::CommandOutput("xdotool type --delay 5 " + Quoted(text));
+    }
+    static void Key(const std::string& keys) {
+        qvtest::CommandOutput("xdotool key --delay 20 " + keys);
+    }
     // The password asked at open, when the document has one.
     void GivePassword(pid_t pid, const std::string& password) {
         if (password.empty())
@@ -194,7 +177,7 @@ protected:
     }
     std::vector<std::string> Copies() const {
         std::vector<std::string> names;
-        const std::string out = Output("ls -A " + Quoted(m_folder) + " 2>/dev/null");
+        const std::string out = qvtest::CommandOutput("ls -A " + Quoted(m_folder) + " 2>/dev/null");
         std::size_t at = 0;
         for (std::size_t nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1)
             names.push_back(out.substr(at, nl - at));
@@ -265,6 +248,11 @@ TEST_F(RecoveryProcess, TypedTextSurvivesAKillOrTheSessionsEnd) {
             EXPECT_EQ(WaitExit(first), 0) << "ended cleanly, without a question";
         }
         EXPECT_EQ(TextOf(firstCopy, kind.password), typed + saved);
+        if (!kind.password.empty()) {
+            EXPECT_EQ(qvtest::ReadFileBytes(firstCopy).substr(0, 7),
+                      std::string("\xFF\xFF\xFFQVS\x02"))
+                << "sealed, version 2";
+        }
         struct stat st {};
         ASSERT_EQ(::stat(firstCopy.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u);

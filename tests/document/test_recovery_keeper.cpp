@@ -30,29 +30,10 @@ QV_GUI_TEST_ENVIRONMENT;
 
 namespace {
 
-// A copy opened with `password`: user name, text and whether it is sealed;
-// nothing when the password does not open it.
-struct Opened {
-    std::string user;
-    std::string text;
-    bool sealed;
-    bool operator==(const Opened&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Opened& o) {
-    return os << "{user=" << o.user << " text=" << o.text << " sealed=" << o.sealed << "}";
-}
+// A copy opened with `password`, or nothing.
+using Opened = qvtest::OpenedDocument;
 std::optional<Opened> OpenCopy(const std::string& path, const CString& password) {
-    CFile file;
-    file.OpenForRead(path);
-    CArchive ar(&file, CArchive::load);
-    CString user;
-    const std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, user);
-    const CSecret secret(password.View());
-    if (!reader->TestPassword(secret))
-        return std::nullopt;
-    CTextBuffer text;
-    reader->ReadText(ar, secret, text);
-    return Opened{user.Str(), text.m_text, &reader->GetFormat() == &formats::Strong()};
+    return qvtest::OpenDocumentFile(path, password.Str());
 }
 
 class RecoveryKeeper : public EditorFixture {
@@ -239,21 +220,39 @@ TEST_F(RecoveryKeeper, OpenedDocumentGetsItsCopyUnderItsPairOrTheCopyIsKept) {
 }
 
 TEST_F(RecoveryKeeper, RefusedFolderIsToldOnceAndKeepsNoCopies) {
-    ASSERT_EQ(::mkdir((m_state + "/quorvane").c_str(), 0700), 0);
-    ASSERT_EQ(::mkdir(m_folder.c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(m_folder.c_str(), 0755), 0);
-    Start();
-    Type("first");
-    ModalScript script;
-    script.Then(ModalScript::Box(QMessageBox::Ok));
-    Keeper().WriteNowAndWait();
-    Type(" second");
-    Keeper().WriteNowAndWait();
-    EXPECT_EQ(script.Seen(), QStringList{Box("Unsaved changes cannot be kept for recovery: " +
-                                             QString::fromStdString(m_folder) +
-                                             ": wrong mode (0755, not 0700).")});
-    EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(", ").toStdString();
-    EXPECT_EQ(qvtest::FolderNames(m_folder), std::vector<std::string>{});
+    const struct {
+        const char* why;
+        mode_t mode;
+        uid_t owner;
+        const char* fault;
+    } cases[] = {
+        {"a folder others may read", 0755, 0, "wrong mode (0755, not 0700)"},
+        {"another user's folder", 0700, 65534, "wrong owner (uid 65534, not 0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.owner != 0 && ::geteuid() != 0)
+            continue; // only root can give a folder away
+        SetUp();
+        ASSERT_EQ(::mkdir((m_state + "/quorvane").c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(m_folder.c_str(), c.mode), 0);
+        ASSERT_EQ(::chmod(m_folder.c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(m_folder.c_str(), c.owner, c.owner), 0);
+        Start();
+        Type("first");
+        ModalScript script;
+        script.Then(ModalScript::Box(QMessageBox::Ok));
+        Keeper().WriteNowAndWait();
+        Type(" second");
+        Keeper().WriteNowAndWait();
+        EXPECT_EQ(script.Seen(),
+                  QStringList{Box("Unsaved changes cannot be kept for recovery: " +
+                                  QString::fromStdString(m_folder) + ": " + c.fault + ".")});
+        EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(", ").toStdString();
+        EXPECT_EQ(qvtest::FolderNames(m_folder), std::vector<std::string>{});
+        Doc()->SetModifiedFlag(false);
+        TearDown();
+    }
 }
 
 TEST_F(RecoveryKeeper, NoCopiesWhenTurnedOff) {

@@ -5,6 +5,7 @@
 #include "platform/file/CAtomicFile.h"
 #include "platform/file/Exceptions.h"
 #include "platform/file/SaveCalls.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FolderState.h"
 #include "tests/support/OtherUsers.h"
@@ -54,18 +55,6 @@ std::string Save(const std::string& path, const std::string& bytes) {
         return e.ReportText(CException::Operation::save);
     }
     return {};
-}
-
-// The output of a command, for getfacl.
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[512];
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
 }
 
 class AtomicSave : public ::testing::Test {
@@ -448,13 +437,13 @@ TEST_F(AtomicSave, AclsAndExtendedAttributesAreKept) {
     if (std::system(("setfacl -m u:40002:rw,g:50001:r '" + p + "' 2>/dev/null").c_str()) != 0)
         GTEST_SKIP() << "the test folder's file system has no ACLs (or setfacl is missing): "
                      << m_dir;
-    const std::string acl = Output("getfacl -cp '" + p + "'");
+    const std::string acl = CommandOutput("getfacl -cp '" + p + "'");
     ASSERT_NE(acl.find("user:40002:rw-"), std::string::npos) << acl;
     const mode_t mode = LstatOf(p).st_mode & 07777; // the group bits show the ACL's mask
 
     auto check = [&](const char* who) {
         SCOPED_TRACE(who);
-        EXPECT_EQ(Output("getfacl -cp '" + p + "'"), acl);
+        EXPECT_EQ(CommandOutput("getfacl -cp '" + p + "'"), acl);
         EXPECT_EQ(LstatOf(p).st_mode & 07777, mode);
         char value[16] = {};
         EXPECT_EQ(::getxattr(p.c_str(), "user.tag", value, sizeof value), 4);

@@ -11,6 +11,7 @@
 #include "recovery/CRecoveryWriter.h"
 #include "recovery/RecoveryName.h"
 #include "secret/CSecret.h"
+#include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FolderState.h"
 #include "tests/support/TempFolder.h"
@@ -38,24 +39,9 @@ const ETextAlphabet kCp = ETextAlphabet::codePage;
 
 // The text and user name a copy opens to with `password`; nothing when the
 // password does not open it.
-struct Opened {
-    std::string user;
-    std::string text;
-    bool sealed;
-    bool operator==(const Opened&) const = default;
-};
+using Opened = qvtest::OpenedDocument;
 std::optional<Opened> OpenCopy(const std::string& path, const CString& password) {
-    CFile file;
-    file.OpenForRead(path);
-    CArchive ar(&file, CArchive::load);
-    CString user;
-    const std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, user);
-    const CSecret secret(password.View());
-    if (!reader->TestPassword(secret))
-        return std::nullopt;
-    CTextBuffer text;
-    reader->ReadText(ar, secret, text);
-    return Opened{user.Str(), text.m_text, &reader->GetFormat() == &formats::Strong()};
+    return qvtest::OpenDocumentFile(path, password.Str());
 }
 
 mode_t ModeOf(const std::string& path) {
@@ -209,6 +195,9 @@ TEST_F(RecoveryCopies, CopiesAreDocumentFilesAsStrongAsTheDocument) {
             << c.why;
         if (c.sealed) {
             EXPECT_EQ(OpenCopy(Copy(c.docPath), ""), std::nullopt) << c.why;
+            EXPECT_EQ(qvtest::ReadFileBytes(Copy(c.docPath)).substr(0, 7),
+                      std::string("\xFF\xFF\xFFQVS\x02"))
+                << c.why << ": version 2";
         }
     }
     // Each new path replaced the copy of the one before.

@@ -3,11 +3,14 @@
 #include "cipher/TextBuffer.h"
 #include "format/qvn/Cipher.h"
 #include "format/qvn/DocumentFile.h"
+#include "format/registry/FormatRegistry.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
+#include "platform/file/CFile.h"
 #include "platform/file/CMemFile.h"
 #include "platform/file/CodePage.h"
 #include "platform/file/Exceptions.h"
+#include "secret/CSecret.h"
 
 namespace qvtest {
 
@@ -45,6 +48,29 @@ ReadBack ReadDocument(const std::string& bytes, const std::string& password) {
         r.failure = e.ReportText(CException::Operation::open);
     }
     return r;
+}
+
+std::ostream& operator<<(std::ostream& os, const OpenedDocument& d) {
+    return os << "{user=" << d.user << " text=" << d.text << " sealed=" << d.sealed << "}";
+}
+
+std::optional<OpenedDocument> OpenDocumentFile(const std::string& path,
+                                               const std::string& password) {
+    try {
+        CFile file;
+        file.OpenForRead(path);
+        CArchive ar(&file, CArchive::load);
+        CString user;
+        const std::unique_ptr<IFormatReader> reader = formats::ReadHeader(ar, user);
+        const CSecret secret(password);
+        if (!reader->TestPassword(secret))
+            return std::nullopt;
+        CTextBuffer text;
+        reader->ReadText(ar, secret, text);
+        return OpenedDocument{user.Str(), text.m_text, &reader->GetFormat() == &formats::Strong()};
+    } catch (const CException&) {
+        return std::nullopt;
+    }
 }
 
 std::int32_t Checksum(const std::string& password) {

@@ -7,6 +7,8 @@
 #include "tests/support/ByteStrings.h"
 
 #include <cstdint>
+#include <optional>
+#include <ostream>
 #include <string>
 
 namespace qvtest {
@@ -37,6 +39,20 @@ struct ReadBack {
 // Reads a file the way the editor's document does, with `password`; a
 // failure comes back as its message, never as an exception.
 ReadBack ReadDocument(const std::string& bytes, const std::string& password);
+
+// A document file of either format (told by the format registry) at `path`,
+// opened with `password` as the editor opens it.
+struct OpenedDocument {
+    std::string user;
+    std::string text; // in the format's alphabet
+    bool sealed;      // the strong format
+    bool operator==(const OpenedDocument&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const OpenedDocument& d);
+// Nothing when the file is missing or unreadable or `password` does not
+// open it.
+std::optional<OpenedDocument> OpenDocumentFile(const std::string& path,
+                                               const std::string& password);
 
 // The stored checksum of `password`.
 std::int32_t Checksum(const std::string& password);
