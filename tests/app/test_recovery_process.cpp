@@ -5,12 +5,9 @@
 // window or a file, bounded so a failure cannot hang the run.
 
 #include "cipher/TextBuffer.h"
-#include "format/registry/FormatRegistry.h"
 #include "format/sealed/SealedFile.h"
 #include "platform/file/CArchive.h"
-#include "platform/file/CFile.h"
 #include "platform/file/CMemFile.h"
-#include "platform/file/Exceptions.h"
 #include "recovery/RecoveryName.h"
 #include "secret/CSecret.h"
 #include "tests/support/CommandOutput.h"
