@@ -11,6 +11,7 @@
 #include "ui/CAboutDlg.h"
 #include "ui/CMainFrame.h"
 #include "ui/CQuorvaneView.h"
+#include "ui/QuorvaneIdentity.h"
 #include "ui/Resource.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@
 
 #include <sys/stat.h>
 
-CQuorvaneApp::CQuorvaneApp() {
+CQuorvaneApp::CQuorvaneApp() : CWinApp(QuorvaneIdentity()) {
     MapCommand(ID_APP_ABOUT, &CQuorvaneApp::OnAppAbout);
 }
 

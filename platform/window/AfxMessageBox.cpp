@@ -2,6 +2,7 @@
 
 #include "platform/window/AfxRes.h"
 #include "platform/window/AfxText.h"
+#include "platform/window/CAppIdentity.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -105,7 +106,7 @@ void AfxSetMainWnd(QWidget* pWnd) {
 
 int AfxMessageBox(const QString& text, unsigned nType) {
     QMessageBox box(MessageBoxOwner());
-    box.setWindowTitle(AfxText(TextId::appTitle));
+    box.setWindowTitle(AfxText(AfxGetAppIdentity().m_title));
     box.setText(text);
 
     QMessageBox::StandardButton defaultButton = QMessageBox::Ok;

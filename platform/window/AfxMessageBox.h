@@ -18,7 +18,7 @@ inline constexpr unsigned MB_ICONEXCLAMATION = 0x00000030;
 inline constexpr unsigned MB_ICONMASK = 0x000000F0;
 
 // Shows `text` (plain text, never markup) in an application-modal box titled
-// with the application title "QUORVANE Windows Application", and returns the
+// with the application title (CAppIdentity), and returns the
 // button chosen: IDOK, IDCANCEL, IDYES or IDNO (AfxRes.h). Without an icon
 // flag, OK and OK/Cancel boxes get the exclamation icon, Yes/No and
 // Yes/No/Cancel boxes the question icon. Closing the box (Escape, the window's

@@ -1,5 +1,7 @@
 #include "platform/window/CEditClipboard.h"
 
+#include "platform/window/CAppIdentity.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -9,9 +11,9 @@
 
 namespace {
 
-const char* PrivateType(ETextAlphabet alphabet) {
-    return alphabet == ETextAlphabet::utf8 ? CEditClipboard::kUtf8ByteMimeType
-                                           : CEditClipboard::kByteMimeType;
+QString PrivateType(ETextAlphabet alphabet) {
+    return alphabet == ETextAlphabet::utf8 ? CEditClipboard::Utf8ByteMimeType()
+                                           : CEditClipboard::ByteMimeType();
 }
 
 ETextAlphabet Other(ETextAlphabet alphabet) {
@@ -46,7 +48,7 @@ CEditClipboard::~CEditClipboard() {
 
 QMimeData* CEditClipboard::MakeData(std::string_view bytes, const CTextModel& model, bool bSecret) {
     auto* pData = new QMimeData;
-    pData->setData(QString::fromLatin1(PrivateType(model.GetAlphabet())),
+    pData->setData(PrivateType(model.GetAlphabet()),
                    QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     pData->setText(QString::fromStdString(model.PlainUtf8FromBytes(bytes)));
     if (bSecret)
@@ -59,11 +61,11 @@ std::optional<std::string> CEditClipboard::BytesFrom(const QMimeData* pData,
     if (!pData)
         return std::nullopt;
     const ETextAlphabet own = model.GetAlphabet();
-    if (pData->hasFormat(QString::fromLatin1(PrivateType(own))))
-        return ToString(pData->data(QString::fromLatin1(PrivateType(own))));
+    if (pData->hasFormat(PrivateType(own)))
+        return ToString(pData->data(PrivateType(own)));
     const ETextAlphabet other = Other(own);
-    if (pData->hasFormat(QString::fromLatin1(PrivateType(other)))) {
-        std::string raw = ToString(pData->data(QString::fromLatin1(PrivateType(other))));
+    if (pData->hasFormat(PrivateType(other))) {
+        std::string raw = ToString(pData->data(PrivateType(other)));
         // A copy from the other alphabet's view is its UTF-8 only when valid.
         if (other == ETextAlphabet::codePage || IsStrictUtf8(raw))
             return model.BytesFromAlphabet(raw, other);
@@ -77,9 +79,17 @@ std::optional<std::string> CEditClipboard::BytesFrom(const QMimeData* pData,
     return std::nullopt;
 }
 
+QString CEditClipboard::ByteMimeType() {
+    return QString::fromStdString(AfxGetAppIdentity().m_strMimePrefix + "bytes");
+}
+
+QString CEditClipboard::Utf8ByteMimeType() {
+    return QString::fromStdString(AfxGetAppIdentity().m_strMimePrefix + "utf8");
+}
+
 bool CEditClipboard::HoldsText(const QMimeData* pData) {
-    return pData && (pData->hasFormat(QString::fromLatin1(kByteMimeType)) ||
-                     pData->hasFormat(QString::fromLatin1(kUtf8ByteMimeType)) || pData->hasText());
+    return pData && (pData->hasFormat(ByteMimeType()) || pData->hasFormat(Utf8ByteMimeType()) ||
+                     pData->hasText());
 }
 
 void CEditClipboard::Put(QMimeData* pData, bool bSecret) {

@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,9 +26,11 @@ class QTimer;
 class CEditClipboard : public QObject {
     Q_OBJECT
 public:
-    // The clipboard formats that carry the raw bytes: code-page text, UTF-8.
-    static constexpr const char* kByteMimeType = "application/x-quorvane-bytes";
-    static constexpr const char* kUtf8ByteMimeType = "application/x-quorvane-utf8";
+    // The clipboard formats that carry the raw bytes: code-page text, UTF-8,
+    // named after the application (CAppIdentity's MIME prefix + "bytes" or
+    // "utf8").
+    static QString ByteMimeType();
+    static QString Utf8ByteMimeType();
     // The format that asks clipboard managers to keep no history of a copy.
     static constexpr const char* kSecretHintMimeType = "x-kde-passwordManagerHint";
 

@@ -54,7 +54,7 @@ class CEditView : public QPlainTextEdit, public CView, public ITextPayload {
     Q_OBJECT
 public:
     // The clipboard formats (CEditClipboard).
-    static constexpr const char* kByteMimeType = CEditClipboard::kByteMimeType;
+    static QString ByteMimeType() { return CEditClipboard::ByteMimeType(); }
     static constexpr const char* kSecretHintMimeType = CEditClipboard::kSecretHintMimeType;
 
     CEditView();

@@ -4,6 +4,7 @@
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
 #include "platform/window/AfxText.h"
+#include "platform/window/CAppIdentity.h"
 #include "platform/window/CDocument.h"
 #include "platform/window/ScreenRoom.h"
 
@@ -28,7 +29,9 @@ void KeepQtSettingsForThisRun() {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         const QString base =
             runtime && runtime[0] == '/' ? QString::fromLocal8Bit(runtime) : QDir::tempPath();
-        return QTemporaryDir(base + QStringLiteral("/quorvane-qt-XXXXXX"));
+        return QTemporaryDir(base + QLatin1Char('/') +
+                             QString::fromStdString(AfxGetAppIdentity().m_strTempPrefix) +
+                             QStringLiteral("XXXXXX"));
     }();
     static const bool s_bSet = [] {
         // Without a folder of its own, settings go nowhere at all.

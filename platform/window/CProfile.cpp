@@ -3,6 +3,7 @@
 #include "platform/file/CAtomicFile.h"
 #include "platform/file/CFile.h"
 #include "platform/file/Exceptions.h"
+#include "platform/window/CAppIdentity.h"
 
 #include <SimpleIni.h>
 #include <algorithm>
@@ -107,7 +108,7 @@ void CProfile::Delete(const char* section, const char* key) {
     m_pImpl->ini.Delete(section, key, true);
 }
 
-std::string AfxSettingsPath() {
+std::string AfxSettingsPath(const CAppIdentity& identity) {
     std::string base;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
         base = xdg;
@@ -119,5 +120,5 @@ std::string AfxSettingsPath() {
                 h = pw->pw_dir;
         base = h + "/.config";
     }
-    return base + "/quorvane/QUORVANE.INI";
+    return base + "/" + identity.m_strName + "/" + identity.m_strSettingsFile;
 }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+struct CAppIdentity;
+
 class CProfile {
 public:
     CProfile();
@@ -37,7 +39,7 @@ private:
     std::unique_ptr<Impl> m_pImpl;
 };
 
-// The settings file: $XDG_CONFIG_HOME/quorvane/QUORVANE.INI, or
-// ~/.config/quorvane/QUORVANE.INI when the variable is unset, empty or not
-// an absolute path.
-std::string AfxSettingsPath();
+// The settings file of `identity`: $XDG_CONFIG_HOME/NAME/FILE, or
+// ~/.config/NAME/FILE when the variable is unset, empty or not an absolute
+// path (NAME and FILE the identity's name and settings file).
+std::string AfxSettingsPath(const CAppIdentity& identity);

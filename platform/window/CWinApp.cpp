@@ -5,6 +5,7 @@
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
 #include "platform/window/AfxText.h"
+#include "platform/window/CAppIdentity.h"
 #include "platform/window/CDocument.h"
 #include "platform/window/CFileDialog.h"
 #include "platform/window/CFrameWnd.h"
@@ -24,6 +25,12 @@ const char* const kRecentEntry = "File%d";
 const char* const kSettingsSection = "Settings";
 const char* const kPreviewEntry = "PreviewPages";
 
+// Sets the identity before the title is taken from it; no title of its own.
+const char* SetIdentity(const CAppIdentity& identity) {
+    AfxSetAppIdentity(identity);
+    return nullptr;
+}
+
 } // namespace
 
 CWinApp* AfxGetApp() {
@@ -31,7 +38,8 @@ CWinApp* AfxGetApp() {
 }
 
 CWinApp::CWinApp(const char* pszAppName)
-    : m_strAppTitle(pszAppName ? QString::fromLatin1(pszAppName) : AfxText(TextId::appTitle)),
+    : m_strAppTitle(pszAppName ? QString::fromLatin1(pszAppName)
+                               : AfxText(AfxGetAppIdentity().m_title)),
       m_pProfile(std::make_unique<CProfile>()) {
     g_pApp = this;
     MapCommand(ID_FILE_NEW, &CWinApp::OnFileNew);
@@ -41,6 +49,8 @@ CWinApp::CWinApp(const char* pszAppName)
     MapUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, &CWinApp::OnUpdateRecentFileMenu);
     MapCommand(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup);
 }
+
+CWinApp::CWinApp(const CAppIdentity& identity) : CWinApp(SetIdentity(identity)) {}
 
 CWinApp::~CWinApp() {
     // The document goes before the frame's widgets are torn down.
@@ -111,7 +121,7 @@ std::vector<std::string> CWinApp::GetRecentFiles() const {
 
 void CWinApp::LoadStdProfileSettings(unsigned nMaxMRU) {
     if (m_strProfilePath.empty())
-        m_strProfilePath = AfxSettingsPath();
+        m_strProfilePath = AfxSettingsPath(AfxGetAppIdentity());
     m_pProfile->Load(m_strProfilePath);
     if (nMaxMRU > 0) {
         m_pRecentFileList =

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+struct CAppIdentity;
 class CDocument;
 class CFrameWnd;
 class CProfile;
@@ -25,8 +26,13 @@ class CSingleDocTemplate;
 
 class CWinApp : public CCmdTarget {
 public:
-    // Registers itself as AfxGetApp(); only one exists at a time.
+    // Registers itself as AfxGetApp(); only one exists at a time. Takes the
+    // application's identity as it is set (AfxSetAppIdentity); the title is
+    // `pszAppName` when given, else the identity's.
     explicit CWinApp(const char* pszAppName = nullptr);
+    // The same for an application that names itself: sets `identity` as the
+    // application's first.
+    explicit CWinApp(const CAppIdentity& identity);
     ~CWinApp() override;
 
     // Start-up; the base does nothing and returns true.
@@ -72,7 +78,8 @@ public:
     // An integer of the settings file as LoadStdProfileSettings read it, or
     // nDefault when the key is missing or not a number.
     int GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault) const;
-    // Where the settings live (AfxSettingsPath unless set otherwise).
+    // Where the settings live (AfxSettingsPath of the identity unless set
+    // otherwise).
     std::string m_strProfilePath;
 
     // Runs File Open (bOpenFileDialog) or File Save As; `fileName` proposes a

@@ -1,6 +1,7 @@
 #include "tests/support/GuiTestEnvironment.h"
 
 #include "resources/QvResources.h"
+#include "ui/QuorvaneIdentity.h"
 
 #include <QApplication>
 
@@ -44,6 +45,8 @@ private:
 bool RegisterEnvironment() {
     static bool registered = false;
     if (!registered) {
+        // The framework's pieces made directly by a test are the editor's.
+        AfxSetAppIdentity(QuorvaneIdentity());
         ::testing::AddGlobalTestEnvironment(new QtEnvironment);
         registered = true;
     }

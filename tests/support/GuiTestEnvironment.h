@@ -10,7 +10,9 @@ namespace qvtest {
 // Registers a test environment that creates the QApplication, registers the
 // art, and points XDG_CONFIG_HOME and XDG_RUNTIME_DIR at fresh private
 // folders (an empty credential store), and XDG_STATE_HOME at one for the
-// editors' recovery copies. Use through QV_GUI_TEST_ENVIRONMENT.
+// editors' recovery copies. The framework takes the editor's identity
+// (settings file, title, clipboard formats). Use through
+// QV_GUI_TEST_ENVIRONMENT.
 bool RegisterEnvironment();
 #define QV_GUI_TEST_ENVIRONMENT                                                                    \
     static const bool kGuiTestEnvironment = qvtest::RegisterEnvironment()

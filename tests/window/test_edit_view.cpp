@@ -164,7 +164,7 @@ TEST_F(EditViewTest, CopyAndPasteInsideTheEditorKeepEveryByte) {
     m_view.copy();
     const QMimeData* pData = QApplication::clipboard()->mimeData();
     ASSERT_NE(pData, nullptr);
-    EXPECT_TRUE(pData->hasFormat(CEditView::kByteMimeType));
+    EXPECT_TRUE(pData->hasFormat(CEditView::ByteMimeType()));
     // Other programs read plain text with LF line breaks.
     EXPECT_EQ(pData->text(), QString::fromStdString(CTextModel().PlainUtf8FromBytes(bytes)));
     EXPECT_TRUE(pData->text().contains(QStringLiteral("\ny")));

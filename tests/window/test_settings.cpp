@@ -1,11 +1,17 @@
 // The settings file: the recent-file list written under exactly the names
 // the program uses, read back, and left alone when nothing changed.
 
+#include "platform/window/AfxMessageBox.h"
+#include "platform/window/CAppIdentity.h"
+#include "platform/window/CEditClipboard.h"
 #include "platform/window/CProfile.h"
 #include "platform/window/CRecentFileList.h"
 #include "platform/window/CWinApp.h"
+#include "tests/support/BoxAnswerer.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/FolderState.h"
 #include "tests/support/GuiTestEnvironment.h"
+#include "ui/QuorvaneIdentity.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +28,13 @@ TEST(Settings, PathFollowsXdgConfigHome) {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     std::string saved = old ? old : "";
     ::setenv("XDG_CONFIG_HOME", "/x/cfg", 1);
-    EXPECT_EQ(AfxSettingsPath(), "/x/cfg/quorvane/QUORVANE.INI");
+    EXPECT_EQ(AfxSettingsPath(AfxGetAppIdentity()), "/x/cfg/quorvane/QUORVANE.INI");
     // A relative value is not a base directory: the home's .config is used.
     ::setenv("XDG_CONFIG_HOME", "rel", 1);
     ::setenv("HOME", "/home/lisa", 1);
-    EXPECT_EQ(AfxSettingsPath(), "/home/lisa/.config/quorvane/QUORVANE.INI");
+    EXPECT_EQ(AfxSettingsPath(AfxGetAppIdentity()), "/home/lisa/.config/quorvane/QUORVANE.INI");
     ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(AfxSettingsPath(), "/home/lisa/.config/quorvane/QUORVANE.INI");
+    EXPECT_EQ(AfxSettingsPath(AfxGetAppIdentity()), "/home/lisa/.config/quorvane/QUORVANE.INI");
     ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
 
@@ -189,4 +195,53 @@ TEST(Settings, NumbersAreReadAsWrittenAndSaturateBeyondAnInt) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(app.GetProfileInt("Login", c.entry, 7), c.expected) << c.entry;
+}
+
+// The framework names what it makes after the application that runs on it:
+// another application on the same framework gets its own settings file, its
+// own title on every message box and its own clipboard formats, and nothing
+// of the editor's.
+TEST(Settings, FrameworkTakesTheApplicationsIdentity) {
+    struct Case {
+        const char* pszWhy;
+        CAppIdentity identity;
+        const char* pszSettings; // under XDG_CONFIG_HOME
+        const char* pszTitle;
+        const char* pszByteMime;
+    };
+    const Case cases[] = {
+        {"the editor", QuorvaneIdentity(), "quorvane/QUORVANE.INI", "QUORVANE Windows Application",
+         "application/x-quorvane-bytes"},
+        {"another application",
+         CAppIdentity{"inkwell", "inkwell.conf", "application/x-inkwell-", "inkwell-qt-",
+                      TextRef("Inkwell Notes")},
+         "inkwell/inkwell.conf", "Inkwell Notes", "application/x-inkwell-bytes"},
+    };
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhy);
+        const std::string config = qvtest::MakeTempDir();
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        {
+            CWinApp app(c.identity);
+            app.LoadStdProfileSettings();
+            app.AddToRecentFileList("/tmp/letter.txt");
+            app.SaveStdProfileSettings();
+            EXPECT_EQ(app.m_strProfilePath, config + "/" + c.pszSettings);
+            EXPECT_EQ(app.m_strAppTitle, QString::fromLatin1(c.pszTitle));
+            EXPECT_EQ(CEditClipboard::ByteMimeType(), QString::fromLatin1(c.pszByteMime));
+
+            qvtest::BoxAnswerer answerer;
+            AfxMessageBox(QStringLiteral("Saved."));
+            ASSERT_EQ(answerer.Seen().size(), 1u);
+            EXPECT_EQ(answerer.Seen()[0].title, QString::fromLatin1(c.pszTitle));
+        }
+        EXPECT_NE(ReadFileBytes(config + "/" + c.pszSettings).find("/tmp/letter.txt"),
+                  std::string::npos);
+        // Only the application's own settings folder was made.
+        EXPECT_EQ(qvtest::FolderNames(config).size(), 1u);
+    }
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    AfxSetAppIdentity(QuorvaneIdentity());
 }

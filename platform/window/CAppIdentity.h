@@ -1,0 +1,30 @@
+#pragma once
+// CAppIdentity: what the framework names after the application that runs on
+// it. The application sets it once at start (CWinApp's constructor); the
+// settings file, the message boxes' caption, the clipboard's private formats
+// and the folder of Qt's own settings are made from it. Until it is set,
+// the framework uses a neutral identity of its own.
+
+#include "texts/TextTable.h"
+
+#include <string>
+
+struct CAppIdentity {
+    // The folder of the settings under the user's configuration folder.
+    std::string m_strName;
+    // The settings file's name inside that folder.
+    std::string m_strSettingsFile;
+    // The start of the clipboard's private formats, to which the format's
+    // own name is added ("bytes", "utf8").
+    std::string m_strMimePrefix;
+    // The start of the name of the folder that holds Qt's settings for the
+    // run; six random letters follow it.
+    std::string m_strTempPrefix;
+    // The application title: the caption of message boxes.
+    TextRef m_title = TextRef("Application");
+};
+
+// Makes `identity` the application's, from now on.
+void AfxSetAppIdentity(const CAppIdentity& identity);
+// The application's identity as last set.
+const CAppIdentity& AfxGetAppIdentity();
