@@ -15,6 +15,7 @@
 #include "ui/CEnterPasswordDlg.h"
 #include "ui/CLoginStatusDlg.h"
 #include "ui/CSetPasswordDlg.h"
+#include "ui/QuorvaneIdentity.h"
 #include "ui/Resource.h"
 
 #include <QApplication>
@@ -935,6 +936,8 @@ TEST_F(DialogTest, UnknownTemplateCannotRun) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The framework's pieces made here are the editor's.
+    AfxSetAppIdentity(QuorvaneIdentity());
     SetDialogBkColor();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -15,6 +15,7 @@
 #include "tests/support/ModalBackstop.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/Typing.h"
+#include "ui/QuorvaneIdentity.h"
 #include "ui/Resource.h"
 
 #include <QApplication>
@@ -346,6 +347,8 @@ int RunHolder() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The framework's pieces made here are the editor's.
+    AfxSetAppIdentity(QuorvaneIdentity());
     SetDialogBkColor();
     if (qEnvironmentVariableIsSet("QV_LOGIN_HOLDER"))
         return RunHolder();

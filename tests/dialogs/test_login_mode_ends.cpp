@@ -13,6 +13,7 @@
 #include "tests/support/ModalBackstop.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/Typing.h"
+#include "ui/QuorvaneIdentity.h"
 #include "ui/Resource.h"
 
 #include <QApplication>
@@ -163,6 +164,8 @@ TEST_F(LoginModeEnds, WithoutABusLogoutOnLockSaysItCannotWatch) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The framework's pieces made here are the editor's.
+    AfxSetAppIdentity(QuorvaneIdentity());
     SetDialogBkColor();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
