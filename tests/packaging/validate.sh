@@ -33,6 +33,8 @@ grep -qx 'Icon=quorvane-login' "$launcher" || fail "launcher entry: Icon"
 metainfo=$build/packaging/org.quorvane.Quorvane.metainfo.xml
 if [ -f "$metainfo" ]; then
     out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+    grep -q '<developer_name>QUORVANE maintainers</developer_name>' "$metainfo" || fail "metainfo names no developer"
+    grep -q '<url type="homepage">https://' "$metainfo" || fail "metainfo names no homepage"
 else
     fail "no configured metainfo at $metainfo"
 fi
