@@ -7,15 +7,11 @@
 // the files are written by a child, so the only copies this process can
 // hold are the ones qvn's code made.
 
-#include "cipher/TextBuffer.h"
 #include "cli/CCommandLine.h"
 #include "cli/CQvnTool.h"
 #include "cli/LocaleText.h"
-#include "format/qvn/DocumentFile.h"
-#include "format/sealed/SealedFile.h"
-#include "platform/file/CArchive.h"
-#include "platform/file/CAtomicFile.h"
 #include "secret/CSecret.h"
+#include "tests/support/DocumentBytes.h"
 #include "tests/support/MemoryScan.h"
 #include "tests/support/TempFolder.h"
 
@@ -24,51 +20,9 @@
 
 #include <fcntl.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-// `size` random letters in locked memory: a password as it is typed, a text.
-CSecret RandomLetters(std::size_t size) {
-    CSecret secret = CSecret::Zeroed(size);
-    randombytes_buf(secret.Data(), size);
-    for (std::size_t i = 0; i < size; ++i)
-        secret.Data()[i] = static_cast<unsigned char>('a' + secret.Data()[i] % 26);
-    return secret;
-}
-
-// Writes both files in a child, so that the writer's copies are not ours.
-void WriteFilesInAChild(const std::string& qvn, const std::string& sealed, const CSecret& password,
-                        const CSecret& text) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        int code = 0;
-        try {
-            const CString user("memory");
-            const CString strPassword(password.View());
-            for (const std::string* path : {&qvn, &sealed}) {
-                CAtomicFile file;
-                file.Open(*path);
-                CArchive ar(&file, CArchive::store);
-                CTextBuffer view{std::string(text.View())};
-                if (path == &sealed)
-                    WriteSealedFile(ar, user, strPassword.View(), view);
-                else
-                    WriteDocumentFile(ar, user, strPassword, view);
-                ar.Close();
-                file.Commit();
-            }
-        } catch (...) {
-            code = 1;
-        }
-        _exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
 
 // Runs `qvn cat FILE --password-fd N` in this process, the password written
 // into the pipe straight from locked memory, standard output to nowhere.
@@ -105,6 +59,13 @@ int RunCat(const std::string& path, const CSecret& password) {
     return code;
 }
 
+// Both files, written by a child, so that the writer's copies are not ours.
+void WriteFiles(const std::string& qvn, const std::string& sealed, const CSecret& password,
+                const CSecret& text) {
+    ASSERT_TRUE(qvtest::WriteDocumentInAChild(qvn, false, password, text));
+    ASSERT_TRUE(qvtest::WriteDocumentInAChild(sealed, true, password, text));
+}
+
 std::string FirstOf(const qvtest::MemoryHits& hits) {
     return hits.unlocked.empty() ? std::string() : hits.unlocked.front();
 }
@@ -123,17 +84,17 @@ TEST(QvnMemory, BothFormatsOpenedLeaveThePasswordLockedAndNoText) {
     // A run of each first, so the calls are bound and the caches filled
     // before the password in question exists (see tests/secret).
     {
-        const CSecret warm = RandomLetters(20);
-        const CSecret warmText = RandomLetters(64);
-        WriteFilesInAChild(qvn, sealed, warm, warmText);
+        const CSecret warm = qvtest::RandomLetters(20);
+        const CSecret warmText = qvtest::RandomLetters(64);
+        WriteFiles(qvn, sealed, warm, warmText);
         ASSERT_EQ(RunCat(qvn, warm), 0);
         ASSERT_EQ(RunCat(sealed, warm), 0);
         qvtest::FindInMemory("bind the scan's calls");
     }
 
-    const CSecret password = RandomLetters(20);
-    const CSecret text = RandomLetters(200);
-    WriteFilesInAChild(qvn, sealed, password, text);
+    const CSecret password = qvtest::RandomLetters(20);
+    const CSecret text = qvtest::RandomLetters(200);
+    WriteFiles(qvn, sealed, password, text);
     ASSERT_EQ(RunCat(qvn, password), 0);
     ASSERT_EQ(RunCat(sealed, password), 0);
 

@@ -4,11 +4,7 @@
 // the file's bytes nor as the UTF-16 text the dialog's field held. The files
 // are written by a child, so the only copies are the editor's.
 
-#include "cipher/TextBuffer.h"
-#include "format/qvn/DocumentFile.h"
-#include "format/sealed/SealedFile.h"
-#include "platform/file/CArchive.h"
-#include "platform/file/CAtomicFile.h"
+#include "tests/support/DocumentBytes.h"
 #include "tests/support/EditorFixture.h"
 #include "tests/support/GuiTestEnvironment.h"
 #include "tests/support/MemoryScan.h"
@@ -16,22 +12,12 @@
 #include "ui/Resource.h"
 
 #include <sodium.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using qvtest::ModalScript;
 
 QV_GUI_TEST_ENVIRONMENT;
 
 namespace {
-
-CSecret RandomLetters(std::size_t size) {
-    CSecret secret = CSecret::Zeroed(size);
-    randombytes_buf(secret.Data(), size);
-    for (std::size_t i = 0; i < size; ++i)
-        secret.Data()[i] = static_cast<unsigned char>('a' + secret.Data()[i] % 26);
-    return secret;
-}
 
 // The password as the field's QString holds it: each byte, then a zero.
 CSecret Utf16Of(const CSecret& password) {
@@ -43,30 +29,10 @@ CSecret Utf16Of(const CSecret& password) {
     return wide;
 }
 
+// The file with the text "the text", written by a child, so that the
+// writer's copies are not ours.
 void WriteInAChild(const std::string& path, bool bSealed, const CSecret& password) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        int code = 0;
-        try {
-            CAtomicFile file;
-            file.Open(path);
-            CArchive ar(&file, CArchive::store);
-            CTextBuffer view(std::string("the text"));
-            if (bSealed)
-                WriteSealedFile(ar, CString("memory"), password.View(), view);
-            else
-                WriteDocumentFile(ar, CString("memory"), CString(password.View()), view);
-            ar.Close();
-            file.Commit();
-        } catch (...) {
-            code = 1;
-        }
-        _exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(qvtest::WriteDocumentInAChild(path, bSealed, password, CSecret("the text")));
 }
 
 std::string FirstOf(const qvtest::MemoryHits& hits) {
@@ -100,12 +66,12 @@ TEST_F(DocumentMemory, PasswordStandsInLockedPagesOnlyOnceTheDialogClosed) {
         const std::string warmPath = Path(bSealed ? "warm-sealed.qvn" : "warm-plain.qvn");
         // One open first, so the dialogs' and the readers' first-use work
         // is done before the password in question exists.
-        const CSecret warm = RandomLetters(20);
+        const CSecret warm = qvtest::RandomLetters(20);
         WriteInAChild(warmPath, bSealed, warm);
         Open(warmPath, warm);
         qvtest::FindInMemory("bind the scan's calls");
 
-        const CSecret password = RandomLetters(20);
+        const CSecret password = qvtest::RandomLetters(20);
         const CSecret wide = Utf16Of(password);
         WriteInAChild(path, bSealed, password);
         // While the dialog is open its field holds the text as UTF-16 (Qt's

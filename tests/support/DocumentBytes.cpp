@@ -4,13 +4,18 @@
 #include "format/qvn/Cipher.h"
 #include "format/qvn/DocumentFile.h"
 #include "format/registry/FormatRegistry.h"
+#include "format/sealed/SealedFile.h"
 #include "platform/file/CArchive.h"
+#include "platform/file/CAtomicFile.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/CFile.h"
 #include "platform/file/CMemFile.h"
 #include "platform/file/CodePage.h"
 #include "platform/file/Exceptions.h"
 #include "secret/CSecret.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qvtest {
 
@@ -79,6 +84,37 @@ std::int32_t Checksum(const std::string& password) {
 
 std::string Cp1252(const std::string& utf8) {
     return *codepage::BytesFromUtf8(utf8);
+}
+
+} // namespace qvtest
+
+namespace qvtest {
+
+bool WriteDocumentInAChild(const std::string& path, bool bSealed, const CSecret& password,
+                           const CSecret& text) {
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        int code = 0;
+        try {
+            CAtomicFile file;
+            file.Open(path);
+            CArchive ar(&file, CArchive::store);
+            CTextBuffer view{std::string(text.View())};
+            if (bSealed)
+                WriteSealedFile(ar, CString("memory"), password.View(), view);
+            else
+                WriteDocumentFile(ar, CString("memory"), CString(password.View()), view);
+            ar.Close();
+            file.Commit();
+        } catch (...) {
+            code = 1;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace qvtest

@@ -4,6 +4,7 @@
 // same WriteDocumentFile / ReadDocumentHeader / ReadDocumentBody the editor
 // and qvn use), to hold a program's files against.
 
+#include "secret/CSecret.h"
 #include "tests/support/ByteStrings.h"
 
 #include <cstdint>
@@ -59,5 +60,16 @@ std::int32_t Checksum(const std::string& password);
 
 // Windows-1252 bytes of UTF-8 text that the code page holds.
 std::string Cp1252(const std::string& utf8);
+
+} // namespace qvtest
+
+namespace qvtest {
+
+// Writes the file the editor writes for user name "memory", `password` and
+// `text` at `path`, sealed or as a .qvn file, from a child made by fork: the
+// writer's own copies of the password and the text stay in the child. True
+// when the child wrote it.
+bool WriteDocumentInAChild(const std::string& path, bool bSealed, const CSecret& password,
+                           const CSecret& text);
 
 } // namespace qvtest

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <sodium.h>
 #include <sstream>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -54,6 +55,16 @@ std::vector<Mapping> ReadMappings() {
 }
 
 } // namespace
+
+CSecret RandomLetters(std::size_t size) {
+    if (sodium_init() < 0)
+        return CSecret();
+    CSecret secret = CSecret::Zeroed(size);
+    randombytes_buf(secret.Data(), size);
+    for (std::size_t i = 0; i < size; ++i)
+        secret.Data()[i] = static_cast<unsigned char>('a' + secret.Data()[i] % 26);
+    return secret;
+}
 
 const char* MemoryScanUnavailable() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

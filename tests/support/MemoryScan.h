@@ -5,6 +5,8 @@
 // show a secret lives in locked pages alone. The needle itself should be
 // held in locked memory (a CSecret), else its own bytes are a hit.
 
+#include "secret/CSecret.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,6 +24,10 @@ struct MemoryHits {
 // Why this process's memory cannot be searched in reasonable time, or null
 // when it can: a sanitizer maps terabytes of shadow memory.
 const char* MemoryScanUnavailable();
+
+// `size` random letters drawn straight into locked memory: a password as it
+// is typed, or a text, that no unlocked copy of the test's own stands for.
+CSecret RandomLetters(std::size_t size);
 
 // Every place `needle` (not empty) occurs, overlapping ones counted once each.
 // The scanner's own read buffer is left out.
