@@ -1,8 +1,7 @@
 #pragma once
 // CStringCopy: a CString copy of a secret for a call whose interface takes
-// a CString (the module's LOGIN; the readers and writers of the file
-// formats), wiped when it goes. Keep it to the call: it is the one unlocked
-// copy a password makes on its way.
+// a CString (the module's LOGIN), wiped when it goes. Keep it to the call:
+// it is the one unlocked copy a login makes of its password.
 
 #include "platform/file/CString.h"
 #include "secret/CSecret.h"
