@@ -415,7 +415,11 @@ void CEditView::OnUpdateByRule(CCmdUI* pCmdUI) {
         pCmdUI->Enable(HasSelection());
         break;
     case EnableRule::clipboardHasText:
-        pCmdUI->Enable(ClipboardHasText());
+        // Asking the clipboard's owner waits on the display server.
+        if (CFrameWnd* pFrame = GetParentFrame(); pFrame && pFrame->IsBeforeFirstFrame())
+            pCmdUI->Enable(false);
+        else
+            pCmdUI->Enable(ClipboardHasText());
         break;
     case EnableRule::hasText:
         pCmdUI->Enable(!IsEmpty());
@@ -499,13 +503,22 @@ bool CEditView::event(QEvent* event) {
             // Leave the key to the frame's shortcut, with the enable states
             // of this moment; a disabled command's key then comes back as a
             // key press and is swallowed there.
-            if (CFrameWnd* pFrame = GetParentFrame())
+            if (CFrameWnd* pFrame = GetParentFrame()) {
+                pFrame->EndFirstFrameWait();
                 pFrame->UpdateCmdUI();
+            }
             pKey->ignore();
             return true;
         }
     }
     return QPlainTextEdit::event(event);
+}
+
+void CEditView::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    // The view is part of every frame the window shows.
+    if (CFrameWnd* pFrame = GetParentFrame())
+        pFrame->EndFirstFrameWait();
 }
 
 void CEditView::inputMethodEvent(QInputMethodEvent* event) {

@@ -159,6 +159,7 @@ protected:
     virtual bool HasSearchText() const;
 
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;

@@ -141,6 +141,7 @@ void CFrameWnd::BuildMenus(const CommandTable& table) {
         connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu]() {
             if (pMenu == m_pRecentMenu)
                 UpdateRecentFileMenu();
+            EndFirstFrameWait();
             UpdateCmdUI();
         });
     }
@@ -164,6 +165,7 @@ bool CFrameWnd::OnCmdMsg(int nID, CCmdUI* pCmdUI) {
 
 bool CFrameWnd::OnCommand(int nID) {
     // The state may have changed since the last idle update.
+    EndFirstFrameWait();
     CCmdUI state(nID);
     if (!OnCmdMsg(nID, &state) || !state.m_bEnabled)
         return false;
@@ -201,6 +203,13 @@ void CFrameWnd::InvalidateCmdUI() {
         connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CFrameWnd::OnIdle,
                 Qt::SingleShotConnection);
     }
+}
+
+void CFrameWnd::EndFirstFrameWait() {
+    if (!m_bBeforeFirstFrame)
+        return;
+    m_bBeforeFirstFrame = false;
+    InvalidateCmdUI();
 }
 
 void CFrameWnd::OnIdle() {
@@ -256,6 +265,9 @@ void CFrameWnd::OnUpdateFrameTitle() {
 }
 
 void CFrameWnd::InitialUpdateFrame(CDocument*, bool bMakeVisible) {
+    const bool bWasVisible = isVisible();
+    if (bMakeVisible && !bWasVisible)
+        m_bBeforeFirstFrame = true;
     if (m_pActiveView)
         m_pActiveView->OnInitialUpdate();
     OnUpdateFrameTitle();
@@ -263,7 +275,10 @@ void CFrameWnd::InitialUpdateFrame(CDocument*, bool bMakeVisible) {
     UpdateCmdUI();
     if (bMakeVisible) {
         show();
-        raise();
+        // A window mapped for the first time goes on top by itself; one
+        // already on screen is brought up.
+        if (bWasVisible)
+            raise();
         activateWindow();
         if (m_pActiveView)
             m_pActiveView->GetWidget()->setFocus();

@@ -58,6 +58,13 @@ public:
     // next time the program is idle. Until then nothing runs when the
     // program goes idle: the frame listens for that moment only then.
     void InvalidateCmdUI();
+    // From the first show until the first frame is on screen, a rule that
+    // would wait on another program (the clipboard's owner) leaves its
+    // command disabled: nothing shows that state before the first frame.
+    bool IsBeforeFirstFrame() const { return m_bBeforeFirstFrame; }
+    // The first frame is out, or the user acts before it: every rule answers
+    // again, and the states follow when the program is next idle.
+    void EndFirstFrameWait();
 
     // The action of command nID, or nullptr.
     QAction* GetAction(int nID) const;
@@ -114,4 +121,5 @@ private:
     bool m_bCmdUIStale = false;
     bool m_bIdleHooked = false; // OnIdle runs when the program next goes idle
     bool m_bDestroying = false;
+    bool m_bBeforeFirstFrame = false;
 };

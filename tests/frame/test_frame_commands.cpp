@@ -593,3 +593,31 @@ TEST_F(FrameCommands, StatusBarPanesAndLockIndicatorsWithoutX11) {
         EXPECT_TRUE(pPane->text().isEmpty()) << nID;
     }
 }
+
+// Until the window's first frame is out, Paste is not asked about (that waits
+// on the clipboard's owner); once it is out, Paste follows the clipboard, and
+// a Paste chosen before it runs all the same.
+TEST_F(FrameCommands, PasteFollowsTheClipboardOnceTheFirstFrameIsOut) {
+    EXPECT_FALSE(Frame()->IsBeforeFirstFrame());
+    QApplication::clipboard()->setText(QStringLiteral("held"));
+    Idle();
+    ASSERT_TRUE(Enabled(ID_EDIT_PASTE));
+
+    // Shown anew, the frame waits for its first frame again.
+    Frame()->hide();
+    Frame()->InitialUpdateFrame(Doc(), true);
+    EXPECT_TRUE(Frame()->IsBeforeFirstFrame());
+    EXPECT_FALSE(Enabled(ID_EDIT_PASTE)) << "not asked before the first frame";
+    ASSERT_TRUE(Run(ID_EDIT_PASTE));
+    EXPECT_EQ(Text(), "held");
+    EXPECT_FALSE(Frame()->IsBeforeFirstFrame());
+    Idle();
+    EXPECT_TRUE(Enabled(ID_EDIT_PASTE));
+
+    // Its first frame ends the wait as well.
+    Frame()->hide();
+    Frame()->InitialUpdateFrame(Doc(), true);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Frame()->IsBeforeFirstFrame(); }, 10000));
+    Idle();
+    EXPECT_TRUE(Enabled(ID_EDIT_PASTE)) << "idle after the first frame";
+}
