@@ -3,7 +3,7 @@
 #include "credentials/CDefaultPair.h"
 #include "credentials/CredentialRules.h"
 #include "credentials/SettlePassword.h"
-#include "document/CRecoveryKeeper.h"
+#include "document/IDocumentChanges.h"
 #include "format/registry/FormatRegistry.h"
 #include "login_api/Login.h"
 #include "platform/file/CArchive.h"

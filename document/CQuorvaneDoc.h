@@ -12,7 +12,7 @@
 #include "secret/CSecret.h"
 
 class CEditView;
-class CRecoveryKeeper;
+class IDocumentChanges;
 
 class CQuorvaneDoc : public CDocument {
 public:
@@ -67,7 +67,7 @@ public:
     const IDocumentFormat* m_pFormat;
     // What keeps the recovery copy of unsaved changes (set by
     // CRecoveryKeeper::Attach); none in a document without one.
-    CRecoveryKeeper* m_pRecoveryKeeper = nullptr;
+    IDocumentChanges* m_pRecoveryKeeper = nullptr;
 
 private:
     // The Set Password dialog; OK takes its user name and password. Whether

@@ -27,6 +27,7 @@
 // password, else the default pair's; one that neither opens is kept and
 // named in a box.
 
+#include "document/IDocumentChanges.h"
 #include "format/sealed/SealedFormat.h"
 #include "recovery/CRecoveryWriter.h"
 
@@ -41,7 +42,7 @@ class CDefaultPair;
 class CEditView;
 class CQuorvaneDoc;
 
-class CRecoveryKeeper : public QObject {
+class CRecoveryKeeper : public QObject, public IDocumentChanges {
     Q_OBJECT
 public:
     static constexpr const char* kSection = "Settings";
@@ -57,14 +58,14 @@ public:
     // Follows `pDoc` and the changes in its edit view from now on.
     void Attach(CQuorvaneDoc* pDoc);
     // `pDoc` goes away (its copy, if any, stays as it is).
-    void Detach(CQuorvaneDoc* pDoc);
+    void Detach(CQuorvaneDoc* pDoc) override;
 
     // A change that is not saved: a copy within the interval.
-    void OnChanged();
+    void OnChanged() override;
     // A new password or format: the copy is written again at once.
-    void OnCredentialsChanged();
+    void OnCredentialsChanged() override;
     // The document's changes were saved or given up: the copy goes.
-    void OnChangesSettled();
+    void OnChangesSettled() override;
     // Writes the copy now when the document has unsaved changes, and waits
     // until it is on disk.
     void WriteNowAndWait();
