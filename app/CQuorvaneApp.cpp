@@ -8,6 +8,7 @@
 #include "platform/file/FullPath.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/CSingleDocTemplate.h"
+#include "platform/window/ProfileNames.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CMainFrame.h"
 #include "ui/CQuorvaneView.h"
@@ -58,9 +59,9 @@ bool CQuorvaneApp::InitInstance() {
         // Nothing follows in either case: the loop ends at once, as no main
         // window exists.
         LoginSettings settings;
-        settings.bLogoutOnLock = GetProfileInt("Login", "LogoutOnLock", 0) == 1;
-        settings.nIdleMinutes = GetProfileInt("Login", "IdleMinutes", 0);
-        settings.nMaxMinutes = GetProfileInt("Login", "MaxMinutes", 0);
+        settings.bLogoutOnLock = GetProfileInt(profile::kLogoutOnLock, 0) == 1;
+        settings.nIdleMinutes = GetProfileInt(profile::kIdleMinutes, 0);
+        settings.nMaxMinutes = GetProfileInt(profile::kMaxMinutes, 0);
         m_bLoginFailed = !RunLoginMode(settings);
         return true;
     }

@@ -12,16 +12,11 @@
 #include "platform/window/AfxText.h"
 #include "platform/window/CEditView.h"
 #include "platform/window/CWinApp.h"
+#include "platform/window/ProfileNames.h"
 #include "ui/CEnterPasswordDlg.h"
 #include "ui/CSetPasswordDlg.h"
 #include "ui/Resource.h"
 
-namespace {
-
-const char* const kSettingsSection = "Settings";
-const char* const kStrongEncryptionEntry = "StrongEncryption";
-
-} // namespace
 
 CQuorvaneDoc::CQuorvaneDoc() : m_pFormat(&formats::Default()) {
     MapCommand(ID_SET_PASSWORD, &CQuorvaneDoc::OnSetPassword);
@@ -81,8 +76,7 @@ bool CQuorvaneDoc::OnNewDocument() {
     if (CEditView* pView = GetEditView())
         pView->DeleteContents();
     const CWinApp* pApp = AfxGetApp();
-    const bool bStrong =
-        pApp && pApp->GetProfileInt(kSettingsSection, kStrongEncryptionEntry, 0) != 0;
+    const bool bStrong = pApp && pApp->GetProfileInt(profile::kStrongEncryption, 0) != 0;
     m_pFormat = bStrong ? &formats::Strong() : &formats::Default();
     if (CEditView* pView = GetEditView())
         pView->SetTextAlphabet(m_pFormat->GetTextAlphabet());

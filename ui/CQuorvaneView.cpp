@@ -1,8 +1,9 @@
 #include "ui/CQuorvaneView.h"
 
 #include "platform/window/CWinApp.h"
+#include "platform/window/ProfileNames.h"
 
 CQuorvaneView::CQuorvaneView() {
     if (const CWinApp* pApp = AfxGetApp())
-        SetClipboardClearSeconds(pApp->GetProfileInt("Settings", "ClipboardSeconds", 0));
+        SetClipboardClearSeconds(pApp->GetProfileInt(profile::kClipboardSeconds, 0));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/file/CFile.h"
 #include "platform/file/CString.h"
+#include "platform/file/Exceptions.h"
 
 std::int32_t PasswordChecksum(CString password) {
     std::int32_t sum = 0;
@@ -26,10 +27,10 @@ std::uint8_t CipherByte(bool bEncipher, std::uint8_t c, std::uint32_t position,
 }
 
 void CipherFile(bool bEncipher, CFile& file, const CString& password) {
+    if (password.GetLength() > kMaxKeyLength)
+        AfxThrowArchiveException(CArchiveException::generic);
     auto len = static_cast<std::uint32_t>(file.GetLength());
     file.SeekToBegin();
-    // The key length is a signed 16-bit count; a longer password would be
-    // cut there, which no caller does (passwords hold at most 20 bytes).
     auto keyLength = static_cast<std::int16_t>(password.GetLength());
     if (len == 0 || keyLength <= 0)
         return;

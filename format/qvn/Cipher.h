@@ -11,6 +11,9 @@ class CString;
 // that uses the same two values as the build that wrote it: never change them.
 inline constexpr int kChecksumWeightPeriod = 8;     // P: weights run 1..P, then again
 inline constexpr std::uint8_t kCipherAddend = 0x35; // K: added when enciphering
+// The key length is a signed 16-bit count: the longest password a .qvn
+// file can be keyed with.
+inline constexpr int kMaxKeyLength = 32767;
 
 // Weighted sum of the password's bytes read as signed 8-bit values, the
 // weight of byte i being (i mod P) + 1. The empty password gives 0.
@@ -31,5 +34,7 @@ std::uint8_t CipherByte(bool bEncipher, std::uint8_t c, std::uint32_t position,
 // Transforms every byte of `file` in place, each on its own, positions
 // counting from 0 at its first byte. An empty file or an empty password
 // leaves the file unchanged. The file's length never changes; the current
-// position is left at the end.
+// position is left at the end. A password longer than kMaxKeyLength is
+// refused (CArchiveException generic), the file untouched: it would be cut
+// to a length that leaves the text in plain under its checksum.
 void CipherFile(bool bEncipher, CFile& file, const CString& password);

@@ -20,11 +20,6 @@ namespace {
 
 CWinApp* g_pApp = nullptr;
 
-const char* const kRecentSection = "Recent File List";
-const char* const kRecentEntry = "File%d";
-const char* const kSettingsSection = "Settings";
-const char* const kPreviewEntry = "PreviewPages";
-
 // Sets the identity before the title is taken from it; no title of its own.
 const char* SetIdentity(const CAppIdentity& identity) {
     AfxSetAppIdentity(identity);
@@ -125,11 +120,12 @@ void CWinApp::LoadStdProfileSettings(unsigned nMaxMRU) {
     m_pProfile->Load(m_strProfilePath);
     if (nMaxMRU > 0) {
         m_pRecentFileList =
-            std::make_unique<CRecentFileList>(kRecentSection, kRecentEntry, nMaxMRU);
+            std::make_unique<CRecentFileList>(profile::kRecentFileSection, profile::kRecentFileKey,
+                                          nMaxMRU);
         m_pRecentFileList->ReadList(*m_pProfile);
         m_loadedRecentFiles = m_pRecentFileList->GetNames();
     }
-    m_nNumPreviewPages = m_pProfile->GetInt(kSettingsSection, kPreviewEntry, 0);
+    m_nNumPreviewPages = m_pProfile->GetInt(profile::kPreviewPages.pszSection, profile::kPreviewPages.pszKey, 0);
     m_nLoadedPreviewPages = m_nNumPreviewPages;
 }
 
@@ -145,7 +141,8 @@ void CWinApp::SaveStdProfileSettings() {
         return; // unchanged: the file stays exactly as it was
     m_pRecentFileList->WriteList(*m_pProfile);
     if (m_nNumPreviewPages != 0)
-        m_pProfile->SetInt(kSettingsSection, kPreviewEntry, m_nNumPreviewPages);
+        m_pProfile->SetInt(profile::kPreviewPages.pszSection, profile::kPreviewPages.pszKey,
+                           m_nNumPreviewPages);
     if (m_pProfile->Save(m_strProfilePath)) {
         m_loadedRecentFiles = m_pRecentFileList->GetNames();
         m_nLoadedPreviewPages = m_nNumPreviewPages;

@@ -8,6 +8,7 @@
 // File Open, the recent-file entries and Exit.
 
 #include "platform/window/CCmdTarget.h"
+#include "platform/window/ProfileNames.h"
 #include "platform/window/CSearchState.h"
 
 #include <QString>
@@ -78,6 +79,9 @@ public:
     // An integer of the settings file as LoadStdProfileSettings read it, or
     // nDefault when the key is missing or not a number.
     int GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault) const;
+    int GetProfileInt(const profile::Entry& entry, int nDefault) const {
+        return GetProfileInt(entry.pszSection, entry.pszKey, nDefault);
+    }
     // Where the settings live (AfxSettingsPath of the identity unless set
     // otherwise).
     std::string m_strProfilePath;

@@ -3,6 +3,7 @@
 #include "format/qvn/Cipher.h"
 #include "platform/file/CMemFile.h"
 #include "platform/file/CString.h"
+#include "platform/file/Exceptions.h"
 #include "tests/support/ByteStrings.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,25 @@ TEST(CipherFile, EmptyPasswordOrEmptyFileChangesNothing) {
     CMemFile empty;
     CipherFile(true, empty, CString("secret"));
     EXPECT_EQ(empty.GetLength(), 0u);
+}
+
+TEST(CipherFile, APasswordLongerThanTheKeyLengthIsRefusedNotCut) {
+    // 32768 bytes would be a key length of -32768, 65536 one of 0: either
+    // would leave the text in plain under a checksum that is not 0.
+    for (int length : {kMaxKeyLength + 1, 65536, 65537}) {
+        SCOPED_TRACE(length);
+        CMemFile f;
+        Fill(f, "the text");
+        EXPECT_THROW(CipherFile(true, f, CString(std::string(static_cast<std::size_t>(length), 'p'))),
+                     CArchiveException);
+        EXPECT_EQ(qvtest::MemFileBytes(f), "the text");
+    }
+    CMemFile f;
+    Fill(f, "the text");
+    CipherFile(true, f, CString(std::string(kMaxKeyLength, 'p')));
+    EXPECT_NE(qvtest::MemFileBytes(f), "the text");
+    CipherFile(false, f, CString(std::string(kMaxKeyLength, 'p')));
+    EXPECT_EQ(qvtest::MemFileBytes(f), "the text");
 }
 
 TEST(CipherFile, RoundTripsEveryLengthAndKey) {
