@@ -144,6 +144,7 @@ enum class TextId : int {
     // The file dialogs.
     fileOpenTitle,
     fileSaveAsTitle,
+    noSuchFolder,
 
     // Find and Replace.
     findTitle,
@@ -300,6 +301,7 @@ inline constexpr TextEntry kTextTable[] = {
 
     {TextId::fileOpenTitle, "FileDialog", QT_TRANSLATE_NOOP("FileDialog", "File Open")},
     {TextId::fileSaveAsTitle, "FileDialog", QT_TRANSLATE_NOOP("FileDialog", "File Save As")},
+    {TextId::noSuchFolder, "FileDialog", QT_TRANSLATE_NOOP("FileDialog", "%1\nThis folder does not exist. Choose a folder that exists.")},
 
     {TextId::findTitle, "FindReplace", QT_TRANSLATE_NOOP("FindReplace", "Find")},
     {TextId::replaceTitle, "FindReplace", QT_TRANSLATE_NOOP("FindReplace", "Replace")},

@@ -43,6 +43,26 @@ void KeepQtSettingsForThisRun() {
     (void)s_bSet;
 }
 
+// Qt's dialog in its save mode takes a name in a folder that does not
+// exist and leaves the save to fail; this one says so and stays open.
+class CSaveAsDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (acceptMode() == AcceptSave && !files.isEmpty()) {
+            const QString folder = QFileInfo(files.front()).absolutePath();
+            if (!QFileInfo(folder).isDir()) {
+                AfxMessageBox(AfxText(TextId::noSuchFolder).arg(folder),
+                              MB_OK | MB_ICONEXCLAMATION);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 } // namespace
 
 CFileDialog::CFileDialog(bool bOpenFileDialog, const QString& defExt, const std::string& fileName,
@@ -65,7 +85,7 @@ int CFileDialog::DoModal() {
             QApplication::activeModalWidget() ? QApplication::activeModalWidget() : AfxGetMainWnd();
     KeepQtSettingsForThisRun();
     // Qt's own dialog on every desktop, so the file types match as above.
-    QFileDialog dlg(pParent, m_strTitle);
+    CSaveAsDialog dlg(pParent, m_strTitle);
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setWindowModality(Qt::ApplicationModal);
     if (m_bOpenFileDialog) {

@@ -14,6 +14,7 @@
 #include <QFileSystemModel>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,42 @@ TEST(FileDialog, SaveAsAddsTheExtensionAndAsksBeforeReplacing) {
         ASSERT_EQ(script.Seen().size(), 2);
         EXPECT_TRUE(script.Seen()[1].contains(QStringLiteral("already exists")))
             << script.Seen()[1].toStdString();
+    }
+}
+
+TEST(FileDialog, SaveAsRequiresTheChosenFolderToExist) {
+    const std::string dir = qvtest::MakeTempDir();
+    const std::string missing = dir + "/missing";
+    // A name in a folder that does not exist, typed whole or relative to
+    // the folder shown: refused with a word, and the dialog stays open for
+    // another name.
+    for (const std::string& typed : {missing + "/letter", std::string("missing/letter")}) {
+        SCOPED_TRACE(typed);
+        bool bStayedOpen = false;
+        ModalScript script;
+        script
+            .Then([&](QWidget* w) {
+                auto* pDialog = qobject_cast<QFileDialog*>(w);
+                ASSERT_NE(pDialog, nullptr);
+                pDialog->setDirectory(QString::fromStdString(dir));
+                ModalScript::File(typed)(w);
+                bStayedOpen = pDialog->isVisible();
+                // The user types another name once the box has gone.
+                QTimer::singleShot(0, w, [w] { ModalScript::File("letter")(w); });
+            })
+            .Then(ModalScript::Box(QMessageBox::Ok));
+        CFileDialog dlg(false, QStringLiteral(".qvn"));
+        dlg.AddFilter(QStringLiteral("QUORVA Files (*.qvn)"), {QStringLiteral("*.qvn")});
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_TRUE(bStayedOpen);
+        EXPECT_EQ(script.Seen(),
+                  (QStringList{"File Save As", "QUORVANE Windows Application|" +
+                                                   QString::fromStdString(missing) +
+                                                   "\nThis folder does not exist. Choose a "
+                                                   "folder that exists."}));
+        EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(", ").toStdString();
+        EXPECT_EQ(dlg.GetPathName(), dir + "/letter.qvn");
+        EXPECT_FALSE(std::filesystem::exists(missing));
     }
 }
 
