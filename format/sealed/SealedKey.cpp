@@ -1,6 +1,7 @@
 #include "format/sealed/SealedKey.h"
 
 #include "platform/file/Exceptions.h"
+#include "platform/file/LongWork.h"
 
 #include <sodium.h>
 
@@ -21,7 +22,14 @@ void DeriveSealedKey(CLockedBuffer& key, std::string_view password, const unsign
         AfxThrowArchiveException(CArchiveException::generic);
     // An empty view may have no address, which crypto_pwhash does not take.
     const char* bytes = password.empty() ? "" : password.data();
-    if (crypto_pwhash(key.Data(), key.Size(), bytes, password.size(), salt, limits.m_nOpsLimit,
-                      std::size_t{limits.m_nMemLimitKiB} * 1024, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    // Up to seconds and a gigabyte: long work, which the editor runs off
+    // its window's thread.
+    int result = -1;
+    RunLongWork([&] {
+        result = crypto_pwhash(key.Data(), key.Size(), bytes, password.size(), salt,
+                               limits.m_nOpsLimit, std::size_t{limits.m_nMemLimitKiB} * 1024,
+                               crypto_pwhash_ALG_ARGON2ID13);
+    });
+    if (result != 0)
         AfxThrowMemoryException(); // the only way it fails with accepted limits
 }

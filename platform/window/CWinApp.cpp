@@ -1,10 +1,12 @@
 #include "platform/window/CWinApp.h"
 
 #include "platform/file/FullPath.h"
+#include "platform/file/LongWork.h"
 #include "platform/print/IPrinting.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
 #include "platform/window/AfxText.h"
+#include "platform/window/BusyWork.h"
 #include "platform/window/CAppIdentity.h"
 #include "platform/window/CDocument.h"
 #include "platform/window/CFileDialog.h"
@@ -37,6 +39,7 @@ CWinApp::CWinApp(const char* pszAppName)
                                : AfxText(AfxGetAppIdentity().m_title)),
       m_pProfile(std::make_unique<CProfile>()) {
     g_pApp = this;
+    SetLongWorkRunner(&RunBusyWork);
     MapCommand(ID_FILE_NEW, &CWinApp::OnFileNew);
     MapCommand(ID_FILE_OPEN, &CWinApp::OnFileOpen);
     MapCommand(ID_APP_EXIT, &CWinApp::OnAppExit);
@@ -48,6 +51,7 @@ CWinApp::CWinApp(const char* pszAppName)
 CWinApp::CWinApp(const CAppIdentity& identity) : CWinApp(SetIdentity(identity)) {}
 
 CWinApp::~CWinApp() {
+    SetLongWorkRunner(nullptr);
     // The document goes before the frame's widgets are torn down.
     m_pDocTemplate.reset();
     if (m_pMainWnd) {
@@ -119,13 +123,13 @@ void CWinApp::LoadStdProfileSettings(unsigned nMaxMRU) {
         m_strProfilePath = AfxSettingsPath(AfxGetAppIdentity());
     m_pProfile->Load(m_strProfilePath);
     if (nMaxMRU > 0) {
-        m_pRecentFileList =
-            std::make_unique<CRecentFileList>(profile::kRecentFileSection, profile::kRecentFileKey,
-                                          nMaxMRU);
+        m_pRecentFileList = std::make_unique<CRecentFileList>(profile::kRecentFileSection,
+                                                              profile::kRecentFileKey, nMaxMRU);
         m_pRecentFileList->ReadList(*m_pProfile);
         m_loadedRecentFiles = m_pRecentFileList->GetNames();
     }
-    m_nNumPreviewPages = m_pProfile->GetInt(profile::kPreviewPages.pszSection, profile::kPreviewPages.pszKey, 0);
+    m_nNumPreviewPages =
+        m_pProfile->GetInt(profile::kPreviewPages.pszSection, profile::kPreviewPages.pszKey, 0);
     m_nLoadedPreviewPages = m_nNumPreviewPages;
 }
 

@@ -22,6 +22,10 @@
 #include "ui/Resource.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -284,6 +288,55 @@ TEST_F(SealedDocument, OpensWithTheRightPasswordOrTheDefaultPairOnly) {
     EXPECT_EQ(script.Seen(), QStringList{"File Open"});
     EXPECT_EQ(Text(), "ok");
     EXPECT_FALSE(Checked());
+}
+
+// Counts the keys that reach the object it watches.
+class CKeyCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        m_nKeys += e->type() == QEvent::KeyPress ? 1 : 0;
+        return false;
+    }
+    int m_nKeys = 0;
+};
+
+TEST_F(SealedDocument, TheLargestLimitsDeriveWithTheWaitCursorWhileTheWindowLivesOn) {
+    const std::string path = Path("heavy.qvn");
+    WriteFileBytes(path, SealedBytes("lisa", "Secret1", "heavy", CSealedLimits{10, 1048576}));
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Watched from the event loop while the held pair opens the file.
+    int nBusyTicks = 0;
+    bool bOtherCursor = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QCursor* pCursor = QApplication::overrideCursor();
+        if (!pCursor)
+            return;
+        bOtherCursor = bOtherCursor || pCursor->shape() != Qt::WaitCursor;
+        // Keys typed meanwhile do not reach the window.
+        if (++nBusyTicks == 1)
+            QTest::keyClicks(View(), QStringLiteral("typed"));
+        Frame()->update();
+    });
+    CKeyCounter keys;
+    View()->installEventFilter(&keys);
+    watch.start();
+    {
+        CString user("lisa"), password("Secret1");
+        LOGIN(user, password);
+    }
+    ModalScript script;
+    EXPECT_NE(m_app->OpenDocumentFile(path), nullptr);
+    LOGOUT();
+    watch.stop();
+    EXPECT_TRUE(script.Seen().isEmpty()) << script.Seen().join(", ").toStdString();
+    EXPECT_GT(nBusyTicks, 1) << "the event loop ran during the derivation";
+    EXPECT_FALSE(bOtherCursor);
+    EXPECT_EQ(keys.m_nKeys, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is back";
+    EXPECT_EQ(Now(), (State{"HEAVY.QVN", path, "heavy", false, "lisa", "Secret1"}));
 }
 
 TEST_F(SealedDocument, SavedSealedReopensAndSavesSealedAgain) {

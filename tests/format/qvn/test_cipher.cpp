@@ -108,8 +108,9 @@ TEST(CipherFile, APasswordLongerThanTheKeyLengthIsRefusedNotCut) {
         SCOPED_TRACE(length);
         CMemFile f;
         Fill(f, "the text");
-        EXPECT_THROW(CipherFile(true, f, CString(std::string(static_cast<std::size_t>(length), 'p'))),
-                     CArchiveException);
+        EXPECT_THROW(
+            CipherFile(true, f, CString(std::string(static_cast<std::size_t>(length), 'p'))),
+            CArchiveException);
         EXPECT_EQ(qvtest::MemFileBytes(f), "the text");
     }
     CMemFile f;

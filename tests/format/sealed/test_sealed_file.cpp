@@ -26,8 +26,13 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using qvtest::Bytes;
 using qvtest::MemFileBytes;
@@ -409,6 +414,46 @@ TEST_F(SealedFile, EverySingleByteChangeIsRefused) {
         EXPECT_NE(Try(sealed.substr(0, i) + sealed.substr(i + 1), "pw"), Outcome::opened)
             << "without byte " << i;
     EXPECT_EQ(Try(sealed + "x", "pw"), Outcome::refusedPassword);
+}
+
+TEST_F(SealedFile, ADerivationWithoutItsMemoryIsAMemoryFailure) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the process on a refused allocation";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator ends the process on a refused allocation";
+#endif
+#endif
+    // In a child whose address space has room for much, but not for the
+    // gigabyte the largest limits ask.
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::ifstream status("/proc/self/status");
+        unsigned long long kib = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmSize:", 0) == 0)
+                kib = std::stoull(line.substr(7));
+        struct rlimit room {};
+        room.rlim_cur = room.rlim_max = static_cast<rlim_t>((kib << 10) + (512ull << 20));
+        if (kib == 0 || ::setrlimit(RLIMIT_AS, &room) != 0)
+            ::_exit(3);
+        CLockedBuffer key(kSealedKeyBytes);
+        const unsigned char salt[kSealedSaltBytes] = {};
+        try {
+            DeriveSealedKey(key, CString("pw"), salt, CSealedLimits{10, 1048576});
+        } catch (const CMemoryException&) {
+            ::_exit(0);
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(SealedFile, LimitsAreRefusedBeforeAnythingIsDerived) {
