@@ -29,6 +29,7 @@
 
 #include "document/IDocumentChanges.h"
 #include "format/sealed/SealedFormat.h"
+#include "platform/window/ProfileNames.h"
 #include "recovery/CRecoveryWriter.h"
 
 #include <QObject>
@@ -45,8 +46,8 @@ class CQuorvaneDoc;
 class CRecoveryKeeper : public QObject, public IDocumentChanges {
     Q_OBJECT
 public:
-    static constexpr const char* kSection = "Settings";
-    static constexpr const char* kSecondsEntry = "RecoverySeconds";
+    static constexpr const char* kSection = profile::kRecoverySeconds.pszSection;
+    static constexpr const char* kSecondsEntry = profile::kRecoverySeconds.pszKey;
     static constexpr int kDefaultSeconds = 30;
 
     // `nSeconds` as the settings give it; `limits` for the sealed copies.

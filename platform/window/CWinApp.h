@@ -8,8 +8,8 @@
 // File Open, the recent-file entries and Exit.
 
 #include "platform/window/CCmdTarget.h"
-#include "platform/window/ProfileNames.h"
 #include "platform/window/CSearchState.h"
+#include "platform/window/ProfileNames.h"
 
 #include <QString>
 #include <memory>

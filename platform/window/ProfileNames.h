@@ -17,6 +17,7 @@ inline constexpr const char* kRecentFileKey = "File%d";
 inline constexpr Entry kPreviewPages{"Settings", "PreviewPages"};
 inline constexpr Entry kStrongEncryption{"Settings", "StrongEncryption"};
 inline constexpr Entry kClipboardSeconds{"Settings", "ClipboardSeconds"};
+inline constexpr Entry kRecoverySeconds{"Settings", "RecoverySeconds"};
 
 // Login mode's limits.
 inline constexpr Entry kLogoutOnLock{"Login", "LogoutOnLock"};

@@ -127,6 +127,7 @@ const std::pair<TextId, const char*> kSystemTexts[] = {
     {TextId::editText, "Text"},
     {TextId::fileOpenTitle, "File Open"},
     {TextId::fileSaveAsTitle, "File Save As"},
+    {TextId::noSuchFolder, "%1\nThis folder does not exist. Choose a folder that exists."},
     {TextId::findTitle, "Find"},
     {TextId::replaceTitle, "Replace"},
     {TextId::findWhat, "Fi&nd what:"},
