@@ -17,7 +17,6 @@
 #include "ui/CSetPasswordDlg.h"
 #include "ui/Resource.h"
 
-
 CQuorvaneDoc::CQuorvaneDoc() : m_pFormat(&formats::Default()) {
     MapCommand(ID_SET_PASSWORD, &CQuorvaneDoc::OnSetPassword);
     MapCommand(ID_STRONG_ENCRYPTION, &CQuorvaneDoc::OnStrongEncryption);
