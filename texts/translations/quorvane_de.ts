@@ -174,6 +174,12 @@ Ein Speichern dieser Datei wurde nicht abgeschlossen; sie kann einen Teil des ne
         <source>File Save As</source>
         <translation>Datei speichern unter</translation>
     </message>
+    <message>
+        <source>%1
+This folder does not exist. Choose a folder that exists.</source>
+        <translation>%1
+Dieser Ordner existiert nicht. Wählen Sie einen vorhandenen Ordner.</translation>
+    </message>
 </context>
 <context>
     <name>FindReplace</name>

@@ -174,6 +174,12 @@ Un enregistrement de ce fichier ne s&apos;est pas terminé, et il peut contenir 
         <source>File Save As</source>
         <translation>Enregistrer le fichier sous</translation>
     </message>
+    <message>
+        <source>%1
+This folder does not exist. Choose a folder that exists.</source>
+        <translation>%1
+Ce dossier n&apos;existe pas. Choisissez un dossier existant.</translation>
+    </message>
 </context>
 <context>
     <name>FindReplace</name>
