@@ -2,7 +2,8 @@
 // Work that takes long, such as a key derivation, runs through one call, so
 // that a front end with a window can run it off its own thread and keep the
 // window alive and showing that it is busy. Without a runner set (qvn, any
-// other thread than the one the runner was set for) the work runs in place.
+// other thread than the one the runner was set for, a child process forked
+// from the one that set it) the work runs in place.
 
 #include <functional>
 
