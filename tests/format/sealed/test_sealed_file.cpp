@@ -442,7 +442,7 @@ TEST_F(SealedFile, ADerivationWithoutItsMemoryIsAMemoryFailure) {
         CLockedBuffer key(kSealedKeyBytes);
         const unsigned char salt[kSealedSaltBytes] = {};
         try {
-            DeriveSealedKey(key, CString("pw"), salt, CSealedLimits{10, 1048576});
+            DeriveSealedKey(key, "pw", salt, CSealedLimits{10, 1048576});
         } catch (const CMemoryException&) {
             ::_exit(0);
         } catch (...) {
