@@ -26,9 +26,9 @@ void DeriveSealedKey(CLockedBuffer& key, std::string_view password, const unsign
     // its window's thread.
     int result = -1;
     RunLongWork([&] {
-        result = crypto_pwhash(key.Data(), key.Size(), bytes, password.size(), salt,
-                               limits.m_nOpsLimit, std::size_t{limits.m_nMemLimitKiB} * 1024,
-                               crypto_pwhash_ALG_ARGON2ID13);
+        result =
+            crypto_pwhash(key.Data(), key.Size(), bytes, password.size(), salt, limits.m_nOpsLimit,
+                          std::size_t{limits.m_nMemLimitKiB} * 1024, crypto_pwhash_ALG_ARGON2ID13);
     });
     if (result != 0)
         AfxThrowMemoryException(); // the only way it fails with accepted limits
