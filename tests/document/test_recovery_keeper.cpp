@@ -220,24 +220,28 @@ TEST_F(RecoveryKeeper, OpenedDocumentGetsItsCopyUnderItsPairOrTheCopyIsKept) {
 }
 
 TEST_F(RecoveryKeeper, RefusedFolderIsToldOnceAndKeepsNoCopies) {
+    // The folder is the runner's own but for what each case changes; only
+    // root can give a folder to another user.
+    const uid_t me = ::geteuid();
+    const std::string mine = std::to_string(me);
     const struct {
         const char* why;
         mode_t mode;
         uid_t owner;
-        const char* fault;
+        std::string fault;
     } cases[] = {
-        {"a folder others may read", 0755, 0, "wrong mode (0755, not 0700)"},
-        {"another user's folder", 0700, 65534, "wrong owner (uid 65534, not 0)"},
+        {"a folder others may read", 0755, me, "wrong mode (0755, not 0700)"},
+        {"another user's folder", 0700, 65534, "wrong owner (uid 65534, not " + mine + ")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        if (c.owner != 0 && ::geteuid() != 0)
-            continue; // only root can give a folder away
+        if (c.owner != me && me != 0)
+            continue;
         SetUp();
         ASSERT_EQ(::mkdir((m_state + "/quorvane").c_str(), 0700), 0);
         ASSERT_EQ(::mkdir(m_folder.c_str(), c.mode), 0);
         ASSERT_EQ(::chmod(m_folder.c_str(), c.mode), 0);
-        ASSERT_EQ(::chown(m_folder.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chown(m_folder.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
         Start();
         Type("first");
         ModalScript script;
@@ -245,9 +249,9 @@ TEST_F(RecoveryKeeper, RefusedFolderIsToldOnceAndKeepsNoCopies) {
         Keeper().WriteNowAndWait();
         Type(" second");
         Keeper().WriteNowAndWait();
-        EXPECT_EQ(script.Seen(),
-                  QStringList{Box("Unsaved changes cannot be kept for recovery: " +
-                                  QString::fromStdString(m_folder) + ": " + c.fault + ".")});
+        EXPECT_EQ(script.Seen(), QStringList{Box("Unsaved changes cannot be kept for recovery: " +
+                                                 QString::fromStdString(m_folder) + ": " +
+                                                 QString::fromStdString(c.fault) + ".")});
         EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(", ").toStdString();
         EXPECT_EQ(qvtest::FolderNames(m_folder), std::vector<std::string>{});
         Doc()->SetModifiedFlag(false);
