@@ -1,6 +1,7 @@
 #include "cli/CTerminal.h"
 
 #include "cli/SecretLine.h"
+#include "platform/file/FullIo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -113,15 +114,8 @@ bool CTerminal::Open() {
 }
 
 void CTerminal::Say(std::string_view text) {
-    while (!text.empty()) {
-        ssize_t r = ::write(m_fd, text.data(), text.size());
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return; // nothing sensible to do when the terminal refuses output
-        }
-        text.remove_prefix(static_cast<std::size_t>(r));
-    }
+    // Nothing sensible to do when the terminal refuses output.
+    (void)WriteFull(m_fd, text.data(), text.size());
 }
 
 CResult<std::optional<CSecret>> CTerminal::ReadPassword(std::string_view prompt) {

@@ -17,20 +17,17 @@ CResult<std::string> ReadStandardInput(std::size_t limit, bool* pbMore) {
     *pbMore = false;
     char buf[65536];
     for (;;) {
-        ssize_t r = ::read(STDIN_FILENO, buf, sizeof buf);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
+        ssize_t r = ReadFull(STDIN_FILENO, buf, sizeof buf);
+        if (r < 0)
             return Failure(std::string("standard input: ") + std::strerror(errno));
-        }
-        if (r == 0)
-            break;
         data.append(buf, static_cast<std::size_t>(r));
         if (data.size() > limit) {
             data.resize(limit);
             *pbMore = true;
             break;
         }
+        if (static_cast<std::size_t>(r) < sizeof buf)
+            break; // the end of the input
     }
     return data;
 }
