@@ -2,9 +2,9 @@
 // writer and reader, line breaks, the code page, the text limit, every way a
 // broken file fails, passwords, passwd, refused writes and usage errors.
 #include "platform/file/CodePage.h"
-#include "tests/cli/QvnProcess.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/QvnProcess.h"
 
 #include <gtest/gtest.h>
 

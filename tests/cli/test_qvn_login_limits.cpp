@@ -1,12 +1,12 @@
 // qvn login with the pair's time limits and the session lock: a real `qvn
 // login` in the background, its minutes counted as seconds
 // (QV_TEST_LOGIN_SECONDS=1), its lock watch on a private D-Bus session bus.
-#include "tests/cli/QvnFolderTest.h"
-#include "tests/cli/QvnProcess.h"
 #include "tests/support/CBusLogind.h"
 #include "tests/support/CPrivateBus.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/QvnFolderTest.h"
+#include "tests/support/QvnProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -11,12 +11,12 @@
 #include "platform/file/CByteFile.h"
 #include "platform/file/CMemFile.h"
 #include "secret/CSecret.h"
-#include "tests/cli/QvnFolderTest.h"
-#include "tests/cli/QvnProcess.h"
 #include "tests/support/ByteStrings.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ProcessLimits.h"
+#include "tests/support/QvnFolderTest.h"
+#include "tests/support/QvnProcess.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // qvn and the login store: a real `qvn login` holds the pair in the
 // background (with a private XDG_RUNTIME_DIR), and qvn cat takes it exactly
 // when the editor would.
-#include "tests/cli/QvnFolderTest.h"
-#include "tests/cli/QvnProcess.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/QvnFolderTest.h"
+#include "tests/support/QvnProcess.h"
 
 #include <gtest/gtest.h>
 

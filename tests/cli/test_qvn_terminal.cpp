@@ -1,9 +1,9 @@
 // Passwords typed on a terminal: qvn runs on a pseudo-terminal, prompts on
 // it with echo off, gives the terminal back as it found it, asks twice for a
 // new password, and once for a file's.
-#include "tests/cli/QvnProcess.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/QvnProcess.h"
 
 #include <gtest/gtest.h>
 

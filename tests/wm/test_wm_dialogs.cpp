@@ -5,7 +5,7 @@
 
 #include "tests/support/GuiTestEnvironment.h"
 #include "tests/support/ModalBackstop.h"
-#include "tests/wm/X11Window.h"
+#include "tests/support/X11Window.h"
 
 #include "platform/window/AfxRes.h"
 #include "ui/CAboutDlg.h"

@@ -3,8 +3,8 @@
 // field's context menu, files and text dropped on it, and the keyboard
 // reaching the text again after a menu command chosen with the keyboard.
 
-#include "tests/frame/FrameFixture.h"
-#include "tests/wm/X11Window.h"
+#include "tests/support/FrameFixture.h"
+#include "tests/support/X11Window.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>

@@ -3,7 +3,7 @@
 // one mnemonic per menu level, and no dialog that clips a label or a button
 // (German and French, the two longest).
 
-#include "tests/frame/FrameFixture.h"
+#include "tests/support/FrameFixture.h"
 
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxText.h"

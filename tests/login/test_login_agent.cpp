@@ -2,8 +2,8 @@
 // pair, and this test program (or a child of it) is another editor calling
 // CHECK.
 
-#include "tests/login/LoadPairs.h"
-#include "tests/login/LoginTestSupport.h"
+#include "tests/support/LoadPairs.h"
+#include "tests/support/LoginTestSupport.h"
 
 #include <gtest/gtest.h>
 

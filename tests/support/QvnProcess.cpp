@@ -1,4 +1,4 @@
-#include "tests/cli/QvnProcess.h"
+#include "tests/support/QvnProcess.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "tests/wm/X11Window.h"
+#include "tests/support/X11Window.h"
 
 #include <QGuiApplication>
 

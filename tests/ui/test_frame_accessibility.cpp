@@ -3,7 +3,7 @@
 // checkable items with their state, every toolbar control, status-bar pane
 // and dialog control named with its role.
 
-#include "tests/frame/FrameFixture.h"
+#include "tests/support/FrameFixture.h"
 
 #include "platform/window/CStatusBar.h"
 #include "platform/window/CToolBar.h"

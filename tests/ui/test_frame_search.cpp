@@ -2,7 +2,7 @@
 // text from the selection, options carried over, the beep when nothing is
 // found, one dialog at a time, and Replace All against the capacity.
 
-#include "tests/frame/FrameFixture.h"
+#include "tests/support/FrameFixture.h"
 
 #include "platform/window/MessageBeep.h"
 #include "tests/support/Typing.h"

@@ -1,4 +1,4 @@
-#include "tests/login/LoginTestSupport.h"
+#include "tests/support/LoginTestSupport.h"
 
 #include "login/CLoginFolder.h"
 

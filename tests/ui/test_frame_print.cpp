@@ -4,7 +4,7 @@
 // for the whole run, and the commands when the printing module cannot be
 // loaded.
 
-#include "tests/frame/FrameFixture.h"
+#include "tests/support/FrameFixture.h"
 
 #include <QFile>
 #include <QFontMetrics>

@@ -18,7 +18,7 @@
 // End of input ends it too.
 
 #include "login_api/Login.h"
-#include "tests/login/LoadPairs.h"
+#include "tests/support/LoadPairs.h"
 
 #include <cstdio>
 #include <cstdlib>

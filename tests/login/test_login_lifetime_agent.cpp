@@ -4,7 +4,7 @@
 // inside the limits; every bound on a wait is generous, and no assertion
 // rests on a run-out coming early.
 
-#include "tests/login/LoginTestSupport.h"
+#include "tests/support/LoginTestSupport.h"
 
 #include <gtest/gtest.h>
 

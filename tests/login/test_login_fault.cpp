@@ -4,7 +4,7 @@
 // The folders named after the user (/tmp/quorvane-UID, /run/user/UID) are
 // those of a fresh uid, so no other test run on the machine shares them.
 
-#include "tests/login/LoginTestSupport.h"
+#include "tests/support/LoginTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // screen, the lock-key panes follow the keyboard's real state, and the
 // window is kept as PNG files for review (QV_SCREENSHOT_DIR).
 
-#include "tests/frame/FrameFixture.h"
+#include "tests/support/FrameFixture.h"
 
 #include "platform/window/LockKeys.h"
 

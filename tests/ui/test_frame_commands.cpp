@@ -2,7 +2,7 @@
 // route, every shortcut key, the toolbar with its images and prompts, the
 // View toggles and the status bar.
 
-#include "tests/frame/FrameFixture.h"
+#include "tests/support/FrameFixture.h"
 
 #include "platform/window/AfxText.h"
 #include "platform/window/CFindReplaceDialog.h"

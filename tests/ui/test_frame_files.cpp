@@ -1,9 +1,9 @@
 // The recent-file list in the File menu, opening from it without the file
 // dialog, a failed entry kept, and Open of the document that is open.
 
-#include "tests/frame/FrameFixture.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/FrameFixture.h"
 
 #include <QDir>
 #include <QFile>
