@@ -1,12 +1,12 @@
 // Writing and reading a 43008-byte document, and the parts of a read:
 // header, decipher, payload.
 #include "bench/MaxDocument.h"
-#include "cipher/TextBuffer.h"
 #include "format/qvn/Cipher.h"
 #include "format/qvn/DocumentFile.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/CMemFile.h"
+#include "platform/file/CTextBuffer.h"
 
 #include <benchmark/benchmark.h>
 

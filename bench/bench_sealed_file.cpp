@@ -4,13 +4,13 @@
 // which leaves the cipher, the UTF-8 check and the copying. Also the refusal
 // of a header whose limits are over the maximum, which derives nothing.
 #include "bench/MaxDocument.h"
-#include "cipher/TextBuffer.h"
 #include "format/registry/FormatRegistry.h"
 #include "format/sealed/CSealedReader.h"
 #include "format/sealed/SealedFile.h"
 #include "format/sealed/SealedFormat.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
+#include "platform/file/CTextBuffer.h"
 #include "platform/file/Exceptions.h"
 #include "secret/CSecret.h"
 

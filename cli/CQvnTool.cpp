@@ -1,12 +1,12 @@
 #include "cli/CQvnTool.h"
 
-#include "cipher/TextBuffer.h"
 #include "cli/LocaleText.h"
 #include "cli/StandardStreams.h"
 #include "format/registry/FormatRegistry.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CAtomicFile.h"
 #include "platform/file/CFile.h"
+#include "platform/file/CTextBuffer.h"
 #include "platform/file/Exceptions.h"
 
 #include <cstdio>

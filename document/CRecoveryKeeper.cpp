@@ -1,6 +1,5 @@
 #include "document/CRecoveryKeeper.h"
 
-#include "cipher/TextBuffer.h"
 #include "credentials/CDefaultPair.h"
 #include "document/CQuorvaneDoc.h"
 #include "format/registry/FormatRegistry.h"
@@ -8,6 +7,7 @@
 #include "platform/file/CArchive.h"
 #include "platform/file/CFile.h"
 #include "platform/file/CPrivateFolder.h"
+#include "platform/file/CTextBuffer.h"
 #include "platform/file/Exceptions.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"

@@ -2,13 +2,13 @@
 // password. Input: one byte n, then n password bytes (at most 40), then the
 // file. Whatever the reader accepts must write back and read again to the
 // same user name and text.
-#include "cipher/TextBuffer.h"
 #include "format/qvn/Cipher.h"
 #include "format/qvn/DocumentFile.h"
 #include "fuzz/CFuzzInput.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/CMemFile.h"
+#include "platform/file/CTextBuffer.h"
 #include "platform/file/Exceptions.h"
 
 #include <cstdint>

@@ -5,7 +5,6 @@
 // be strict UTF-8 within the capacity, and must seal again (as version 2) and
 // open to the same user name and text. Key derivations above the smallest
 // limits are skipped, so one input never costs more than a few milliseconds.
-#include "cipher/TextBuffer.h"
 #include "format/registry/FormatRegistry.h"
 #include "format/sealed/CSealedReader.h"
 #include "format/sealed/SealedFile.h"
@@ -13,6 +12,7 @@
 #include "fuzz/CFuzzInput.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
+#include "platform/file/CTextBuffer.h"
 #include "platform/file/Exceptions.h"
 #include "secret/CSecret.h"
 

@@ -1,11 +1,11 @@
 #include "recovery/CRecoveryWriter.h"
 
-#include "cipher/TextBuffer.h"
 #include "format/qvn/DocumentFile.h"
 #include "format/sealed/SealedFile.h"
 #include "format/sealed/SealedKey.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CAtomicFile.h"
+#include "platform/file/CTextBuffer.h"
 #include "platform/file/Exceptions.h"
 
 #include <cstring>
@@ -34,7 +34,7 @@ std::string FaultText(const CException& e) {
 } // namespace
 
 CRecoveryWriter::CRecoveryWriter(FailureHandler onFailure, const CSealedLimits& limits)
-    : m_onFailure(std::move(onFailure)), m_limits(limits), m_key(kSealedKeyBytes),
+    : m_onFailure(std::move(onFailure)), m_limits(limits), m_key(CSecret::Zeroed(kSealedKeyBytes)),
       m_thread([this] { Run(); }) {}
 
 CRecoveryWriter::~CRecoveryWriter() {

@@ -17,7 +17,6 @@
 // newer write or dropped by a removal, as the newer request says what the
 // copy must be.
 
-#include "cipher/CLockedBuffer.h"
 #include "format/sealed/SealedFormat.h"
 #include "platform/file/CString.h"
 #include "platform/file/TextPayload.h"
@@ -100,7 +99,7 @@ private:
     int m_nDerivations = 0;
     CSecret m_strKeyPassword;
     unsigned char m_salt[kSealedSaltBytes] = {};
-    CLockedBuffer m_key;
+    CSecret m_key;
     bool m_bHaveKey = false;
 
     std::thread m_thread; // last: started once everything above exists

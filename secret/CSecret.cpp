@@ -43,7 +43,8 @@ CSecret::~CSecret() {
 
 CSecret::CSecret(CSecret&& other) noexcept
     : m_pBytes(std::exchange(other.m_pBytes, nullptr)), m_nSize(std::exchange(other.m_nSize, 0)),
-      m_nCapacity(std::exchange(other.m_nCapacity, 0)) {}
+      m_nCapacity(std::exchange(other.m_nCapacity, 0)),
+      m_bWipeOnFork(std::exchange(other.m_bWipeOnFork, false)) {}
 
 CSecret& CSecret::operator=(CSecret&& other) noexcept {
     if (this != &other) {
@@ -78,6 +79,14 @@ std::string_view CSecret::View() const noexcept {
 void CSecret::Reserve(std::size_t capacity) {
     if (capacity <= m_nCapacity)
         return;
+    MoveTo(capacity < kMinCapacity ? kMinCapacity : capacity);
+}
+
+void CSecret::Grow(std::size_t capacity) {
+    if (capacity <= m_nCapacity)
+        return;
+    // Doubling: appending a character at a time moves the bytes only a few
+    // times.
     std::size_t next = m_nCapacity < kMinCapacity ? kMinCapacity : m_nCapacity;
     while (next < capacity)
         next = next > static_cast<std::size_t>(-1) / 2 ? capacity : next * 2;
@@ -126,13 +135,13 @@ void CSecret::Append(std::string_view bytes) {
             CSecret grown;
             if (m_bWipeOnFork)
                 grown.WipeOnFork();
-            grown.Reserve(m_nSize + bytes.size());
+            grown.Grow(m_nSize + bytes.size());
             grown.Append(View());
             grown.Append(bytes);
             *this = std::move(grown);
             return;
         }
-        Reserve(m_nSize + bytes.size());
+        Grow(m_nSize + bytes.size());
     }
     std::memcpy(m_pBytes + m_nSize, bytes.data(), bytes.size());
     m_nSize += bytes.size();

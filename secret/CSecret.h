@@ -44,7 +44,8 @@ public:
     // Appending grows the block; the old block is wiped as it goes.
     void Append(std::string_view bytes);
     void Append(char c) { Append(std::string_view(&c, 1)); }
-    // Room for `capacity` bytes without another move.
+    // Room for `capacity` bytes without another move: a block of exactly
+    // that size (or the smallest block), as a stage of a known size wants.
     void Reserve(std::size_t capacity);
     // Keeps the first `size` bytes and wipes the rest (size no larger than
     // Size()); for taking back a typed character.
@@ -62,6 +63,8 @@ public:
     bool Equals(std::string_view bytes) const noexcept;
 
 private:
+    // Room for `capacity` bytes, doubling the block as appending wants.
+    void Grow(std::size_t capacity);
     // Into a new block of `capacity` bytes; the old one is wiped.
     void MoveTo(std::size_t capacity);
     void Release() noexcept;

@@ -9,13 +9,13 @@
 // program holds the pair itself with LOGIN, in a private runtime folder, so
 // no dialog comes up.
 #include "app/CQuorvaneApp.h"
-#include "cipher/TextBuffer.h"
 #include "document/CQuorvaneDoc.h"
 #include "document/CRecoveryKeeper.h"
 #include "format/qvn/DocumentFile.h"
 #include "login_api/Login.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CMemFile.h"
+#include "platform/file/CTextBuffer.h"
 #include "platform/window/CFrameWnd.h"
 #include "platform/window/CSingleDocTemplate.h"
 #include "ui/CQuorvaneView.h"

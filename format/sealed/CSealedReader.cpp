@@ -1,9 +1,9 @@
 #include "format/sealed/CSealedReader.h"
 
-#include "cipher/CLockedBuffer.h"
 #include "format/sealed/SealedFile.h"
 #include "format/sealed/SealedKey.h"
 #include "platform/file/Exceptions.h"
+#include "secret/CSecret.h"
 
 #include <sodium.h>
 
@@ -93,7 +93,7 @@ bool CSealedReader::TestPassword(const CSecret& password) {
         AfxThrowArchiveException(CArchiveException::generic);
     m_pPayload.reset();
 
-    CLockedBuffer key(kSealedKeyBytes);
+    CSecret key = CSecret::Zeroed(kSealedKeyBytes);
     DeriveSealedKey(key, password.View(), m_salt, m_limits);
 
     auto payload = std::make_unique<CLockedFile>(

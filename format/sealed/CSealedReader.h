@@ -7,12 +7,12 @@
 // version 1's Windows-1252 text, the latter handed over as the same
 // characters in UTF-8 when the view holds UTF-8.
 
-#include "cipher/CLockedFile.h"
 #include "format/IDocumentFormat.h"
 #include "format/sealed/SealedFormat.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CString.h"
 #include "platform/file/TextPayload.h"
+#include "secret/file/CLockedFile.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "format/sealed/SealedFile.h"
 
-#include "cipher/CLockedBuffer.h"
-#include "cipher/CLockedFile.h"
 #include "format/sealed/SealedKey.h"
 #include "platform/file/CodePage.h"
 #include "platform/file/Exceptions.h"
+#include "secret/CSecret.h"
+#include "secret/file/CLockedFile.h"
 
 #include <sodium.h>
 
@@ -64,8 +64,8 @@ std::unique_ptr<CLockedFile> StageUtf8Payload(ITextPayload& view) {
 
 // Enciphers the staged payload under `key` with `header` as the associated
 // data, and only then writes the header and the ciphertext.
-void Seal(CArchive& ar, const std::string& header, const CLockedFile& payload,
-          const CLockedBuffer& key, const unsigned char* nonce) {
+void Seal(CArchive& ar, const std::string& header, const CLockedFile& payload, const CSecret& key,
+          const unsigned char* nonce) {
     const auto payloadBytes = static_cast<std::uint32_t>(payload.GetLength());
     std::string ciphertext(payloadBytes + kSealedTagBytes, '\0');
     unsigned long long written = 0;
@@ -118,12 +118,12 @@ void WriteSealedFileWithSaltAndNonce(CArchive& ar, const CString& user, std::str
     // The header and the text are checked before the costly derivation.
     const std::string header = SealedHeaderBytes(user, limits, salt, nonce);
     const std::unique_ptr<CLockedFile> payload = StageUtf8Payload(view);
-    CLockedBuffer key(kSealedKeyBytes);
+    CSecret key = CSecret::Zeroed(kSealedKeyBytes);
     DeriveSealedKey(key, password, salt, limits);
     Seal(ar, header, *payload, key, nonce);
 }
 
-void WriteSealedFileWithKey(CArchive& ar, const CString& user, const CLockedBuffer& key,
+void WriteSealedFileWithKey(CArchive& ar, const CString& user, const CSecret& key,
                             const unsigned char* salt, const CSealedLimits& limits,
                             ITextPayload& view) {
     RequireSodium();
@@ -132,7 +132,7 @@ void WriteSealedFileWithKey(CArchive& ar, const CString& user, const CLockedBuff
     WriteSealedFileWithKeyAndNonce(ar, user, key, salt, limits, view, nonce);
 }
 
-void WriteSealedFileWithKeyAndNonce(CArchive& ar, const CString& user, const CLockedBuffer& key,
+void WriteSealedFileWithKeyAndNonce(CArchive& ar, const CString& user, const CSecret& key,
                                     const unsigned char* salt, const CSealedLimits& limits,
                                     ITextPayload& view, const unsigned char* nonce) {
     RequireSodium();

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-class CLockedBuffer;
+class CSecret;
 
 // Writes the whole sealed file: the header with a fresh random salt and nonce,
 // then the text payload from `view` enciphered under the key derived from
@@ -39,13 +39,13 @@ void WriteSealedFileWithSaltAndNonce(CArchive& ar, const CString& user, std::str
 // which derives once: a new salt needs a new key. Throws
 // CArchiveException(generic) for a key that is not kSealedKeyBytes long, else
 // what WriteSealedFile throws, without deriving anything.
-void WriteSealedFileWithKey(CArchive& ar, const CString& user, const CLockedBuffer& key,
+void WriteSealedFileWithKey(CArchive& ar, const CString& user, const CSecret& key,
                             const unsigned char* salt, const CSealedLimits& limits,
                             ITextPayload& view);
 
 // WriteSealedFileWithKey with the given nonce in place of a fresh one: for
 // known-answer tests only.
-void WriteSealedFileWithKeyAndNonce(CArchive& ar, const CString& user, const CLockedBuffer& key,
+void WriteSealedFileWithKeyAndNonce(CArchive& ar, const CString& user, const CSecret& key,
                                     const unsigned char* salt, const CSealedLimits& limits,
                                     ITextPayload& view, const unsigned char* nonce);
 

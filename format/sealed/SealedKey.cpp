@@ -15,7 +15,7 @@ void RequireSodium() {
         AfxThrowArchiveException(CArchiveException::generic);
 }
 
-void DeriveSealedKey(CLockedBuffer& key, std::string_view password, const unsigned char* salt,
+void DeriveSealedKey(CSecret& key, std::string_view password, const unsigned char* salt,
                      const CSealedLimits& limits) {
     RequireSodium();
     if (key.Size() != kSealedKeyBytes || !limits.IsAccepted())

@@ -2,9 +2,9 @@
 // The sealed format's key: Argon2id 1.3 (libsodium's crypto_pwhash) over the
 // password's bytes, shared by the writer and the reader.
 
-#include "cipher/CLockedBuffer.h"
 #include "format/sealed/SealedFormat.h"
 #include "platform/file/CString.h"
+#include "secret/CSecret.h"
 
 #include <string_view>
 
@@ -16,5 +16,5 @@ void RequireSodium();
 // (kSealedSaltBytes) and `limits`, which the caller has checked with
 // IsAccepted. Throws CMemoryException when the derivation cannot get its
 // memory.
-void DeriveSealedKey(CLockedBuffer& key, std::string_view password, const unsigned char* salt,
+void DeriveSealedKey(CSecret& key, std::string_view password, const unsigned char* salt,
                      const CSealedLimits& limits);

@@ -4,10 +4,10 @@
 // sees is driven as a user drives it, with xdotool; every wait is for a
 // window or a file, bounded so a failure cannot hang the run.
 
-#include "cipher/TextBuffer.h"
 #include "format/sealed/SealedFile.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CMemFile.h"
+#include "platform/file/CTextBuffer.h"
 #include "recovery/RecoveryName.h"
 #include "secret/CSecret.h"
 #include "tests/support/CommandOutput.h"

@@ -3,13 +3,13 @@
 // version's files read and written again as the current one, the store's
 // pair, and git's textconv showing a sealed file's text while qvn login holds
 // the pair.
-#include "cipher/TextBuffer.h"
 #include "format/registry/FormatRegistry.h"
 #include "format/sealed/CSealedReader.h"
 #include "format/sealed/SealedFile.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/CMemFile.h"
+#include "platform/file/CTextBuffer.h"
 #include "secret/CSecret.h"
 #include "tests/support/ByteStrings.h"
 #include "tests/support/DocumentBytes.h"

@@ -4,7 +4,6 @@
 // password, the default pair, and every single-byte change refused with the
 // same two messages as a wrong password.
 
-#include "cipher/TextBuffer.h"
 #include "format/registry/FormatRegistry.h"
 #include "format/sealed/CSealedReader.h"
 #include "format/sealed/SealedFile.h"
@@ -12,6 +11,7 @@
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/CMemFile.h"
+#include "platform/file/CTextBuffer.h"
 #include "platform/file/Exceptions.h"
 #include "secret/CSecret.h"
 #include "tests/support/ByteStrings.h"

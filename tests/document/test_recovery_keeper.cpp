@@ -2,11 +2,11 @@
 // written and when it goes, what it holds, what an ended editor's copy
 // brings back at the next start, and the folder that is refused.
 
-#include "cipher/TextBuffer.h"
 #include "document/CRecoveryKeeper.h"
 #include "format/registry/FormatRegistry.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CFile.h"
+#include "platform/file/CTextBuffer.h"
 #include "platform/window/AfxRes.h"
 #include "recovery/CRecoveryWriter.h"
 #include "recovery/RecoveryName.h"

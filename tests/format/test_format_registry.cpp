@@ -1,10 +1,10 @@
 // The format registry over the fixtures of every format: each file is told
 // apart by its first bytes alone, by exactly one format, and read through the
 // reader that format gives, in the editor's order (header, password, text).
-#include "cipher/TextBuffer.h"
 #include "format/registry/FormatRegistry.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
+#include "platform/file/CTextBuffer.h"
 #include "platform/file/Exceptions.h"
 #include "secret/CSecret.h"
 #include "tests/support/FileBytes.h"

@@ -1,10 +1,10 @@
 // Recovery copies without the editor: the folder's rule, the copies' names,
 // the writer's files and locks, and the orphans a dead editor leaves.
 
-#include "cipher/TextBuffer.h"
 #include "format/registry/FormatRegistry.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CFile.h"
+#include "platform/file/CTextBuffer.h"
 #include "platform/file/Exceptions.h"
 #include "recovery/CRecoveryFolder.h"
 #include "recovery/CRecoveryOrphan.h"

@@ -1,6 +1,5 @@
 #include "tests/support/DocumentBytes.h"
 
-#include "cipher/TextBuffer.h"
 #include "format/qvn/Cipher.h"
 #include "format/qvn/DocumentFile.h"
 #include "format/registry/FormatRegistry.h"
@@ -10,6 +9,7 @@
 #include "platform/file/CByteFile.h"
 #include "platform/file/CFile.h"
 #include "platform/file/CMemFile.h"
+#include "platform/file/CTextBuffer.h"
 #include "platform/file/CodePage.h"
 #include "platform/file/Exceptions.h"
 #include "secret/CSecret.h"

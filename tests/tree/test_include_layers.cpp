@@ -27,8 +27,8 @@ namespace {
 const std::vector<std::vector<std::string>> kLayers = {
     {"secret", "texts", "resources"},
     {"platform/file"},
-    {"login_api", "platform/session", "platform/print", "format"},
-    {"cipher", "login", "launcher", "format/qvn"},
+    {"login_api", "platform/session", "platform/print", "format", "secret/file"},
+    {"login", "launcher", "format/qvn"},
     {"format/sealed", "credentials"},
     {"format/registry"},
     {"recovery", "platform/window"},

@@ -1,10 +1,10 @@
 // The .qvn file byte for byte: known files written by hand, and every way a
 // broken file must fail.
-#include "cipher/TextBuffer.h"
 #include "format/qvn/Cipher.h"
 #include "format/qvn/DocumentFile.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
+#include "platform/file/CTextBuffer.h"
 #include "platform/file/Exceptions.h"
 #include "tests/support/CFailingFile.h"
 #include "tests/support/DocumentBytes.h"

@@ -5,8 +5,6 @@
 // anything is derived.
 // The Argon2id limits are libsodium's minimum (1 pass, 8 KiB) except where a
 // case says otherwise, so the tests stay fast.
-#include "cipher/CLockedBuffer.h"
-#include "cipher/TextBuffer.h"
 #include "format/qvn/CQvnReader.h"
 #include "format/qvn/Cipher.h"
 #include "format/qvn/DocumentFile.h"
@@ -18,6 +16,7 @@
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/CMemFile.h"
+#include "platform/file/CTextBuffer.h"
 #include "platform/file/Exceptions.h"
 #include "platform/file/TextPayload.h"
 #include "secret/CSecret.h"
@@ -191,7 +190,7 @@ TEST_F(SealedFile, KnownAnswers) {
 TEST_F(SealedFile, KeyedWriterSealsAsThePasswordWouldWithAFreshNonce) {
     const std::string salt = Counting(0x10, kSealedSaltBytes);
     const std::string nonce = Counting(0x40, kSealedNonceBytes);
-    CLockedBuffer key(kSealedKeyBytes);
+    CSecret key = CSecret::Zeroed(kSealedKeyBytes);
     DeriveSealedKey(key, "secret", U(salt), kFast);
     const auto sealWithKey = [&](const std::string& text, const std::string* pNonce) {
         CMemFile out(4096);
@@ -218,7 +217,7 @@ TEST_F(SealedFile, KeyedWriterSealsAsThePasswordWouldWithAFreshNonce) {
     EXPECT_EQ(Open(b, "secret"), "same text");
     EXPECT_EQ(Open(a, "other"), std::nullopt);
 
-    CLockedBuffer shortKey(kSealedKeyBytes - 1);
+    CSecret shortKey = CSecret::Zeroed(kSealedKeyBytes - 1);
     CMemFile out(4096);
     CTextBuffer view("x");
     CArchive ar(&out, CArchive::store);
@@ -439,7 +438,7 @@ TEST_F(SealedFile, ADerivationWithoutItsMemoryIsAMemoryFailure) {
         room.rlim_cur = room.rlim_max = static_cast<rlim_t>((kib << 10) + (512ull << 20));
         if (kib == 0 || ::setrlimit(RLIMIT_AS, &room) != 0)
             ::_exit(3);
-        CLockedBuffer key(kSealedKeyBytes);
+        CSecret key = CSecret::Zeroed(kSealedKeyBytes);
         const unsigned char salt[kSealedSaltBytes] = {};
         try {
             DeriveSealedKey(key, "pw", salt, CSealedLimits{10, 1048576});

@@ -1,17 +1,19 @@
 #pragma once
-// CLockedFile: an in-memory file of fixed capacity in a CLockedBuffer, for
-// staging a document's plaintext payload. It never reallocates, so no copy of
-// the bytes is left behind in freed memory; the buffer is wiped when the file
-// goes. A write past the capacity throws CFileException(diskFull).
+// CLockedFile: an in-memory file of fixed capacity over a CSecret, for
+// staging a document's plaintext payload in locked memory. It never
+// reallocates, so no copy of the bytes is left behind in freed memory; the
+// bytes are wiped when the file closes or goes. A write past the capacity
+// throws CFileException(diskFull).
 
-#include "cipher/CLockedBuffer.h"
 #include "platform/file/CFile.h"
+#include "secret/CSecret.h"
 
 #include <cstdint>
 
 class CLockedFile : public CFile {
 public:
-    explicit CLockedFile(std::uint32_t capacity) : m_buffer(capacity) {}
+    // `capacity` zero bytes; no memory throws CMemoryException.
+    explicit CLockedFile(std::uint32_t capacity);
 
     std::uint32_t Read(void* buf, std::uint32_t n) override;
     void Write(const void* buf, std::uint32_t n) override;
@@ -26,12 +28,13 @@ public:
     // Data() was filled directly); the position goes to the start.
     void SetLength(std::uint32_t length);
 
-    unsigned char* Data() { return m_buffer.Data(); }
-    const unsigned char* Data() const { return m_buffer.Data(); }
-    std::uint32_t Capacity() const { return static_cast<std::uint32_t>(m_buffer.Size()); }
+    unsigned char* Data() { return m_bytes.Data(); }
+    const unsigned char* Data() const { return m_bytes.Data(); }
+    std::uint32_t Capacity() const { return m_nCapacity; }
 
 private:
-    CLockedBuffer m_buffer;
+    CSecret m_bytes;
+    std::uint32_t m_nCapacity;
     std::uint32_t m_nLength = 0;
     std::uint32_t m_nPosition = 0;
 };

@@ -1,9 +1,18 @@
-#include "cipher/CLockedFile.h"
+#include "secret/file/CLockedFile.h"
 
 #include "platform/file/Exceptions.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+
+CLockedFile::CLockedFile(std::uint32_t capacity) : m_nCapacity(capacity) {
+    try {
+        m_bytes = CSecret::Zeroed(capacity);
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
+    }
+}
 
 std::uint32_t CLockedFile::Read(void* buf, std::uint32_t n) {
     if (m_nPosition >= m_nLength)
@@ -34,7 +43,8 @@ std::uint64_t CLockedFile::Seek(std::int64_t off, SeekPosition from) {
 }
 
 void CLockedFile::Close() {
-    m_buffer.Wipe();
+    // The block stays, zeroed, so the file can be written again.
+    m_bytes.Clear();
     m_nLength = m_nPosition = 0;
 }
 

@@ -1,8 +1,8 @@
 // The plain text holder in both alphabets: what it writes and reads, and a
 // change of alphabet that keeps every character or is refused whole.
-#include "cipher/TextBuffer.h"
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
+#include "platform/file/CTextBuffer.h"
 #include "platform/file/Exceptions.h"
 #include "tests/support/ByteStrings.h"
 
