@@ -2,13 +2,19 @@
 // 16 MiB (the largest): at the default limits (3 passes, 64 MiB), where the
 // key derivation dominates small texts, and at libsodium's smallest limits,
 // which leaves the cipher, the UTF-8 check and the copying. Also the refusal
-// of a header whose limits are over the maximum, which derives nothing.
+// of a header whose limits are over the maximum, which derives nothing; and
+// the save to disk under a key derived once (the cipher and the atomic
+// replace with its fsyncs and read-back) beside a plain write and fsync of the
+// same bytes. The files go to a fresh folder under $TMPDIR (else /tmp): the
+// disk there decides the fsyncs' cost.
 #include "bench/MaxDocument.h"
 #include "format/registry/FormatRegistry.h"
 #include "format/sealed/CSealedReader.h"
 #include "format/sealed/SealedFile.h"
 #include "format/sealed/SealedFormat.h"
+#include "format/sealed/SealedKey.h"
 #include "platform/file/CArchive.h"
+#include "platform/file/CAtomicFile.h"
 #include "platform/file/CByteFile.h"
 #include "platform/file/CTextBuffer.h"
 #include "platform/file/Exceptions.h"
@@ -16,11 +22,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 
 namespace {
 
 const CSealedLimits kSmallest{1, 8};
+
+// The folder the saves write to, made by main.
+std::filesystem::path g_dir;
 
 // `length` bytes of UTF-8: the letters and line breaks of MaxText, with a
 // two-byte and a three-byte character in every line.
@@ -107,6 +123,88 @@ void BM_RefuseLimitsOverTheMaximum(benchmark::State& state) {
 }
 BENCHMARK(BM_RefuseLimitsOverTheMaximum)->Unit(benchmark::kMicrosecond);
 
+// The three lengths alone.
+void SaveLengths(benchmark::internal::Benchmark* b) {
+    b->ArgName("bytes");
+    for (std::int64_t bytes : {std::int64_t{kMaxTextLength}, std::int64_t{1} << 20,
+                               std::int64_t{kMaxUtf8TextLength}})
+        b->Arg(bytes);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// The editor's save of a sealed document without the key derivation: the
+// payload staged and enciphered under a key derived once, then the atomic
+// replace (temporary file, fsync, read-back check, rename, the folder's
+// fsync). Wall time: the fsyncs wait on the disk.
+void BM_SaveSealedFileToDisk(benchmark::State& state) {
+    CTextBuffer view(Utf8Text(static_cast<std::size_t>(state.range(0))), ETextAlphabet::utf8);
+    const CSealedLimits limits;
+    const unsigned char salt[kSealedSaltBytes] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    CSecret key = CSecret::Zeroed(kSealedKeyBytes);
+    DeriveSealedKey(key, kPassword.View(), salt, limits);
+    const std::string path = (g_dir / "save.qvs").string();
+    for (auto _ : state) {
+        CAtomicFile file;
+        file.Open(path);
+        {
+            CArchive ar(&file, CArchive::store);
+            WriteSealedFileWithKey(ar, kUser, key, salt, limits, view);
+            ar.Close();
+        }
+        file.Commit();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_SaveSealedFileToDisk)->Apply(SaveLengths);
+
+// What the save is held against: the same file's bytes written over the old
+// file with write() and made durable with one fsync().
+void BM_WriteAndFsyncSameBytes(benchmark::State& state) {
+    const std::string bytes = SealedFile(kSmallest, static_cast<std::size_t>(state.range(0)));
+    const std::string path = (g_dir / "plain.qvs").string();
+    for (auto _ : state) {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        const bool bDurable = done == bytes.size() && fsync(fd) == 0;
+        close(fd);
+        if (!bDurable) {
+            state.SkipWithError("write or fsync failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_WriteAndFsyncSameBytes)->Apply(SaveLengths);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-bench-sealed.XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    g_dir = tmpl;
+    benchmark::Initialize(&argc, argv);
+    int rc = 0;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        rc = 1;
+    else
+        benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(g_dir, ec);
+    return rc;
+}
