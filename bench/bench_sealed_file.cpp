@@ -126,8 +126,8 @@ BENCHMARK(BM_RefuseLimitsOverTheMaximum)->Unit(benchmark::kMicrosecond);
 // The three lengths alone.
 void SaveLengths(benchmark::internal::Benchmark* b) {
     b->ArgName("bytes");
-    for (std::int64_t bytes : {std::int64_t{kMaxTextLength}, std::int64_t{1} << 20,
-                               std::int64_t{kMaxUtf8TextLength}})
+    for (std::int64_t bytes :
+         {std::int64_t{kMaxTextLength}, std::int64_t{1} << 20, std::int64_t{kMaxUtf8TextLength}})
         b->Arg(bytes);
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
@@ -139,7 +139,8 @@ void SaveLengths(benchmark::internal::Benchmark* b) {
 void BM_SaveSealedFileToDisk(benchmark::State& state) {
     CTextBuffer view(Utf8Text(static_cast<std::size_t>(state.range(0))), ETextAlphabet::utf8);
     const CSealedLimits limits;
-    const unsigned char salt[kSealedSaltBytes] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const unsigned char salt[kSealedSaltBytes] = {1, 2,  3,  4,  5,  6,  7, 8,
+                                                  9, 10, 11, 12, 13, 14, 15};
     CSecret key = CSecret::Zeroed(kSealedKeyBytes);
     DeriveSealedKey(key, kPassword.View(), salt, limits);
     const std::string path = (g_dir / "save.qvs").string();

@@ -2,8 +2,9 @@
 // bar with the usual menus, a toolbar and a status bar, showing the plain text
 // file named on the command line. It does no more than a Qt Widgets program
 // must to show a file in an editing window, so start-up times and memory of
-// real editors are measured against it. With --scroll-bars first, both
-// scroll bars are always on, as the editor's view has them.
+// real editors are measured against it. Options before the file:
+// --scroll-bars turns both scroll bars always on, as the editor's view has
+// them; --utf8 reads the file as UTF-8 (else every byte is one character).
 #include <QAction>
 #include <QApplication>
 #include <QColor>
@@ -72,15 +73,22 @@ int main(int argc, char* argv[]) {
     wnd.statusBar()->showMessage(QStringLiteral("Ready"));
 
     QStringList args = QApplication::arguments();
-    if (args.size() > 1 && args.at(1) == QLatin1String("--scroll-bars")) {
-        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    bool bUtf8 = false;
+    while (args.size() > 1 && args.at(1).startsWith(QLatin1String("--"))) {
+        if (args.at(1) == QLatin1String("--scroll-bars")) {
+            edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        } else if (args.at(1) == QLatin1String("--utf8")) {
+            bUtf8 = true;
+        }
         args.removeAt(1);
     }
     if (args.size() > 1) {
         QFile file(args.at(1));
-        if (file.open(QIODevice::ReadOnly))
-            edit->setPlainText(QString::fromLatin1(file.readAll()));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            edit->setPlainText(bUtf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes));
+        }
         wnd.setWindowTitle(args.at(1));
     }
     wnd.resize(640, 480);

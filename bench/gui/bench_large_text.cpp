@@ -107,6 +107,7 @@ BENCHMARK(BM_TypedKey)
     ->Args({kMiB, 1, 0})
     ->Args({kMaxUtf8TextLength - 1, 1, 0})
     ->Args({kMaxTextLength - 1, 1, 1})
+    ->Args({kMiB, 1, 1})
     ->Args({kMaxUtf8TextLength - 1, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 
@@ -137,6 +138,8 @@ BENCHMARK(BM_TypedKeyBareField)
     ->Args({kMaxTextLength - 1, 0})
     ->Args({kMiB, 0})
     ->Args({kMaxUtf8TextLength - 1, 0})
+    ->Args({kMaxTextLength - 1, 1})
+    ->Args({kMiB, 1})
     ->Args({kMaxUtf8TextLength - 1, 1})
     ->Unit(benchmark::kMicrosecond);
 
@@ -192,6 +195,8 @@ BENCHMARK(BM_ReplaceAllCommonWord)
     ->Args({kMaxTextLength, 0})
     ->Args({kMiB, 0})
     ->Args({kMaxUtf8TextLength, 0})
+    ->Args({kMaxTextLength, 1})
+    ->Args({kMiB, 1})
     ->Args({kMaxUtf8TextLength, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -3,8 +3,8 @@
  * request also the phases of its start-up, its CPU time while idle and its
  * CPU time per typed key.
  *
- *   first_map [--timeout SEC] [--settle MS] [--marks LIB] [--idle MS]
- *             [--keys N] [--key-gap US] [--] PROGRAM [ARG...]
+ *   first_map [--timeout SEC] [--settle MS] [--quiet MS] [--marks LIB]
+ *             [--idle MS] [--keys N] [--key-gap US] [--] PROGRAM [ARG...]
  *
  * It selects SubstructureNotify on the root window of $DISPLAY before it
  * forks, so no map of a new top-level window can be missed, then fork+execs
@@ -15,10 +15,21 @@
  * the child is killed and reaped with wait4(), whose ru_maxrss is the peak
  * resident memory.
  *
+ * --quiet MS waits, after the map and before the settle time, until the
+ * program has been quiet for MS milliseconds: no 20 ms slice in which it used
+ * more than a quarter of a core (a caret's blink uses far less). The end of
+ * its last busy slice is when it was ready: its file loaded and shown, all it
+ * does of itself at the start done; its resident set (VmRSS) then is
+ * ready_rss_kb. A program that is not quiet before the time-out is a failed
+ * run.
+ *
  * --marks LIB preloads LIB (phase_marks.so, built beside this helper) into
  * the program; it marks when main() starts, when the first window is shown
  * (its MapWindow request) and when its first image reaches the server after
- * that (the window's contents drawn).
+ * that (the window's contents drawn), and every image after that. With
+ * --quiet, the last image before the program was ready is its first frame
+ * with the whole text (a program that loads in steps draws its progress
+ * first).
  *
  * After the settle time, with --idle or --keys, the window gets the input
  * focus and the pointer. --idle MS measures the program's CPU time (all its
@@ -31,8 +42,8 @@
  * N. A program that ends while it is measured is a failed run.
  *
  * Prints one line on standard output:
- *   map_us=N maxrss_kb=N [main_us=N show_us=N drawn_us=N] [idle_us_per_s=N]
- *   [key_cpu_us=N] title=TITLE
+ *   map_us=N maxrss_kb=N [ready_us=N ready_rss_kb=N] [main_us=N show_us=N drawn_us=N
+ *   [framed_us=N]] [idle_us_per_s=N] [key_cpu_us=N] title=TITLE
  * (the marks are microseconds since exec; a mark that never came is "none")
  * where TITLE is the window's title (_NET_WM_NAME, else WM_NAME) as it was
  * when the window appeared, so a caller can tell the main window from, say,
@@ -153,8 +164,9 @@ static void OnSignal(int sig) {
 }
 
 static void Usage(void) {
-    fprintf(stderr, "usage: first_map [--timeout SEC] [--settle MS] [--marks LIB] [--idle MS]\n"
-                    "                 [--keys N] [--key-gap US] [--] PROGRAM [ARG...]\n");
+    fprintf(stderr,
+            "usage: first_map [--timeout SEC] [--settle MS] [--quiet MS] [--marks LIB]\n"
+            "                 [--idle MS] [--keys N] [--key-gap US] [--] PROGRAM [ARG...]\n");
 }
 
 static void SleepUs(long long us) {
@@ -181,11 +193,56 @@ static void TypeKey(Display* dpy, KeySym sym) {
     XFlush(dpy);
 }
 
+/* Waits until the program has had no busy 20 ms slice (over a quarter of a
+ * core) for quietMs, and returns when its last busy slice ended, in
+ * microseconds since t0; -1 when the deadline came first or the program
+ * ended. */
+static long long AwaitQuiet(pid_t child, long long t0, long long fromUs, long quietMs,
+                            long long deadline) {
+    const long long sliceUs = 20000;
+    long long lastBusy = t0 + fromUs;
+    long long prevCpu = ProcessCpuNs(child), prevAt = NowUs();
+    while (prevCpu >= 0) {
+        SleepUs(sliceUs);
+        long long cpu = ProcessCpuNs(child), at = NowUs();
+        siginfo_t info;
+        memset(&info, 0, sizeof info);
+        if (cpu < 0 || (waitid(P_PID, (id_t)child, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                        info.si_pid == child))
+            return -1; /* ended: left for KillAndReap to reap */
+        if ((cpu - prevCpu) / 1000 * 4 > at - prevAt)
+            lastBusy = at;
+        prevCpu = cpu;
+        prevAt = at;
+        if (at - lastBusy >= quietMs * 1000LL)
+            return lastBusy - t0;
+        if (at >= deadline)
+            return -1;
+    }
+    return -1;
+}
+
+/* The program's resident set now (VmRSS), in KiB; -1 when it cannot be read. */
+static long ResidentKb(pid_t pid) {
+    char path[64], line[256];
+    snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+    FILE* f = fopen(path, "re");
+    long kb = -1;
+    if (!f)
+        return -1;
+    while (fgets(line, sizeof line, f))
+        if (sscanf(line, "VmRSS: %ld", &kb) == 1)
+            break;
+    fclose(f);
+    return kb;
+}
+
 /* Reads the marks "NAME MICROSECONDS" the preloaded library wrote, as
- * microseconds since t0; -1 for a mark not seen. */
-static void ReadMarks(int fd, long long t0, long long* mainUs, long long* showUs,
-                      long long* drawnUs) {
-    char buf[1024];
+ * microseconds since t0; -1 for a mark not seen. *framedUs is the last
+ * image put at or before readyUs (none without readyUs). */
+static void ReadMarks(int fd, long long t0, long long readyUs, long long* mainUs, long long* showUs,
+                      long long* drawnUs, long long* framedUs) {
+    static char buf[1 << 17];
     size_t len = 0;
     ssize_t got;
     while (len < sizeof buf - 1 && (got = read(fd, buf + len, sizeof buf - 1 - len)) != 0) {
@@ -197,7 +254,7 @@ static void ReadMarks(int fd, long long t0, long long* mainUs, long long* showUs
         len += (size_t)got;
     }
     buf[len] = '\0';
-    *mainUs = *showUs = *drawnUs = -1;
+    *mainUs = *showUs = *drawnUs = *framedUs = -1;
     for (char* line = strtok(buf, "\n"); line; line = strtok(NULL, "\n")) {
         char name[16];
         long long at;
@@ -209,6 +266,9 @@ static void ReadMarks(int fd, long long t0, long long* mainUs, long long* showUs
             *showUs = at - t0;
         else if (strcmp(name, "drawn") == 0)
             *drawnUs = at - t0;
+        if (readyUs >= 0 && (strcmp(name, "drawn") == 0 || strcmp(name, "frame") == 0) &&
+            at - t0 <= readyUs)
+            *framedUs = at - t0;
     }
 }
 
@@ -233,6 +293,7 @@ static long KillAndReap(pid_t child, int* status) {
 int main(int argc, char** argv) {
     double timeoutSec = 30.0;
     long settleMs = 0;
+    long quietMs = 0;
     const char* marksLib = NULL;
     long idleMs = 0;
     long keys = 0;
@@ -243,6 +304,8 @@ int main(int argc, char** argv) {
             timeoutSec = atof(argv[++i]);
         } else if (strcmp(argv[i], "--settle") == 0 && i + 1 < argc) {
             settleMs = atol(argv[++i]);
+        } else if (strcmp(argv[i], "--quiet") == 0 && i + 1 < argc) {
+            quietMs = atol(argv[++i]);
         } else if (strcmp(argv[i], "--marks") == 0 && i + 1 < argc) {
             marksLib = argv[++i];
         } else if (strcmp(argv[i], "--idle") == 0 && i + 1 < argc) {
@@ -261,7 +324,8 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (i >= argc || timeoutSec <= 0 || settleMs < 0 || idleMs < 0 || keys < 0 || keyGapUs < 0) {
+    if (i >= argc || timeoutSec <= 0 || settleMs < 0 || quietMs < 0 || idleMs < 0 || keys < 0 ||
+        keyGapUs < 0) {
         Usage();
         return 2;
     }
@@ -390,6 +454,18 @@ int main(int argc, char** argv) {
                WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
         return 1;
     }
+    long long readyUs = -1;
+    long readyRssKb = -1;
+    if (mapUs >= 0 && quietMs > 0) {
+        readyUs = AwaitQuiet(child, t0, mapUs, quietMs, deadline);
+        readyRssKb = ResidentKb(child);
+        if (readyUs < 0) {
+            int st = 0;
+            long rss = KillAndReap(child, &st);
+            printf("map_us=%lld maxrss_kb=%ld not quiet\n", mapUs, rss);
+            return 1;
+        }
+    }
     if (mapUs >= 0 && settleMs > 0)
         SleepUs(settleMs * 1000LL);
     /* The window takes the keyboard's focus (and the pointer) first: an
@@ -430,10 +506,10 @@ int main(int argc, char** argv) {
         if (before >= 0 && after >= before)
             keyCpuUs = (after - before) / 1000 / keys;
     }
-    long long mainUs = -1, showUs = -1, drawnUs = -1;
+    long long mainUs = -1, showUs = -1, drawnUs = -1, framedUs = -1;
     long maxRss = KillAndReap(child, &status);
     if (marksLib) {
-        ReadMarks(marksPipe[0], t0, &mainUs, &showUs, &drawnUs);
+        ReadMarks(marksPipe[0], t0, readyUs, &mainUs, &showUs, &drawnUs, &framedUs);
         close(marksPipe[0]);
     }
     XCloseDisplay(dpy);
@@ -449,10 +525,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     printf("map_us=%lld maxrss_kb=%ld", mapUs, maxRss);
+    if (quietMs > 0) {
+        PrintUs("ready_us", readyUs);
+        PrintUs("ready_rss_kb", readyRssKb);
+    }
     if (marksLib) {
         PrintUs("main_us", mainUs);
         PrintUs("show_us", showUs);
         PrintUs("drawn_us", drawnUs);
+        if (quietMs > 0)
+            PrintUs("framed_us", framedUs);
     }
     if (idleMs > 0)
         PrintUs("idle_us_per_s", idleUsPerS);

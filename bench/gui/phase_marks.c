@@ -9,6 +9,9 @@
  *   show N    the first MapWindow request (the first window's show())
  *   drawn N   the first image put to the server after that map (Qt's backing
  *             store flushes its first frame: the window's contents are drawn)
+ *   frame N   every later image put (a text loaded in steps draws a frame
+ *             per step, then the whole text); these marks are dropped, never
+ *             waited for, once the pipe is full
  * Nothing else of the program changes. The variables are removed from the
  * environment at once, so no program started from the one measured is
  * measured too. */
@@ -71,6 +74,8 @@ __attribute__((constructor)) static void Init(void) {
     if (fd && *fd) {
         g_fd = atoi(fd);
         fcntl(g_fd, F_SETFD, FD_CLOEXEC);
+        /* A mark must never make the program wait. */
+        fcntl(g_fd, F_SETFL, fcntl(g_fd, F_GETFL) | O_NONBLOCK);
     }
     unsetenv("QV_BENCH_MARKS_FD");
     unsetenv("LD_PRELOAD");
@@ -106,10 +111,10 @@ xcb_void_cookie_t xcb_map_window(xcb_connection_t* c, xcb_window_t window) {
 }
 
 static void Drawn(void) {
-    if (g_shown && !g_drawn) {
-        g_drawn = 1;
-        Mark("drawn");
-    }
+    if (!g_shown)
+        return;
+    Mark(g_drawn ? "frame" : "drawn");
+    g_drawn = 1;
 }
 
 /* The backing store's ways of putting its image on the screen: MIT-SHM, a
