@@ -6,42 +6,15 @@
 #include "platform/window/AfxText.h"
 #include "platform/window/CAppIdentity.h"
 #include "platform/window/CDocument.h"
+#include "platform/window/QtSettingsFolder.h"
 #include "platform/window/ScreenRoom.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QSettings>
-#include <QTemporaryDir>
-
-#include <cstdlib>
 
 namespace {
-
-// Qt's file dialog keeps the folders it visited (its history, the last one
-// and its side bar) in QtProject.conf among the user's settings. A program
-// for private documents leaves no such trail: the settings Qt writes for this
-// process go to a folder of its own, private to the user, removed when the
-// program ends. Within the run the dialog still opens where it was left.
-void KeepQtSettingsForThisRun() {
-    static QTemporaryDir s_dir = [] {
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        const QString base =
-            runtime && runtime[0] == '/' ? QString::fromLocal8Bit(runtime) : QDir::tempPath();
-        return QTemporaryDir(base + QLatin1Char('/') +
-                             QString::fromStdString(AfxGetAppIdentity().m_strTempPrefix) +
-                             QStringLiteral("XXXXXX"));
-    }();
-    static const bool s_bSet = [] {
-        // Without a folder of its own, settings go nowhere at all.
-        const QString path = s_dir.isValid() ? s_dir.path() : QStringLiteral("/dev/null/qt");
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
-        return true;
-    }();
-    (void)s_bSet;
-}
 
 // Qt's dialog in its save mode takes a name in a folder that does not
 // exist and leaves the save to fail; this one says so and stays open.

@@ -14,6 +14,7 @@
 #include "platform/window/CProfile.h"
 #include "platform/window/CRecentFileList.h"
 #include "platform/window/CSingleDocTemplate.h"
+#include "platform/window/QtSettingsFolder.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -216,6 +217,8 @@ int AfxWinMain(int argc, char** argv) {
     if (!pApp)
         return 0;
     pApp->m_lpCmdLine = AfxJoinCommandLine(argc, argv);
+    // What a killed run left of Qt's settings goes before this run starts.
+    RemoveStaleQtSettingsFolders();
     if (!pApp->InitInstance()) {
         pApp->ExitInstance();
         return 0;

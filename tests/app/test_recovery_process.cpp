@@ -13,10 +13,12 @@
 #include "tests/support/CommandOutput.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/FolderState.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -327,6 +329,74 @@ TEST_F(RecoveryProcess, TwoEditorsOnOneFileKeepTheirOwnCopies) {
     Key("n");
     EXPECT_EQ(WaitExit(second), 0);
     EXPECT_EQ(Copies(), std::vector<std::string>{RecoveryCopyName(file, first)});
+}
+
+// The folder Qt's settings go to for a run (made at the first file dialog)
+// goes when the session ends the editor; one a killed editor left goes at
+// the next start, but never a live editor's.
+TEST_F(RecoveryProcess, QtSettingsFolderGoesWithItsEditorOrAtTheNextStart) {
+    const std::string run = m_home + "/run";
+    auto settingsFolders = [&] {
+        std::vector<std::string> names;
+        for (const std::string& name : qvtest::FolderNames(run))
+            if (name.rfind("quorvane-qt-", 0) == 0)
+                names.push_back(name);
+        return names;
+    };
+    // The editor's folder once its first file dialog was opened and closed,
+    // which writes Qt's settings; "" when that did not happen.
+    auto openFileDialog = [&](pid_t pid) -> std::string {
+        const std::vector<std::string> before = settingsFolders();
+        if (Window(pid, kMainTitle).empty())
+            return "";
+        Key("ctrl+o");
+        if (Window(pid, "^File Open$").empty())
+            return "";
+        Key("Escape");
+        std::string made;
+        WaitFor([&] {
+            for (const std::string& name : settingsFolders())
+                if (std::find(before.begin(), before.end(), name) == before.end() &&
+                    ::access((run + "/" + name + "/QtProject.conf").c_str(), F_OK) == 0)
+                    made = name;
+            return !made.empty();
+        });
+        return made;
+    };
+
+    for (const int signo : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signo);
+        const pid_t editor = Start("");
+        ASSERT_NE(openFileDialog(editor), "");
+        ::kill(editor, signo);
+        EXPECT_EQ(WaitExit(editor), 0);
+        EXPECT_EQ(settingsFolders(), std::vector<std::string>{});
+    }
+
+    const pid_t killed = Start("");
+    const std::string left = openFileDialog(killed);
+    ASSERT_NE(left, "");
+    ::kill(killed, SIGKILL);
+    EXPECT_EQ(WaitExit(killed), 128 + SIGKILL);
+    EXPECT_EQ(settingsFolders(), std::vector<std::string>{left});
+
+    // Gone before the next editor's window shows.
+    const pid_t live = Start("");
+    ASSERT_NE(Window(live, kMainTitle), "");
+    EXPECT_EQ(settingsFolders(), std::vector<std::string>{});
+    const std::string liveFolder = openFileDialog(live);
+    ASSERT_NE(liveFolder, "");
+
+    // A third editor leaves the live one's folder as it is.
+    const pid_t third = Start("");
+    ASSERT_NE(Window(third, kMainTitle), "");
+    EXPECT_EQ(settingsFolders(), std::vector<std::string>{liveFolder});
+    EXPECT_EQ(::access((run + "/" + liveFolder + "/QtProject.conf").c_str(), F_OK), 0);
+    for (const pid_t pid : {third, live}) {
+        ::kill(pid, SIGTERM);
+        EXPECT_EQ(WaitExit(pid), 0);
+    }
+    EXPECT_EQ(settingsFolders(), std::vector<std::string>{});
 }
 
 } // namespace
