@@ -85,8 +85,9 @@ bool Allows(Command command, Option option) {
     }
 }
 
-std::string Hint() {
-    return " (see qvn --help)";
+// A usage error's message, with the hint where to read more.
+CFailure UsageError(const std::string& message) {
+    return UsageFailure(message + " " + Text(TextId::qvnSeeHelp));
 }
 
 const CommandName* FindCommand(std::string_view name) {
@@ -131,13 +132,13 @@ std::optional<CCommandLine> HelpAsked(int argc, const char* const* argv) {
 
 CResult<int> ParseDescriptor(std::string_view option, const std::string& value) {
     if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
-        return UsageFailure(std::string(option) + " needs a descriptor number, not '" +
-                            localetext::DisplayPath(value) + "'" + Hint());
+        return UsageError(
+            FormatText(Text(TextId::qvnNeedsDescriptor), option, localetext::DisplayPath(value)));
     errno = 0;
     long n = std::strtol(value.c_str(), nullptr, 10);
     if (errno != 0 || n > INT_MAX)
-        return UsageFailure(std::string(option) + " " + localetext::DisplayPath(value) +
-                            ": no such descriptor");
+        return UsageFailure(
+            FormatText(Text(TextId::qvnNoSuchDescriptor), option, localetext::DisplayPath(value)));
     int fd = static_cast<int>(n);
     if (::fcntl(fd, F_GETFD) < 0)
         return UsageFailure(std::string(option) + " " + value + ": " + std::strerror(errno));
@@ -148,14 +149,14 @@ CResult<int> ParseDescriptor(std::string_view option, const std::string& value) 
 CResult<unsigned> ParseMinutes(std::string_view option, const std::string& value) {
     constexpr long kMaxMinutes = 366L * 24 * 60;
     if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
-        return UsageFailure(std::string(option) + " needs a number of minutes, not '" +
-                            localetext::DisplayPath(value) + "'" + Hint());
+        return UsageError(
+            FormatText(Text(TextId::qvnNeedsMinutes), option, localetext::DisplayPath(value)));
     // Leading zeros aside, more than nine digits is more than a year.
     const std::size_t first = std::min(value.find_first_not_of('0'), value.size());
     const long n = value.size() - first > 9 ? kMaxMinutes + 1
                                             : std::strtol(value.c_str() + first, nullptr, 10);
     if (n > kMaxMinutes)
-        return UsageFailure(std::string(option) + " " + value + ": more than a year" + Hint());
+        return UsageError(FormatText(Text(TextId::qvnMoreThanAYear), option, value));
     return static_cast<unsigned>(n);
 }
 
@@ -200,7 +201,8 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
             if (o.name == name)
                 found = &o;
         if (!found)
-            return UsageFailure("unknown option '" + localetext::DisplayPath(arg) + "'" + Hint());
+            return UsageError(
+                FormatText(Text(TextId::qvnUnknownOption), localetext::DisplayPath(arg)));
         Given& g = given[found->option];
         g.bGiven = true;
         g.spelling = name;
@@ -210,30 +212,31 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
             } else if (i + 1 < argc) {
                 g.value = argv[++i];
             } else {
-                return UsageFailure(name + " needs a value" + Hint());
+                return UsageError(FormatText(Text(TextId::qvnNeedsValue), name));
             }
         } else if (inlineValue) {
-            return UsageFailure(name + " takes no value" + Hint());
+            return UsageError(FormatText(Text(TextId::qvnTakesNoValue), name));
         }
     }
 
     if (operands.empty())
-        return UsageFailure("no command given" + Hint());
+        return UsageError(Text(TextId::qvnNoCommand));
     if (operands[0] == "help") {
         cl.m_command = Command::help;
         if (operands.size() > 2)
-            return UsageFailure("help: unexpected argument '" +
-                                localetext::DisplayPath(operands[2]) + "'" + Hint());
+            return UsageError(FormatText(Text(TextId::qvnUnexpectedArgument), operands[0],
+                                         localetext::DisplayPath(operands[2])));
         if (operands.size() == 2) {
             const CommandName* topic = FindCommand(operands[1]);
             if (!topic)
-                return UsageFailure("help: unknown command '" +
-                                    localetext::DisplayPath(operands[1]) + "'" + Hint());
+                return UsageError(FormatText(Text(TextId::qvnHelpUnknownCommand),
+                                             localetext::DisplayPath(operands[1])));
             cl.m_helpTopic = topic->command;
         }
         for (const Given& g : given)
             if (g.bGiven)
-                return UsageFailure("help takes no " + g.spelling + Hint());
+                return UsageError(
+                    FormatText(Text(TextId::qvnTakesNoOption), operands[0], g.spelling));
         return cl;
     }
     if (const CommandName* c = FindCommand(operands[0])) {
@@ -241,19 +244,19 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
         bNeedsFile = c->bNeedsFile;
     }
     if (!command)
-        return UsageFailure("unknown command '" + localetext::DisplayPath(operands[0]) + "'" +
-                            Hint());
+        return UsageError(
+            FormatText(Text(TextId::qvnUnknownCommand), localetext::DisplayPath(operands[0])));
     cl.m_command = *command;
     const std::size_t expected = bNeedsFile ? 2 : 1;
     if (operands.size() < expected)
-        return UsageFailure(operands[0] + " needs a FILE" + Hint());
+        return UsageError(FormatText(Text(TextId::qvnNeedsFile), operands[0]));
     if (operands.size() > expected)
-        return UsageFailure(operands[0] + ": unexpected argument '" +
-                            localetext::DisplayPath(operands[expected]) + "'" + Hint());
+        return UsageError(FormatText(Text(TextId::qvnUnexpectedArgument), operands[0],
+                                     localetext::DisplayPath(operands[expected])));
     if (bNeedsFile) {
         cl.m_strFile = operands[1];
         if (cl.m_strFile.empty())
-            return UsageFailure(operands[0] + " needs a FILE, not an empty name" + Hint());
+            return UsageError(FormatText(Text(TextId::qvnNeedsFileNotEmpty), operands[0]));
         cl.m_strPath = FullPath(cl.m_strFile);
     }
 
@@ -262,7 +265,7 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
         if (!g.bGiven)
             continue;
         if (!Allows(cl.m_command, static_cast<Option>(o)))
-            return UsageFailure(operands[0] + " takes no " + g.spelling + Hint());
+            return UsageError(FormatText(Text(TextId::qvnTakesNoOption), operands[0], g.spelling));
         switch (static_cast<Option>(o)) {
         case optUser:
             cl.m_strUser = g.value;
@@ -300,11 +303,10 @@ CResult<CCommandLine> CCommandLine::Parse(int argc, const char* const* argv) {
         }
     }
     if (given[optUtf8].bGiven && given[optBytes].bGiven)
-        return UsageFailure(operands[0] + ": --utf8 and --bytes exclude each other" + Hint());
+        return UsageError(FormatText(Text(TextId::qvnUtf8OrBytes), operands[0]));
     cl.m_bUtf8 = given[optUtf8].bGiven || (!given[optBytes].bGiven && localetext::CodesetIsUtf8());
     if (cl.m_command == Command::write && cl.m_nPasswordFd == 0)
-        return UsageFailure(
-            "write reads the text from standard input, so --password-fd cannot be 0" + Hint());
+        return UsageError(Text(TextId::qvnPasswordFdNotZero));
     return cl;
 }
 

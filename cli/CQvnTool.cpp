@@ -18,11 +18,6 @@
 
 namespace {
 
-// The rename or in-place rewrite was done: the file holds the new content,
-// but a later step (the folder's fsync, removing the kept copy) failed.
-constexpr const char* kReplacedButUnfinished =
-    "; the file holds the new content, but the save did not finish";
-
 // Lines that name files, each shown with its control characters escaped;
 // the line breaks between them stay.
 std::string DisplayLines(const std::string& text) {
@@ -41,10 +36,10 @@ int CQvnTool::Run() {
     case CCommandLine::Command::help:
         status = WriteAll(STDOUT_FILENO,
                           m_cl.m_helpTopic ? CommandHelpText(*m_cl.m_helpTopic) : UsageText(),
-                          "standard output");
+                          TextId::qvnStandardOutput);
         break;
     case CCommandLine::Command::version:
-        status = WriteAll(STDOUT_FILENO, "qvn " QV_VERSION "\n", "standard output");
+        status = WriteAll(STDOUT_FILENO, "qvn " QV_VERSION "\n", TextId::qvnStandardOutput);
         break;
     case CCommandLine::Command::info:
         status = RunInfo();
@@ -92,28 +87,29 @@ void CQvnTool::WarnOfSaveCopy() const {
     std::vector<std::string> copies = SaveCopies(m_cl.m_strFile);
     if (copies.empty())
         return;
-    (void)WriteAll(STDERR_FILENO,
-                   "qvn: warning: " +
-                       InFile("a save of this file did not finish, and it may hold part of the new "
-                              "text; its earlier content is in " +
-                              localetext::DisplayPath(copies.front())) +
-                       "\n",
-                   "standard error");
+    const std::string warning = FormatText(
+        Text(TextId::qvnWarning),
+        InFile(FormatText(Text(TextId::qvnSaveCopyLeft), localetext::DisplayPath(copies.front()))));
+    (void)WriteAll(STDERR_FILENO, "qvn: " + warning + "\n", TextId::qvnStandardError);
 }
 
 CFailure CQvnTool::SaveFailure(const CException& e, bool bReplaced) const {
+    // Replaced: the rename or in-place rewrite was done, so the file holds
+    // the new content, but a later step (the folder's fsync, removing the
+    // kept copy) failed.
     if (auto* fe = dynamic_cast<const CFileException*>(&e);
         fe && fe->m_cause != CFileException::diskFull)
-        return Failure(InFile(fe->ReasonText() +
-                              (bReplaced ? kReplacedButUnfinished : "; nothing was written")));
+        return Failure(InFile(
+            FormatText(Text(bReplaced ? TextId::qvnReplacedUnfinished : TextId::qvnNothingWritten),
+                       fe->ReasonText())));
     if (bReplaced)
-        return Failure(InFile(e.ReportText(CException::Operation::save) + kReplacedButUnfinished));
+        return Failure(InFile(FormatText(Text(TextId::qvnReplacedUnfinished),
+                                         e.ReportText(CException::Operation::save))));
     return Failure(InFile(e.ReportText(CException::Operation::save)));
 }
 
-std::string CQvnTool::NoTerminalText(const char* what, const char* option) {
-    return std::string("a ") + what + " is needed and there is no terminal to ask for it; " +
-           "give it with " + option + " N";
+std::string CQvnTool::NoTerminalText(TextId text, const char* option) {
+    return FormatText(Text(text), option);
 }
 
 CResult<CQvnTool::CDocument> CQvnTool::ReadDocument() {
@@ -145,7 +141,7 @@ CStatus CQvnTool::WriteDocument(const CString& user, const CSecret& password,
                                 const std::string& text, ETextAlphabet alphabet,
                                 const IDocumentFormat& format) {
     if (format.NeedsPassword() && password.IsEmpty())
-        return Failure(InFile("a sealed file needs a password; nothing was written"));
+        return Failure(InFile(Text(TextId::qvnSealedNeedsPassword)));
     CAtomicFile file;
     try {
         file.Open(m_cl.m_strPath);

@@ -16,6 +16,7 @@
 #include "format/IDocumentFormat.h"
 #include "platform/file/CString.h"
 #include "secret/CSecret.h"
+#include "texts/TextTable.h"
 
 #include <optional>
 #include <string>
@@ -85,9 +86,10 @@ private:
     // A save that failed after the file already held the new content says
     // so instead of "nothing was written".
     CFailure SaveFailure(const CException& e, bool bReplaced = false) const;
-    // "a <what> is needed and there is no terminal to ask for it; give it
-    // with <option> N": the refusal of a command that has to ask and cannot.
-    static std::string NoTerminalText(const char* what, const char* option);
+    // The refusal of a command that has to ask and cannot: `text` (that a
+    // password or a new password is needed) naming the `option` to give it
+    // with.
+    static std::string NoTerminalText(TextId text, const char* option);
     // "Username: NAME" and a line break, the name shown safely for a terminal.
     static std::string UsernameLine(const CString& user);
 

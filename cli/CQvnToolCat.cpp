@@ -19,5 +19,5 @@ CStatus CQvnTool::RunCat() {
         text = CrLfToLf(text);
     if (m_cl.m_bUtf8 && doc.Value().m_alphabet == ETextAlphabet::codePage)
         text = codepage::Utf8FromBytes(text);
-    return WriteAll(STDOUT_FILENO, text, "standard output");
+    return WriteAll(STDOUT_FILENO, text, TextId::qvnStandardOutput);
 }

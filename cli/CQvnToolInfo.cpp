@@ -34,5 +34,5 @@ CStatus CQvnTool::RunInfo() {
                       "user name: " + localetext::DisplayFromBytes(user.View()) + "\n";
     for (const FormatFact& fact : facts)
         out += fact.first + ": " + fact.second + "\n";
-    return WriteAll(STDOUT_FILENO, out, "standard output");
+    return WriteAll(STDOUT_FILENO, out, TextId::qvnStandardOutput);
 }

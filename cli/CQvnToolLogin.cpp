@@ -67,11 +67,11 @@ CStatus CQvnTool::RunLogin() {
     auto asked =
         AskPassword(Text(TextId::defaultPasswordCaption) + "\n" +
                         Text(TextId::defaultPasswordHint) + "\n" + UsernameLine(user.Value()),
-                    NoTerminalText("password", "--password-fd"));
+                    NoTerminalText(TextId::qvnNoTerminalForPassword, "--password-fd"));
     if (!asked.Ok())
         return asked.Failure();
     if (!asked.Value())
-        return Failure("no password given; nothing is held");
+        return Failure(Text(TextId::qvnNoPasswordNothingHeld));
     CSecret& password = *asked.Value();
 
     // Before LOGIN, so that the store's thread inherits the blocked signals.
@@ -83,7 +83,7 @@ CStatus CQvnTool::RunLogin() {
     password = CSecret(); // held by the module from here on
     if (!problem.empty()) {
         LOGOUT();
-        return Failure(localetext::DisplayPath(problem) + "; nothing is held");
+        return Failure(FormatText(Text(TextId::qvnNothingHeld), localetext::DisplayPath(problem)));
     }
 
     // The pair's lifetime and the session's lock, when asked for; set up
@@ -98,7 +98,7 @@ CStatus CQvnTool::RunLogin() {
         // than the user meant.
         if (!runOut.IsValid()) {
             LOGOUT();
-            return Failure("the pair's time limits could not be set; nothing is held");
+            return Failure(Text(TextId::qvnLimitsNotSet));
         }
         sources.push_back(&runOut);
     }
@@ -106,23 +106,24 @@ CStatus CQvnTool::RunLogin() {
     if (m_cl.m_bLogoutOnLock) {
         lockWatch.emplace();
         if (!lockWatch->IsWatching())
-            WriteAll(STDERR_FILENO, std::string("qvn: ") + Text(TextId::lockNotWatched) + "\n",
-                     "standard error");
+            WriteAll(STDERR_FILENO, "qvn: " + Text(TextId::lockNotWatched) + "\n",
+                     TextId::qvnStandardError);
         sources.push_back(&*lockWatch);
     }
 
     std::string line = Text(TextId::loggedInAs) + " " +
-                       localetext::DisplayFromBytes(user.Value().View()) +
-                       " (end standard input or interrupt to log out)\n";
-    WriteAll(STDOUT_FILENO, line, "standard output"); // the pair is held even if nobody reads this
+                       localetext::DisplayFromBytes(user.Value().View()) + " " +
+                       Text(TextId::qvnHowToLogOut) + "\n";
+    // The pair is held even if nobody reads this.
+    WriteAll(STDOUT_FILENO, line, TextId::qvnStandardOutput);
 
     const int ended = signals.WaitForLogout(sources);
     LOGOUT();
     if (ended >= 0) {
-        const char* pszWhy = sources[static_cast<std::size_t>(ended)] == &runOut
-                                 ? "Logged out: the login's time ran out.\n"
-                                 : "Logged out: the session was locked.\n";
-        WriteAll(STDOUT_FILENO, pszWhy, "standard output");
+        const TextId why = sources[static_cast<std::size_t>(ended)] == &runOut
+                               ? TextId::qvnTimeRanOut
+                               : TextId::qvnSessionLocked;
+        WriteAll(STDOUT_FILENO, Text(why) + "\n", TextId::qvnStandardOutput);
     }
     return std::nullopt;
 }

@@ -21,9 +21,8 @@ CStatus CQvnTool::RunPasswd() {
         // A file may carry a longer name than the dialogs allow; the editor's
         // Set Password would not take it either.
         if (doc.Value().m_strUser.GetLength() > kMaxCredentialChars)
-            return Failure(InFile("the file's user name has more than " +
-                                  std::to_string(kMaxCredentialChars) +
-                                  " characters; give one with --user"));
+            return Failure(InFile(
+                FormatText(Text(TextId::qvnFileUserTooLong), std::to_string(kMaxCredentialChars))));
         newUser = doc.Value().m_strUser;
     }
     auto password = NewPassword(m_cl.m_nNewPasswordFd, "--new-password-fd", *newUser);

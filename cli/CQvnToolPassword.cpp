@@ -16,8 +16,9 @@ CResult<CString> CQvnTool::UserName(const std::string& localeText) const {
     auto bytes = localetext::CredentialFromLocale(localeText, &bad);
     if (!bytes) {
         if (bad == 0xFFFD)
-            return Failure("--user: the name is not valid text in this locale");
-        return Failure("--user: Windows-1252 has no character " + codepage::CharacterName(bad));
+            return Failure("--user: " + Text(TextId::qvnNameNotText));
+        return Failure("--user: " +
+                       FormatText(Text(TextId::qvnLacksCharacter), codepage::CharacterName(bad)));
     }
     if (bytes->size() > std::size_t{kMaxCredentialChars})
         return Failure(std::string("--user: ") + CredentialTooLongText());
@@ -28,9 +29,9 @@ CResult<CSecret> CQvnTool::PasswordFromLocale(const CSecret& typed) const {
     // The character itself is not named: it is part of a secret.
     std::optional<CSecret> password = localetext::PasswordFromLocale(typed.View());
     if (!password)
-        return Failure("the password holds a character that Windows-1252 lacks");
+        return Failure(Text(TextId::qvnPasswordLacksCharacter));
     if (password->Size() > std::size_t{kMaxCredentialChars})
-        return Failure(std::string("password: ") + CredentialTooLongText());
+        return Failure(FormatText(Text(TextId::qvnPasswordIs), CredentialTooLongText()));
     return std::move(*password);
 }
 
@@ -74,10 +75,11 @@ CResult<CSecret> CQvnTool::FilePassword(const CString& user, const PasswordTest&
     CStatus stopped; // why the asking stopped, in qvn's own words
     CSettledPassword settled =
         SettlePassword(user, test, defaults ? &*defaults : nullptr, [&](const CString& strUser) {
-            auto answer = AskPassword(Text(TextId::enterPassword) + " for " +
-                                          localetext::DisplayPath(m_cl.m_strFile) + "\n" +
-                                          UsernameLine(strUser),
-                                      InFile(NoTerminalText("password", "--password-fd")));
+            auto answer = AskPassword(
+                FormatText(Text(TextId::qvnEnterPasswordFor),
+                           localetext::DisplayPath(m_cl.m_strFile)) +
+                    "\n" + UsernameLine(strUser),
+                InFile(NoTerminalText(TextId::qvnNoTerminalForPassword, "--password-fd")));
             if (!answer.Ok()) {
                 stopped = answer.Failure();
                 return CPasswordAnswer::Stopped();
@@ -102,18 +104,18 @@ CResult<CSecret> CQvnTool::NewPassword(std::optional<int> fd, const char* option
         return PasswordFromLocale(line.Value());
     }
     if (!m_terminal.Open())
-        return Failure(InFile(NoTerminalText("new password", option)));
+        return Failure(InFile(NoTerminalText(TextId::qvnNoTerminalForNewPassword, option)));
     m_terminal.Say(Text(TextId::rememberPassword) + "\n" + UsernameLine(user));
     auto first = m_terminal.ReadPassword(Text(TextId::labelPassword) + " ");
     if (!first.Ok())
         return first.Failure();
     if (!first.Value())
-        return Failure(InFile("no password given; nothing was written"));
+        return Failure(InFile(Text(TextId::qvnNoPasswordNothingWritten)));
     auto second = m_terminal.ReadPassword(Text(TextId::labelVerify) + " ");
     if (!second.Ok())
         return second.Failure();
     if (!second.Value())
-        return Failure(InFile("no password given; nothing was written"));
+        return Failure(InFile(Text(TextId::qvnNoPasswordNothingWritten)));
     // The lengths are checked before the match, as the dialog checks them.
     auto password = PasswordFromLocale(*first.Value());
     if (!password.Ok())

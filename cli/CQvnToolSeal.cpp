@@ -10,14 +10,14 @@
 #include "format/registry/FormatRegistry.h"
 #include "platform/file/CodePage.h"
 #include "platform/file/TextPayload.h"
+#include "texts/TextTable.h"
 
 CStatus CQvnTool::RunSeal() {
     auto doc = ReadDocument();
     if (!doc.Ok())
         return doc.Failure();
     if (doc.Value().m_password.IsEmpty())
-        return Failure(InFile("a sealed file needs a password; give the file one with qvn "
-                              "passwd first; nothing was written"));
+        return Failure(InFile(Text(TextId::qvnSealNeedsPassword)));
     return WriteDocument(doc.Value().m_strUser, doc.Value().m_password, doc.Value().m_strText,
                          doc.Value().m_alphabet, formats::Strong());
 }
@@ -30,15 +30,13 @@ CStatus CQvnTool::RunUnseal() {
     if (doc.Value().m_alphabet != target.GetTextAlphabet()) {
         const CCodePageFit fit = CodePageFit(doc.Value().m_strText);
         if (!fit.HasAllCharacters())
-            return Failure(InFile("line " + std::to_string(fit.m_nLine) +
-                                  ": Windows-1252 has no character " +
-                                  codepage::CharacterName(fit.m_cLacking) +
-                                  ", which a .qvn file cannot hold; nothing was written"));
+            return Failure(InFile(FormatText(Text(TextId::qvnUnsealLacksCharacter),
+                                             std::to_string(fit.m_nLine),
+                                             codepage::CharacterName(fit.m_cLacking))));
         if (!fit.Fits())
-            return Failure(InFile("the text is " + std::to_string(fit.m_nLength) +
-                                  " bytes in Windows-1252, more than the " +
-                                  std::to_string(kMaxTextLength) +
-                                  " a .qvn file holds; nothing was written"));
+            return Failure(
+                InFile(FormatText(Text(TextId::qvnUnsealTooLong), std::to_string(fit.m_nLength),
+                                  std::to_string(kMaxTextLength))));
     }
     return WriteDocument(doc.Value().m_strUser, doc.Value().m_password, doc.Value().m_strText,
                          doc.Value().m_alphabet, target);

@@ -32,9 +32,8 @@ CStatus CQvnTool::RunWrite() {
     // only lengthens the text, so more input than this cannot fit.
     const std::size_t inputLimit = (m_cl.m_bUtf8 && !bUtf8Text ? 3 : 1) * std::size_t{capacity};
     const std::string tooLong =
-        "the text has more than the " + std::to_string(capacity) +
-        (bUtf8Text ? " bytes a sealed document holds" : " bytes a document holds") +
-        "; nothing was written";
+        FormatText(Text(bUtf8Text ? TextId::qvnSealedTextTooLong : TextId::qvnTextTooLong),
+                   std::to_string(capacity));
     // Typed at a terminal, the text comes after the password: a user who
     // starts with the password must not type it into the document.
     std::optional<CSecret> typedFirst;
@@ -58,7 +57,7 @@ CStatus CQvnTool::RunWrite() {
 
     if (bUtf8Text) {
         if (!IsStrictUtf8(text))
-            return Failure("standard input is not UTF-8 text; nothing was written");
+            return Failure(Text(TextId::qvnInputNotUtf8));
     } else if (m_cl.m_bUtf8) {
         auto bytes = BytesFromUtf8Lines(text);
         if (!bytes.Ok())

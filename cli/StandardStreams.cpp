@@ -6,9 +6,9 @@
 #include <cstring>
 #include <unistd.h>
 
-CStatus WriteAll(int fd, std::string_view bytes, const char* what) {
+CStatus WriteAll(int fd, std::string_view bytes, TextId stream) {
     if (!WriteFull(fd, bytes.data(), bytes.size()))
-        return Failure(std::string(what) + ": " + std::strerror(errno));
+        return Failure(Text(stream) + ": " + std::strerror(errno));
     return std::nullopt;
 }
 
@@ -19,7 +19,7 @@ CResult<std::string> ReadStandardInput(std::size_t limit, bool* pbMore) {
     for (;;) {
         ssize_t r = ReadFull(STDIN_FILENO, buf, sizeof buf);
         if (r < 0)
-            return Failure(std::string("standard input: ") + std::strerror(errno));
+            return Failure(Text(TextId::qvnStandardInput) + ": " + std::strerror(errno));
         data.append(buf, static_cast<std::size_t>(r));
         if (data.size() > limit) {
             data.resize(limit);

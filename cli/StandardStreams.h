@@ -3,13 +3,14 @@
 // stream's name.
 
 #include "cli/QvnResult.h"
+#include "texts/TextTable.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-// Writes all of `bytes` to `fd`; `what` names the stream in the failure.
-CStatus WriteAll(int fd, std::string_view bytes, const char* what);
+// Writes all of `bytes` to `fd`; `stream` names the stream in the failure.
+CStatus WriteAll(int fd, std::string_view bytes, TextId stream);
 
 // Reads standard input to its end, at most `limit` bytes; *pbMore tells
 // whether more was there (and then the rest is left unread).

@@ -1,6 +1,7 @@
 #include "cli/Utf8Lines.h"
 
 #include "platform/file/CodePage.h"
+#include "texts/TextTable.h"
 
 CResult<std::string> BytesFromUtf8Lines(std::string_view text) {
     std::string converted;
@@ -12,11 +13,11 @@ CResult<std::string> BytesFromUtf8Lines(std::string_view text) {
         char32_t bad = 0;
         auto bytes = codepage::BytesFromUtf8(text.substr(start, end - start), &bad);
         if (!bytes) {
-            std::string where = "line " + std::to_string(line) + ": ";
+            const std::string number = std::to_string(line);
             if (bad == 0xFFFD)
-                return Failure(where + "the input is not valid UTF-8; nothing was written");
-            return Failure(where + "Windows-1252 has no character " + codepage::CharacterName(bad) +
-                           "; nothing was written");
+                return Failure(FormatText(Text(TextId::qvnLineNotUtf8), number));
+            return Failure(FormatText(Text(TextId::qvnLineLacksCharacter), number,
+                                      codepage::CharacterName(bad)));
         }
         converted += *bytes;
         if (end < text.size())

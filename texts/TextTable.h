@@ -8,8 +8,10 @@
 // tools; where Qt is not included it is the identity, as in Qt.
 
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #ifndef QT_TRANSLATE_NOOP
 #define QT_TRANSLATE_NOOP(scope, x) x
@@ -172,8 +174,57 @@ enum class TextId : int {
     recoveryOffer,
     recoveryCannotOpen,
 
-    // qvn at a terminal.
+    // qvn's messages: at a terminal, on standard error, and its login's
+    // lines. qvn shows the system's own texts.
+    qvnSeeHelp,
+    qvnNoCommand,
+    qvnUnknownCommand,
+    qvnUnknownOption,
+    qvnNeedsValue,
+    qvnTakesNoValue,
+    qvnTakesNoOption,
+    qvnNeedsFile,
+    qvnNeedsFileNotEmpty,
+    qvnUnexpectedArgument,
+    qvnHelpUnknownCommand,
+    qvnNeedsDescriptor,
+    qvnNoSuchDescriptor,
+    qvnNeedsMinutes,
+    qvnMoreThanAYear,
+    qvnUtf8OrBytes,
+    qvnPasswordFdNotZero,
+    qvnStandardInput,
+    qvnStandardOutput,
+    qvnStandardError,
+    qvnWarning,
+    qvnSaveCopyLeft,
+    qvnNothingWritten,
+    qvnReplacedUnfinished,
+    qvnSealedNeedsPassword,
+    qvnSealNeedsPassword,
+    qvnUnsealLacksCharacter,
+    qvnUnsealTooLong,
+    qvnTextTooLong,
+    qvnSealedTextTooLong,
+    qvnInputNotUtf8,
+    qvnLineNotUtf8,
+    qvnLineLacksCharacter,
+    qvnNameNotText,
+    qvnLacksCharacter,
+    qvnPasswordLacksCharacter,
+    qvnPasswordIs,
+    qvnFileUserTooLong,
+    qvnEnterPasswordFor,
+    qvnNoTerminalForPassword,
+    qvnNoTerminalForNewPassword,
+    qvnNoPasswordNothingWritten,
     typeTheText,
+    qvnNoPasswordNothingHeld,
+    qvnNothingHeld,
+    qvnLimitsNotSet,
+    qvnHowToLogOut,
+    qvnTimeRanOut,
+    qvnSessionLocked,
 
     count
 };
@@ -326,7 +377,55 @@ inline constexpr TextEntry kTextTable[] = {
     {TextId::recoveryOffer, "Recovery", QT_TRANSLATE_NOOP("Recovery", "%1\nThis document has changes that were not saved when the editor last ended (%2). Recover them?")},
     {TextId::recoveryCannotOpen, "Recovery", QT_TRANSLATE_NOOP("Recovery", "A recovery copy of this document could not be opened; it is kept as %1.")},
 
+    {TextId::qvnSeeHelp, "Qvn", QT_TRANSLATE_NOOP("Qvn", "(see qvn --help)")},
+    {TextId::qvnNoCommand, "Qvn", QT_TRANSLATE_NOOP("Qvn", "no command given")},
+    {TextId::qvnUnknownCommand, "Qvn", QT_TRANSLATE_NOOP("Qvn", "unknown command '%1'")},
+    {TextId::qvnUnknownOption, "Qvn", QT_TRANSLATE_NOOP("Qvn", "unknown option '%1'")},
+    {TextId::qvnNeedsValue, "Qvn", QT_TRANSLATE_NOOP("Qvn", "%1 needs a value")},
+    {TextId::qvnTakesNoValue, "Qvn", QT_TRANSLATE_NOOP("Qvn", "%1 takes no value")},
+    {TextId::qvnTakesNoOption, "Qvn", QT_TRANSLATE_NOOP("Qvn", "%1 takes no %2")},
+    {TextId::qvnNeedsFile, "Qvn", QT_TRANSLATE_NOOP("Qvn", "%1 needs a FILE")},
+    {TextId::qvnNeedsFileNotEmpty, "Qvn", QT_TRANSLATE_NOOP("Qvn", "%1 needs a FILE, not an empty name")},
+    {TextId::qvnUnexpectedArgument, "Qvn", QT_TRANSLATE_NOOP("Qvn", "%1: unexpected argument '%2'")},
+    {TextId::qvnHelpUnknownCommand, "Qvn", QT_TRANSLATE_NOOP("Qvn", "help: unknown command '%1'")},
+    {TextId::qvnNeedsDescriptor, "Qvn", QT_TRANSLATE_NOOP("Qvn", "%1 needs a descriptor number, not '%2'")},
+    {TextId::qvnNoSuchDescriptor, "Qvn", QT_TRANSLATE_NOOP("Qvn", "%1 %2: no such descriptor")},
+    {TextId::qvnNeedsMinutes, "Qvn", QT_TRANSLATE_NOOP("Qvn", "%1 needs a number of minutes, not '%2'")},
+    {TextId::qvnMoreThanAYear, "Qvn", QT_TRANSLATE_NOOP("Qvn", "%1 %2: more than a year")},
+    {TextId::qvnUtf8OrBytes, "Qvn", QT_TRANSLATE_NOOP("Qvn", "%1: --utf8 and --bytes exclude each other")},
+    {TextId::qvnPasswordFdNotZero, "Qvn", QT_TRANSLATE_NOOP("Qvn", "write reads the text from standard input, so --password-fd cannot be 0")},
+    {TextId::qvnStandardInput, "Qvn", QT_TRANSLATE_NOOP("Qvn", "standard input")},
+    {TextId::qvnStandardOutput, "Qvn", QT_TRANSLATE_NOOP("Qvn", "standard output")},
+    {TextId::qvnStandardError, "Qvn", QT_TRANSLATE_NOOP("Qvn", "standard error")},
+    {TextId::qvnWarning, "Qvn", QT_TRANSLATE_NOOP("Qvn", "warning: %1")},
+    {TextId::qvnSaveCopyLeft, "Qvn", QT_TRANSLATE_NOOP("Qvn", "a save of this file did not finish, and it may hold part of the new text; its earlier content is in %1")},
+    {TextId::qvnNothingWritten, "Qvn", QT_TRANSLATE_NOOP("Qvn", "%1; nothing was written")},
+    {TextId::qvnReplacedUnfinished, "Qvn", QT_TRANSLATE_NOOP("Qvn", "%1; the file holds the new content, but the save did not finish")},
+    {TextId::qvnSealedNeedsPassword, "Qvn", QT_TRANSLATE_NOOP("Qvn", "a sealed file needs a password; nothing was written")},
+    {TextId::qvnSealNeedsPassword, "Qvn", QT_TRANSLATE_NOOP("Qvn", "a sealed file needs a password; give the file one with qvn passwd first; nothing was written")},
+    {TextId::qvnUnsealLacksCharacter, "Qvn", QT_TRANSLATE_NOOP("Qvn", "line %1: Windows-1252 has no character %2, which a .qvn file cannot hold; nothing was written")},
+    {TextId::qvnUnsealTooLong, "Qvn", QT_TRANSLATE_NOOP("Qvn", "the text is %1 bytes in Windows-1252, more than the %2 a .qvn file holds; nothing was written")},
+    {TextId::qvnTextTooLong, "Qvn", QT_TRANSLATE_NOOP("Qvn", "the text has more than the %1 bytes a document holds; nothing was written")},
+    {TextId::qvnSealedTextTooLong, "Qvn", QT_TRANSLATE_NOOP("Qvn", "the text has more than the %1 bytes a sealed document holds; nothing was written")},
+    {TextId::qvnInputNotUtf8, "Qvn", QT_TRANSLATE_NOOP("Qvn", "standard input is not UTF-8 text; nothing was written")},
+    {TextId::qvnLineNotUtf8, "Qvn", QT_TRANSLATE_NOOP("Qvn", "line %1: the input is not valid UTF-8; nothing was written")},
+    {TextId::qvnLineLacksCharacter, "Qvn", QT_TRANSLATE_NOOP("Qvn", "line %1: Windows-1252 has no character %2; nothing was written")},
+    {TextId::qvnNameNotText, "Qvn", QT_TRANSLATE_NOOP("Qvn", "the name is not valid text in this locale")},
+    {TextId::qvnLacksCharacter, "Qvn", QT_TRANSLATE_NOOP("Qvn", "Windows-1252 has no character %1")},
+    {TextId::qvnPasswordLacksCharacter, "Qvn", QT_TRANSLATE_NOOP("Qvn", "the password holds a character that Windows-1252 lacks")},
+    {TextId::qvnPasswordIs, "Qvn", QT_TRANSLATE_NOOP("Qvn", "password: %1")},
+    {TextId::qvnFileUserTooLong, "Qvn", QT_TRANSLATE_NOOP("Qvn", "the file's user name has more than %1 characters; give one with --user")},
+    {TextId::qvnEnterPasswordFor, "Qvn", QT_TRANSLATE_NOOP("Qvn", "Enter password for %1")},
+    {TextId::qvnNoTerminalForPassword, "Qvn", QT_TRANSLATE_NOOP("Qvn", "a password is needed and there is no terminal to ask for it; give it with %1 N")},
+    {TextId::qvnNoTerminalForNewPassword, "Qvn", QT_TRANSLATE_NOOP("Qvn", "a new password is needed and there is no terminal to ask for it; give it with %1 N")},
+    {TextId::qvnNoPasswordNothingWritten, "Qvn", QT_TRANSLATE_NOOP("Qvn", "no password given; nothing was written")},
     {TextId::typeTheText, "Qvn", QT_TRANSLATE_NOOP("Qvn", "Type the text; end it with Ctrl-D on a line of its own.")},
+    {TextId::qvnNoPasswordNothingHeld, "Qvn", QT_TRANSLATE_NOOP("Qvn", "no password given; nothing is held")},
+    {TextId::qvnNothingHeld, "Qvn", QT_TRANSLATE_NOOP("Qvn", "%1; nothing is held")},
+    {TextId::qvnLimitsNotSet, "Qvn", QT_TRANSLATE_NOOP("Qvn", "the pair's time limits could not be set; nothing is held")},
+    {TextId::qvnHowToLogOut, "Qvn", QT_TRANSLATE_NOOP("Qvn", "(end standard input or interrupt to log out)")},
+    {TextId::qvnTimeRanOut, "Qvn", QT_TRANSLATE_NOOP("Qvn", "Logged out: the login's time ran out.")},
+    {TextId::qvnSessionLocked, "Qvn", QT_TRANSLATE_NOOP("Qvn", "Logged out: the session was locked.")},
 };
 // clang-format on
 
@@ -372,5 +471,11 @@ std::string Text(TextId id);
 using TextTranslator = std::string (*)(TextId id);
 void SetTextTranslator(TextTranslator translator);
 
-// "%1" in `pattern` replaced by `arg`.
-std::string FormatText(std::string pattern, const std::string& arg);
+// `pattern` with each "%1" ... "%9" replaced by the argument of that
+// number, in one pass: an argument's own "%2" stays as it is. A number
+// without its argument stays too.
+std::string FormatTextArgs(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+template <typename... Args> std::string FormatText(std::string_view pattern, const Args&... args) {
+    return FormatTextArgs(pattern, {std::string_view(args)...});
+}

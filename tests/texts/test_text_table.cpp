@@ -148,7 +148,55 @@ const std::pair<TextId, const char*> kSystemTexts[] = {
     {TextId::recoveryCannotKeep, "Unsaved changes cannot be kept for recovery: %1."},
     {TextId::recoveryOffer, "%1\nThis document has changes that were not saved when the editor last ended (%2). Recover them?"},
     {TextId::recoveryCannotOpen, "A recovery copy of this document could not be opened; it is kept as %1."},
+    {TextId::qvnSeeHelp, "(see qvn --help)"},
+    {TextId::qvnNoCommand, "no command given"},
+    {TextId::qvnUnknownCommand, "unknown command '%1'"},
+    {TextId::qvnUnknownOption, "unknown option '%1'"},
+    {TextId::qvnNeedsValue, "%1 needs a value"},
+    {TextId::qvnTakesNoValue, "%1 takes no value"},
+    {TextId::qvnTakesNoOption, "%1 takes no %2"},
+    {TextId::qvnNeedsFile, "%1 needs a FILE"},
+    {TextId::qvnNeedsFileNotEmpty, "%1 needs a FILE, not an empty name"},
+    {TextId::qvnUnexpectedArgument, "%1: unexpected argument '%2'"},
+    {TextId::qvnHelpUnknownCommand, "help: unknown command '%1'"},
+    {TextId::qvnNeedsDescriptor, "%1 needs a descriptor number, not '%2'"},
+    {TextId::qvnNoSuchDescriptor, "%1 %2: no such descriptor"},
+    {TextId::qvnNeedsMinutes, "%1 needs a number of minutes, not '%2'"},
+    {TextId::qvnMoreThanAYear, "%1 %2: more than a year"},
+    {TextId::qvnUtf8OrBytes, "%1: --utf8 and --bytes exclude each other"},
+    {TextId::qvnPasswordFdNotZero, "write reads the text from standard input, so --password-fd cannot be 0"},
+    {TextId::qvnStandardInput, "standard input"},
+    {TextId::qvnStandardOutput, "standard output"},
+    {TextId::qvnStandardError, "standard error"},
+    {TextId::qvnWarning, "warning: %1"},
+    {TextId::qvnSaveCopyLeft, "a save of this file did not finish, and it may hold part of the new text; its earlier content is in %1"},
+    {TextId::qvnNothingWritten, "%1; nothing was written"},
+    {TextId::qvnReplacedUnfinished, "%1; the file holds the new content, but the save did not finish"},
+    {TextId::qvnSealedNeedsPassword, "a sealed file needs a password; nothing was written"},
+    {TextId::qvnSealNeedsPassword, "a sealed file needs a password; give the file one with qvn passwd first; nothing was written"},
+    {TextId::qvnUnsealLacksCharacter, "line %1: Windows-1252 has no character %2, which a .qvn file cannot hold; nothing was written"},
+    {TextId::qvnUnsealTooLong, "the text is %1 bytes in Windows-1252, more than the %2 a .qvn file holds; nothing was written"},
+    {TextId::qvnTextTooLong, "the text has more than the %1 bytes a document holds; nothing was written"},
+    {TextId::qvnSealedTextTooLong, "the text has more than the %1 bytes a sealed document holds; nothing was written"},
+    {TextId::qvnInputNotUtf8, "standard input is not UTF-8 text; nothing was written"},
+    {TextId::qvnLineNotUtf8, "line %1: the input is not valid UTF-8; nothing was written"},
+    {TextId::qvnLineLacksCharacter, "line %1: Windows-1252 has no character %2; nothing was written"},
+    {TextId::qvnNameNotText, "the name is not valid text in this locale"},
+    {TextId::qvnLacksCharacter, "Windows-1252 has no character %1"},
+    {TextId::qvnPasswordLacksCharacter, "the password holds a character that Windows-1252 lacks"},
+    {TextId::qvnPasswordIs, "password: %1"},
+    {TextId::qvnFileUserTooLong, "the file's user name has more than %1 characters; give one with --user"},
+    {TextId::qvnEnterPasswordFor, "Enter password for %1"},
+    {TextId::qvnNoTerminalForPassword, "a password is needed and there is no terminal to ask for it; give it with %1 N"},
+    {TextId::qvnNoTerminalForNewPassword, "a new password is needed and there is no terminal to ask for it; give it with %1 N"},
+    {TextId::qvnNoPasswordNothingWritten, "no password given; nothing was written"},
     {TextId::typeTheText, "Type the text; end it with Ctrl-D on a line of its own."},
+    {TextId::qvnNoPasswordNothingHeld, "no password given; nothing is held"},
+    {TextId::qvnNothingHeld, "%1; nothing is held"},
+    {TextId::qvnLimitsNotSet, "the pair's time limits could not be set; nothing is held"},
+    {TextId::qvnHowToLogOut, "(end standard input or interrupt to log out)"},
+    {TextId::qvnTimeRanOut, "Logged out: the login's time ran out."},
+    {TextId::qvnSessionLocked, "Logged out: the session was locked."},
 };
 // clang-format on
 
@@ -237,6 +285,28 @@ TEST_F(TextTable, GermanAndFrenchTranslateEveryTextKeepingPlaceholdersMnemonicsA
             EXPECT_EQ(shown.section(u'\t', 1), source.section(u'\t', 1));
         }
     }
+}
+
+TEST_F(TextTable, FormatTextFillsEachNumberedPlaceOnce) {
+    struct Case {
+        const char* what;
+        std::string shown;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"two places in order", FormatText("%1 %2: no such descriptor", "--password-fd", "99"),
+         "--password-fd 99: no such descriptor"},
+        {"places out of order", FormatText("%2 before %1", "one", "two"), "two before one"},
+        {"a place used twice", FormatText("%1 and %1", "x"), "x and x"},
+        // A file name that holds a place's mark is shown as it is.
+        {"an argument's own marks stay", FormatText("%1: unexpected argument '%2'", "cat", "%1%2"),
+         "cat: unexpected argument '%1%2'"},
+        {"a place without its argument stays", FormatText("%1 of %2", "page"), "page of %2"},
+        {"a lone percent sign stays", FormatText("100% of %1", "it"), "100% of it"},
+        {"nothing to fill", FormatText("no command given"), "no command given"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shown, c.want) << c.what;
 }
 
 TEST_F(TextTable, TheLengthMessageIsBuiltFromTheLimit) {

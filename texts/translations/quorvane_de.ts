@@ -540,6 +540,205 @@ Seite %3 von %4 wird gedruckt</translation>
     </message>
 </context>
 <context>
+    <name>Qvn</name>
+    <message>
+        <source>Type the text; end it with Ctrl-D on a line of its own.</source>
+        <translation>Geben Sie den Text ein; beenden Sie ihn mit Strg-D auf einer eigenen Zeile.</translation>
+    </message>
+    <message>
+        <source>(see qvn --help)</source>
+        <translation>(siehe qvn --help)</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>kein Befehl angegeben</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;</source>
+        <translation>unbekannter Befehl „%1“</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>unbekannte Option „%1“</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 braucht einen Wert</translation>
+    </message>
+    <message>
+        <source>%1 takes no value</source>
+        <translation>%1 nimmt keinen Wert an</translation>
+    </message>
+    <message>
+        <source>%1 takes no %2</source>
+        <translation>%1 nimmt die Option %2 nicht an</translation>
+    </message>
+    <message>
+        <source>%1 needs a FILE</source>
+        <translation>%1 braucht eine DATEI</translation>
+    </message>
+    <message>
+        <source>%1 needs a FILE, not an empty name</source>
+        <translation>%1 braucht eine DATEI, keinen leeren Namen</translation>
+    </message>
+    <message>
+        <source>%1: unexpected argument &apos;%2&apos;</source>
+        <translation>%1: unerwartetes Argument „%2“</translation>
+    </message>
+    <message>
+        <source>help: unknown command &apos;%1&apos;</source>
+        <translation>help: unbekannter Befehl „%1“</translation>
+    </message>
+    <message>
+        <source>%1 needs a descriptor number, not &apos;%2&apos;</source>
+        <translation>%1 braucht die Nummer eines Deskriptors, nicht „%2“</translation>
+    </message>
+    <message>
+        <source>%1 %2: no such descriptor</source>
+        <translation>%1 %2: kein solcher Deskriptor</translation>
+    </message>
+    <message>
+        <source>%1 needs a number of minutes, not &apos;%2&apos;</source>
+        <translation>%1 braucht eine Anzahl Minuten, nicht „%2“</translation>
+    </message>
+    <message>
+        <source>%1 %2: more than a year</source>
+        <translation>%1 %2: mehr als ein Jahr</translation>
+    </message>
+    <message>
+        <source>%1: --utf8 and --bytes exclude each other</source>
+        <translation>%1: --utf8 und --bytes schließen einander aus</translation>
+    </message>
+    <message>
+        <source>write reads the text from standard input, so --password-fd cannot be 0</source>
+        <translation>write liest den Text von der Standardeingabe, daher kann --password-fd nicht 0 sein</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>Standardeingabe</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>Standardausgabe</translation>
+    </message>
+    <message>
+        <source>standard error</source>
+        <translation>Standardfehlerausgabe</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>Warnung: %1</translation>
+    </message>
+    <message>
+        <source>a save of this file did not finish, and it may hold part of the new text; its earlier content is in %1</source>
+        <translation>ein Speichern dieser Datei wurde nicht beendet, und sie kann zum Teil schon den neuen Text enthalten; ihr früherer Inhalt liegt in %1</translation>
+    </message>
+    <message>
+        <source>%1; nothing was written</source>
+        <translation>%1; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>%1; the file holds the new content, but the save did not finish</source>
+        <translation>%1; die Datei enthält den neuen Inhalt, aber das Speichern wurde nicht beendet</translation>
+    </message>
+    <message>
+        <source>a sealed file needs a password; nothing was written</source>
+        <translation>eine versiegelte Datei braucht ein Kennwort; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>a sealed file needs a password; give the file one with qvn passwd first; nothing was written</source>
+        <translation>eine versiegelte Datei braucht ein Kennwort; geben Sie der Datei zuerst mit qvn passwd eines; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>line %1: Windows-1252 has no character %2, which a .qvn file cannot hold; nothing was written</source>
+        <translation>Zeile %1: Windows-1252 kennt das Zeichen %2 nicht, also kann eine .qvn-Datei es nicht fassen; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>the text is %1 bytes in Windows-1252, more than the %2 a .qvn file holds; nothing was written</source>
+        <translation>der Text hat in Windows-1252 %1 Bytes, mehr als die %2, die eine .qvn-Datei fasst; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>the text has more than the %1 bytes a document holds; nothing was written</source>
+        <translation>der Text hat mehr als die %1 Bytes, die ein Dokument fasst; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>the text has more than the %1 bytes a sealed document holds; nothing was written</source>
+        <translation>der Text hat mehr als die %1 Bytes, die ein versiegeltes Dokument fasst; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>standard input is not UTF-8 text; nothing was written</source>
+        <translation>die Standardeingabe ist kein UTF-8-Text; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>line %1: the input is not valid UTF-8; nothing was written</source>
+        <translation>Zeile %1: Die Eingabe ist kein gültiges UTF-8; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>line %1: Windows-1252 has no character %2; nothing was written</source>
+        <translation>Zeile %1: Windows-1252 kennt das Zeichen %2 nicht; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>the name is not valid text in this locale</source>
+        <translation>der Name ist in der eingestellten Sprachumgebung kein gültiger Text</translation>
+    </message>
+    <message>
+        <source>Windows-1252 has no character %1</source>
+        <translation>Windows-1252 kennt das Zeichen %1 nicht</translation>
+    </message>
+    <message>
+        <source>the password holds a character that Windows-1252 lacks</source>
+        <translation>das Kennwort enthält ein Zeichen, das Windows-1252 nicht kennt</translation>
+    </message>
+    <message>
+        <source>password: %1</source>
+        <translation>Kennwort: %1</translation>
+    </message>
+    <message>
+        <source>the file&apos;s user name has more than %1 characters; give one with --user</source>
+        <translation>der Benutzername der Datei hat mehr als %1 Zeichen; geben Sie mit --user einen an</translation>
+    </message>
+    <message>
+        <source>Enter password for %1</source>
+        <translation>Kennwort für %1 eingeben</translation>
+    </message>
+    <message>
+        <source>a password is needed and there is no terminal to ask for it; give it with %1 N</source>
+        <translation>ein Kennwort wird gebraucht, und es gibt kein Terminal, um danach zu fragen; geben Sie es mit %1 N an</translation>
+    </message>
+    <message>
+        <source>a new password is needed and there is no terminal to ask for it; give it with %1 N</source>
+        <translation>ein neues Kennwort wird gebraucht, und es gibt kein Terminal, um danach zu fragen; geben Sie es mit %1 N an</translation>
+    </message>
+    <message>
+        <source>no password given; nothing was written</source>
+        <translation>kein Kennwort angegeben; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>no password given; nothing is held</source>
+        <translation>kein Kennwort angegeben; es wird nichts vorgehalten</translation>
+    </message>
+    <message>
+        <source>%1; nothing is held</source>
+        <translation>%1; es wird nichts vorgehalten</translation>
+    </message>
+    <message>
+        <source>the pair&apos;s time limits could not be set; nothing is held</source>
+        <translation>die Zeitgrenzen für Benutzername und Kennwort ließen sich nicht setzen; es wird nichts vorgehalten</translation>
+    </message>
+    <message>
+        <source>(end standard input or interrupt to log out)</source>
+        <translation>(zum Abmelden die Standardeingabe beenden oder unterbrechen)</translation>
+    </message>
+    <message>
+        <source>Logged out: the login&apos;s time ran out.</source>
+        <translation>Abgemeldet: Die Zeit der Anmeldung ist abgelaufen.</translation>
+    </message>
+    <message>
+        <source>Logged out: the session was locked.</source>
+        <translation>Abgemeldet: Die Sitzung wurde gesperrt.</translation>
+    </message>
+</context>
+<context>
     <name>Recovery</name>
     <message>
         <source>Unsaved changes cannot be kept for recovery: %1.</source>
@@ -554,13 +753,6 @@ Dieses Dokument hat Änderungen, die beim letzten Beenden des Editors nicht gesp
     <message>
         <source>A recovery copy of this document could not be opened; it is kept as %1.</source>
         <translation>Eine Wiederherstellungskopie dieses Dokuments ließ sich nicht öffnen; sie bleibt als %1 erhalten.</translation>
-    </message>
-</context>
-<context>
-    <name>Qvn</name>
-    <message>
-        <source>Type the text; end it with Ctrl-D on a line of its own.</source>
-        <translation>Geben Sie den Text ein; beenden Sie ihn mit Strg-D auf einer eigenen Zeile.</translation>
     </message>
 </context>
 </TS>

@@ -540,6 +540,205 @@ Impression de la page %3 sur %4</translation>
     </message>
 </context>
 <context>
+    <name>Qvn</name>
+    <message>
+        <source>Type the text; end it with Ctrl-D on a line of its own.</source>
+        <translation>Tapez le texte&#xa0;; terminez-le par Ctrl-D sur une ligne à part.</translation>
+    </message>
+    <message>
+        <source>(see qvn --help)</source>
+        <translation>(voir qvn --help)</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>aucune commande indiquée</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;</source>
+        <translation>commande inconnue «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>option inconnue «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 demande une valeur</translation>
+    </message>
+    <message>
+        <source>%1 takes no value</source>
+        <translation>%1 ne prend pas de valeur</translation>
+    </message>
+    <message>
+        <source>%1 takes no %2</source>
+        <translation>%1 n&apos;accepte pas l&apos;option %2</translation>
+    </message>
+    <message>
+        <source>%1 needs a FILE</source>
+        <translation>%1 demande un FICHIER</translation>
+    </message>
+    <message>
+        <source>%1 needs a FILE, not an empty name</source>
+        <translation>%1 demande un FICHIER, pas un nom vide</translation>
+    </message>
+    <message>
+        <source>%1: unexpected argument &apos;%2&apos;</source>
+        <translation>%1&#xa0;: argument inattendu «&#xa0;%2&#xa0;»</translation>
+    </message>
+    <message>
+        <source>help: unknown command &apos;%1&apos;</source>
+        <translation>help&#xa0;: commande inconnue «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>%1 needs a descriptor number, not &apos;%2&apos;</source>
+        <translation>%1 demande un numéro de descripteur, pas «&#xa0;%2&#xa0;»</translation>
+    </message>
+    <message>
+        <source>%1 %2: no such descriptor</source>
+        <translation>%1 %2&#xa0;: descripteur inexistant</translation>
+    </message>
+    <message>
+        <source>%1 needs a number of minutes, not &apos;%2&apos;</source>
+        <translation>%1 demande un nombre de minutes, pas «&#xa0;%2&#xa0;»</translation>
+    </message>
+    <message>
+        <source>%1 %2: more than a year</source>
+        <translation>%1 %2&#xa0;: plus d&apos;un an</translation>
+    </message>
+    <message>
+        <source>%1: --utf8 and --bytes exclude each other</source>
+        <translation>%1&#xa0;: --utf8 et --bytes s&apos;excluent l&apos;un l&apos;autre</translation>
+    </message>
+    <message>
+        <source>write reads the text from standard input, so --password-fd cannot be 0</source>
+        <translation>write lit le texte sur l&apos;entrée standard, --password-fd ne peut donc pas être 0</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>entrée standard</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>sortie standard</translation>
+    </message>
+    <message>
+        <source>standard error</source>
+        <translation>sortie d&apos;erreur standard</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>avertissement&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>a save of this file did not finish, and it may hold part of the new text; its earlier content is in %1</source>
+        <translation>un enregistrement de ce fichier ne s&apos;est pas terminé, et il peut contenir une partie du nouveau texte&#xa0;; son contenu antérieur se trouve dans %1</translation>
+    </message>
+    <message>
+        <source>%1; nothing was written</source>
+        <translation>%1&#xa0;; rien n&apos;a été écrit</translation>
+    </message>
+    <message>
+        <source>%1; the file holds the new content, but the save did not finish</source>
+        <translation>%1&#xa0;; le fichier contient le nouveau contenu, mais l&apos;enregistrement ne s&apos;est pas terminé</translation>
+    </message>
+    <message>
+        <source>a sealed file needs a password; nothing was written</source>
+        <translation>un fichier scellé demande un mot de passe&#xa0;; rien n&apos;a été écrit</translation>
+    </message>
+    <message>
+        <source>a sealed file needs a password; give the file one with qvn passwd first; nothing was written</source>
+        <translation>un fichier scellé demande un mot de passe&#xa0;; donnez-en d&apos;abord un au fichier avec qvn passwd&#xa0;; rien n&apos;a été écrit</translation>
+    </message>
+    <message>
+        <source>line %1: Windows-1252 has no character %2, which a .qvn file cannot hold; nothing was written</source>
+        <translation>ligne %1&#xa0;: Windows-1252 n&apos;a pas le caractère %2, qu&apos;un fichier .qvn ne peut donc pas contenir&#xa0;; rien n&apos;a été écrit</translation>
+    </message>
+    <message>
+        <source>the text is %1 bytes in Windows-1252, more than the %2 a .qvn file holds; nothing was written</source>
+        <translation>le texte fait %1 octets en Windows-1252, plus que les %2 que peut contenir un fichier .qvn&#xa0;; rien n&apos;a été écrit</translation>
+    </message>
+    <message>
+        <source>the text has more than the %1 bytes a document holds; nothing was written</source>
+        <translation>le texte dépasse les %1 octets que peut contenir un document&#xa0;; rien n&apos;a été écrit</translation>
+    </message>
+    <message>
+        <source>the text has more than the %1 bytes a sealed document holds; nothing was written</source>
+        <translation>le texte dépasse les %1 octets que peut contenir un document scellé&#xa0;; rien n&apos;a été écrit</translation>
+    </message>
+    <message>
+        <source>standard input is not UTF-8 text; nothing was written</source>
+        <translation>l&apos;entrée standard n&apos;est pas du texte UTF-8&#xa0;; rien n&apos;a été écrit</translation>
+    </message>
+    <message>
+        <source>line %1: the input is not valid UTF-8; nothing was written</source>
+        <translation>ligne %1&#xa0;: l&apos;entrée n&apos;est pas de l&apos;UTF-8 valide&#xa0;; rien n&apos;a été écrit</translation>
+    </message>
+    <message>
+        <source>line %1: Windows-1252 has no character %2; nothing was written</source>
+        <translation>ligne %1&#xa0;: Windows-1252 n&apos;a pas le caractère %2&#xa0;; rien n&apos;a été écrit</translation>
+    </message>
+    <message>
+        <source>the name is not valid text in this locale</source>
+        <translation>le nom n&apos;est pas un texte valide dans les paramètres régionaux actuels</translation>
+    </message>
+    <message>
+        <source>Windows-1252 has no character %1</source>
+        <translation>Windows-1252 n&apos;a pas le caractère %1</translation>
+    </message>
+    <message>
+        <source>the password holds a character that Windows-1252 lacks</source>
+        <translation>le mot de passe contient un caractère absent de Windows-1252</translation>
+    </message>
+    <message>
+        <source>password: %1</source>
+        <translation>mot de passe&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>the file&apos;s user name has more than %1 characters; give one with --user</source>
+        <translation>le nom d&apos;utilisateur du fichier a plus de %1 caractères&#xa0;; indiquez-en un avec --user</translation>
+    </message>
+    <message>
+        <source>Enter password for %1</source>
+        <translation>Entrer le mot de passe de %1</translation>
+    </message>
+    <message>
+        <source>a password is needed and there is no terminal to ask for it; give it with %1 N</source>
+        <translation>un mot de passe est nécessaire et aucun terminal ne permet de le demander&#xa0;; indiquez-le avec %1 N</translation>
+    </message>
+    <message>
+        <source>a new password is needed and there is no terminal to ask for it; give it with %1 N</source>
+        <translation>un nouveau mot de passe est nécessaire et aucun terminal ne permet de le demander&#xa0;; indiquez-le avec %1 N</translation>
+    </message>
+    <message>
+        <source>no password given; nothing was written</source>
+        <translation>aucun mot de passe indiqué&#xa0;; rien n&apos;a été écrit</translation>
+    </message>
+    <message>
+        <source>no password given; nothing is held</source>
+        <translation>aucun mot de passe indiqué&#xa0;; rien n&apos;est conservé</translation>
+    </message>
+    <message>
+        <source>%1; nothing is held</source>
+        <translation>%1&#xa0;; rien n&apos;est conservé</translation>
+    </message>
+    <message>
+        <source>the pair&apos;s time limits could not be set; nothing is held</source>
+        <translation>les limites de temps du nom et du mot de passe n&apos;ont pas pu être fixées&#xa0;; rien n&apos;est conservé</translation>
+    </message>
+    <message>
+        <source>(end standard input or interrupt to log out)</source>
+        <translation>(terminez l&apos;entrée standard ou interrompez pour vous déconnecter)</translation>
+    </message>
+    <message>
+        <source>Logged out: the login&apos;s time ran out.</source>
+        <translation>Déconnecté&#xa0;: le temps de la connexion est écoulé.</translation>
+    </message>
+    <message>
+        <source>Logged out: the session was locked.</source>
+        <translation>Déconnecté&#xa0;: la session a été verrouillée.</translation>
+    </message>
+</context>
+<context>
     <name>Recovery</name>
     <message>
         <source>Unsaved changes cannot be kept for recovery: %1.</source>
@@ -554,13 +753,6 @@ Ce document comporte des modifications qui n&apos;étaient pas enregistrées lor
     <message>
         <source>A recovery copy of this document could not be opened; it is kept as %1.</source>
         <translation>Une copie de récupération de ce document n&apos;a pas pu être ouverte&#xa0;; elle est conservée sous le nom %1.</translation>
-    </message>
-</context>
-<context>
-    <name>Qvn</name>
-    <message>
-        <source>Type the text; end it with Ctrl-D on a line of its own.</source>
-        <translation>Tapez le texte&#xa0;; terminez-le par Ctrl-D sur une ligne à part.</translation>
     </message>
 </context>
 </TS>
