@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -28,6 +30,7 @@ namespace fs = std::filesystem;
 using qvtest::FolderNames;
 using qvtest::LstatOf;
 using qvtest::ReadFileBytes;
+using qvtest::WriteFileBytes;
 
 namespace {
 
@@ -44,14 +47,15 @@ const As kAlice = qvtest::SetprivAs(qvtest::kAsAlice);
 const As kBob = qvtest::SetprivAs(qvtest::kAsBob);
 
 // Starts qvn as `as` with `input` on standard input and an empty password on
-// descriptor 3; standard output and error go to files so that a kill cannot
-// leave a pipe half read.
+// descriptor 3 (named to every command that takes one); standard output and error go to files so
+// that a kill cannot leave a pipe half read.
 pid_t Start(const As& as, const std::vector<std::string>& args, const std::string& input,
             const std::string& outDir) {
     std::vector<std::string> argv = as;
     argv.push_back(QVN_PATH);
     argv.insert(argv.end(), args.begin(), args.end());
-    argv.insert(argv.end(), {"--password-fd", "3"});
+    if (args.front() != "info") // the one command without a password
+        argv.insert(argv.end(), {"--password-fd", "3"});
     std::vector<char*> cargv;
     for (auto& a : argv)
         cargv.push_back(a.data());
@@ -108,6 +112,29 @@ protected:
     }
     QvnRun Write(const As& as, const std::string& file, const std::string& text) {
         return Qvn(as, {"write", "--user", "u", file}, text);
+    }
+    // Starts a write and leaves it running.
+    pid_t StartWrite(const As& as, const std::string& file, const std::string& text) {
+        return Start(as, {"write", "--user", "u", file}, text, m_io);
+    }
+    // Starts `qvn write` of `file` as `as` again and again, each time killed
+    // after a delay drawn from a fixed seed (the same delays every run, and
+    // bounded: kills x the longest delay), writing the two texts in turn, and
+    // lets `check` look at the folder after each kill.
+    void KillWrites(const As& as, const std::string& file, const std::string (&texts)[2], int kills,
+                    int longestMicros, const std::function<void(int)>& check) {
+        std::mt19937 rng(1224);
+        std::uniform_int_distribution<int> delayMicros(0, longestMicros);
+        for (int k = 0; k < kills; ++k) {
+            pid_t pid = StartWrite(as, file, texts[k % 2]);
+            ::usleep(static_cast<useconds_t>(delayMicros(rng)));
+            ::kill(pid, SIGKILL);
+            Wait(pid);
+            SCOPED_TRACE("kill " + std::to_string(k));
+            check(k);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
     }
     std::string Cat(const std::string& file) { return Qvn(kRoot, {"cat", file}).out; }
     std::string Path(const std::string& name) const { return m_dir + "/" + name; }
@@ -210,6 +237,47 @@ TEST_F(QvnSave, AReadOnlyFileIsRefusedAndLeftWhole) {
     EXPECT_EQ(FolderNames(m_dir), std::vector<std::string>{"mine.qvn"});
 }
 
+TEST_F(QvnSave, EveryHardLinkSeesTheWrite) {
+    struct Case {
+        const char* why;
+        As as;
+        bool bGroupMember; // bob writes alice's file in the team's folder
+    } cases[] = {{"the file's owner", kRoot, false}, {"a member of the file's group", kBob, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.bGroupMember && ::geteuid() != 0) {
+            std::cout << "needs root to give files to other users and run qvn as them\n";
+            continue;
+        }
+        std::string dir = c.bGroupMember ? Shared("team") : Path("own");
+        fs::create_directory(dir);
+        std::string f = dir + "/f.qvn", g = dir + "/g.qvn";
+        ASSERT_EQ(Write(kRoot, f, "the old text of both names").exitCode, 0);
+        if (c.bGroupMember) {
+            ASSERT_EQ(::chown(f.c_str(), 40001, 50000), 0);
+            ASSERT_EQ(::chmod(f.c_str(), 0660), 0);
+        }
+        ASSERT_EQ(::link(f.c_str(), g.c_str()), 0);
+        const struct stat before = LstatOf(f);
+
+        QvnRun r = Write(c.as, f, "new");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(Cat(f), "new");
+        EXPECT_EQ(Cat(g), "new");
+        for (const std::string& name : {f, g}) {
+            const struct stat st = LstatOf(name);
+            EXPECT_EQ(st.st_ino, before.st_ino) << name;
+            EXPECT_EQ(st.st_nlink, 2u) << name;
+            EXPECT_EQ(st.st_uid, before.st_uid) << name;
+            EXPECT_EQ(st.st_gid, before.st_gid) << name;
+            EXPECT_EQ(st.st_mode, before.st_mode) << name;
+        }
+        EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"f.qvn", "g.qvn"}));
+        fs::remove(f);
+        fs::remove(g);
+    }
+}
+
 TEST_F(QvnSave, AFailedOpenNamesTheCopyAnUnfinishedRewriteLeft) {
     std::string p = Path("half.qvn");
     std::ofstream(p, std::ios::binary) << "\x05"; // cut short by a kill
@@ -222,29 +290,111 @@ TEST_F(QvnSave, AFailedOpenNamesTheCopyAnUnfinishedRewriteLeft) {
 
 TEST_F(QvnSave, KilledWritesLeaveTheOldOrTheNewFile) {
     std::string p = Path("doc.qvn");
-    const std::string a(30000, 'a'), b(30000, 'b');
-    ASSERT_EQ(Write(kRoot, p, a).exitCode, 0);
+    const std::string texts[2] = {std::string(30000, 'a'), std::string(30000, 'b')};
+    ASSERT_EQ(Write(kRoot, p, texts[0]).exitCode, 0);
     const std::string fileA = ReadFileBytes(p);
-    ASSERT_EQ(Write(kRoot, p, b).exitCode, 0);
+    ASSERT_EQ(Write(kRoot, p, texts[1]).exitCode, 0);
     const std::string fileB = ReadFileBytes(p);
-    // A fixed seed: the same delays every run, at most 100 x 20 ms.
-    std::mt19937 rng(1224);
-    std::uniform_int_distribution<int> delayMicros(0, 20000);
-    for (int k = 0; k < 100; ++k) {
-        pid_t pid = Start(kRoot, {"write", "--user", "u", p}, k % 2 ? b : a, m_io);
-        ::usleep(static_cast<useconds_t>(delayMicros(rng)));
-        ::kill(pid, SIGKILL);
-        Wait(pid);
+    KillWrites(kRoot, p, texts, 100, 20000, [&](int) {
         std::string now = ReadFileBytes(p);
-        ASSERT_TRUE(now == fileA || now == fileB) << "kill " << k;
+        ASSERT_TRUE(now == fileA || now == fileB);
         for (const auto& name : FolderNames(m_dir)) {
             if (name != "doc.qvn") {
                 ASSERT_EQ(name.rfind(".doc.qvn.qvsave-", 0), 0u) << name;
             }
         }
-    }
+    });
     EXPECT_EQ(Write(kRoot, p, "last").exitCode, 0);
     EXPECT_EQ(FolderNames(m_dir), std::vector<std::string>{"doc.qvn"});
+}
+
+// Whether `text` is some of `texts[i]` followed by the rest of the other:
+// the new text written over the old one part of the way.
+bool IsOldOrNewOrAMix(const std::string& text, const std::string (&texts)[2]) {
+    for (int i = 0; i < 2; ++i) {
+        const std::string& first = texts[i];
+        const std::string& second = texts[1 - i];
+        if (text.size() != first.size() || first.size() != second.size())
+            continue;
+        std::size_t n = 0;
+        while (n < text.size() && text[n] == first[n])
+            ++n;
+        if (text.compare(n, std::string::npos, second, n) == 0)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(QvnSave, KilledInPlaceWritesOfAGroupMemberLeaveACopyTheOwnerReadsAndEveryReadWarns) {
+    QV_SKIP_UNLESS_ROOT("to give files to other users and run qvn as them");
+    // bob, of the group team, writes alice's file in the team's shared
+    // folder: he cannot replace it, so qvn rewrites it in place.
+    std::string dir = Shared("team");
+    std::string p = dir + "/a.qvn";
+    const std::string texts[2] = {std::string(30000, 'a'), std::string(30000, 'b')};
+    ASSERT_EQ(Write(kAlice, p, texts[0]).exitCode, 0);
+    ASSERT_EQ(::chown(p.c_str(), 40001, 50000), 0);
+    ASSERT_EQ(::chmod(p.c_str(), 0660), 0);
+    const ino_t inode = LstatOf(p).st_ino;
+    ASSERT_EQ(Write(kBob, p, texts[1]).exitCode, 0);
+    const std::string fileB = ReadFileBytes(p);
+    ASSERT_EQ(Write(kBob, p, texts[0]).exitCode, 0);
+    const std::string fileA = ReadFileBytes(p);
+    ASSERT_EQ(LstatOf(p).st_ino, inode) << "rewritten in place";
+
+    int kept = 0, mixed = 0;
+    KillWrites(kBob, p, texts, 300, 15000, [&](int) {
+        std::vector<std::string> copies;
+        for (const auto& name : FolderNames(dir))
+            if (name != "a.qvn") {
+                ASSERT_EQ(name.rfind(".a.qvn.qvold-", 0), 0u) << name;
+                copies.push_back(dir + "/" + name);
+            }
+        ASSERT_LE(copies.size(), 1u);
+        const std::string now = ReadFileBytes(p);
+        if (copies.empty()) {
+            ASSERT_TRUE(now == fileA || now == fileB) << "a mixed file without its copy";
+            return;
+        }
+        ++kept;
+        mixed += now != fileA && now != fileB;
+        const std::string& copy = copies[0];
+        // The earlier content, whole, and alice, the owner, reads it.
+        const std::string old = ReadFileBytes(copy);
+        ASSERT_TRUE(old == fileA || old == fileB);
+        QvnRun fromCopy = Qvn(kAlice, {"cat", copy});
+        EXPECT_EQ(fromCopy.exitCode, 0) << fromCopy.err;
+        EXPECT_TRUE(fromCopy.out == texts[0] || fromCopy.out == texts[1]);
+        // Every read of the file warns in one line naming the copy, and
+        // goes on.
+        const std::string warning = "qvn: warning: " + p +
+                                    ": a save of this file did not finish, and it may hold part "
+                                    "of the new text; its earlier content is in " +
+                                    copy + "\n";
+        for (const char* command : {"cat", "info"}) {
+            SCOPED_TRACE(command);
+            QvnRun r = Qvn(kAlice, {command, p});
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(r.err, warning);
+            if (std::string(command) == "cat")
+                EXPECT_TRUE(IsOldOrNewOrAMix(r.out, texts)) << r.out.size() << " bytes";
+            else
+                EXPECT_NE(r.out.find("user name: u\n"), std::string::npos) << r.out;
+        }
+        // alice puts the earlier content back; the next round starts whole.
+        WriteFileBytes(p, old);
+        fs::remove(copy);
+        ASSERT_EQ(LstatOf(p).st_uid, 40001u);
+    });
+    std::cout << kept << " kills left the copy, " << mixed << " of them with a mixed file\n";
+    struct stat st = LstatOf(p);
+    EXPECT_EQ(st.st_uid, 40001u);
+    EXPECT_EQ(st.st_gid, 50000u);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(st.st_ino, inode);
+    // The next write that goes through leaves nothing beside the file.
+    EXPECT_EQ(Write(kBob, p, "last").exitCode, 0);
+    EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"a.qvn"});
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +49,33 @@ ModalScript::Step ChangedQuestion(QMessageBox::StandardButton answer, QString* p
     };
 }
 
+// Rewrites `path` in place with `bytes` (as many as it holds) and puts its
+// access and modification times back, as touch -r or cp -p leave it: only
+// the change time tells. Written once the file system's clock has moved on
+// from the file's change time, so that the change time can differ at all.
+void RewriteWithTimePutBack(const std::string& path, const std::string& bytes) {
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_EQ(static_cast<std::size_t>(before.st_size), bytes.size());
+    const std::string tick = path + ".tick";
+    struct stat now {};
+    do {
+        WriteFileBytes(tick, "");
+        ASSERT_EQ(::stat(tick.c_str(), &now), 0);
+    } while (now.st_ctim.tv_sec == before.st_ctim.tv_sec &&
+             now.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+    std::filesystem::remove(tick);
+    WriteFileBytes(path, bytes);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
 using DocumentSave = EditorFixture;
 
 TEST_F(DocumentSave, ALinkedDocumentIsSavedThroughItsLink) {
@@ -81,12 +109,51 @@ TEST_F(DocumentSave, ALinkedDocumentIsSavedThroughItsLink) {
         EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
 }
 
+TEST_F(DocumentSave, EveryHardLinkSeesTheSave) {
+    const std::string f = Path("f.qvn"), g = Path("g.qvn");
+    WriteFileBytes(f, PlainFile("the old text of both names"));
+    ASSERT_EQ(::link(f.c_str(), g.c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(f.c_str(), &before), 0);
+
+    ASSERT_NE(m_app->OpenDocumentFile(f), nullptr);
+    QTest::keyClick(View(), Qt::Key_End, Qt::ControlModifier);
+    Type(QStringLiteral(", saved"));
+    ModalScript script; // nothing may ask
+    QTest::keyClick(Frame(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(", ").toStdString();
+
+    EXPECT_FALSE(Doc()->IsModified());
+    for (const std::string& name : {f, g}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadFileBytes(name), PlainFile("the old text of both names, saved"));
+        struct stat st {};
+        ASSERT_EQ(::stat(name.c_str(), &st), 0);
+        EXPECT_EQ(st.st_ino, before.st_ino);
+        EXPECT_EQ(st.st_nlink, 2u);
+    }
+    EXPECT_EQ(Entries(m_dir).filter(".qvn"), (QStringList{"f.qvn", "g.qvn"}))
+        << "nothing beside the names";
+
+    // The other name opens with the save's text.
+    ASSERT_NE(m_app->OpenDocumentFile(g), nullptr);
+    EXPECT_EQ(Text(), "the old text of both names, saved");
+}
+
 TEST_F(DocumentSave, AFileChangedByAnotherProgramIsReplacedOnlyOnYes) {
+    enum class Change {
+        replaced,    // by rename: a new inode
+        rewritten,   // in place, to another size
+        timePutBack, // in place, to the same size, its modification time put back
+    };
     struct Case {
         const char* why;
-        bool replaced; // by rename (a new inode); else rewritten in place
-    } cases[] = {{"another program replaced the file", true},
-                 {"another program rewrote the file in place", false}};
+        Change change;
+    } cases[] = {{"another program replaced the file", Change::replaced},
+                 {"another program rewrote the file in place", Change::rewritten},
+                 {"another program rewrote the file to the same size and put its time back "
+                  "(touch -r, cp -p, rsync --inplace -t)",
+                  Change::timePutBack}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -95,13 +162,21 @@ TEST_F(DocumentSave, AFileChangedByAnotherProgramIsReplacedOnlyOnYes) {
         Type(QStringLiteral("mine"));
         ASSERT_TRUE(Doc()->DoSave(path));
 
-        // The other program's version, a different size from ours.
-        const std::string theirs = PlainFile("the other program's text");
-        if (c.replaced) {
+        // The other program's version: a different size from ours, or the
+        // same size with the time put back.
+        const std::string theirs =
+            PlainFile(c.change == Change::timePutBack ? "MINE" : "the other program's text");
+        switch (c.change) {
+        case Change::replaced:
             WriteFileBytes(path + ".new", theirs);
             ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
-        } else {
+            break;
+        case Change::rewritten:
             WriteFileBytes(path, theirs);
+            break;
+        case Change::timePutBack:
+            ASSERT_NO_FATAL_FAILURE(RewriteWithTimePutBack(path, theirs));
+            break;
         }
         Type(QStringLiteral(" edited"));
         const QString question = QString::fromStdString(path).toUpper() +
