@@ -611,6 +611,12 @@ void CEditView::changeEvent(QEvent* event) {
 
 qreal CEditView::TabStopDistance(const QFont& font, QPaintDevice* pDevice) {
     const qreal stop = 8.0 * QFontMetrics(font, pDevice).averageCharWidth();
+    // The view's own layout has no paint device, and Qt scales the distance
+    // only by a device's resolution: on the screen the stops fall where they
+    // are put, and no layout is needed to find that out (laying the probe out
+    // at start-up would shape text before the window has any to show).
+    if (!pDevice)
+        return stop;
     // Where a layout puts the character after one tab at a known distance
     // tells the factor it applies to every tab position.
     constexpr qreal kProbe = 1000.0;

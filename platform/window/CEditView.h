@@ -121,7 +121,8 @@ public:
     // The tab-stop distance to give a text layout of `font` on `pDevice`
     // (nullptr: the screen) so that its stops fall every 8 average character
     // widths of that font on that device. Qt scales the distance it is given
-    // by the device's resolution over its default one; this undoes that.
+    // by the device's resolution over its default one; this undoes that (the
+    // screen's layouts are not scaled: there it is the distance itself).
     static qreal TabStopDistance(const QFont& font, QPaintDevice* pDevice);
 
     // Enable rules of the edit commands.
