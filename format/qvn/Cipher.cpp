@@ -4,6 +4,9 @@
 #include "platform/file/CString.h"
 #include "platform/file/Exceptions.h"
 
+#include <algorithm>
+#include <vector>
+
 std::int32_t PasswordChecksum(CString password) {
     std::int32_t sum = 0;
     for (int i = 0; i < password.GetLength(); ++i) {
@@ -35,15 +38,19 @@ void CipherFile(bool bEncipher, CFile& file, const CString& password) {
     if (len == 0 || keyLength <= 0)
         return;
     const auto* key = reinterpret_cast<const unsigned char*>(password.GetString());
-    // Each byte is transformed on its own at its own position; the file is
-    // read and written back a block at a time only to spare the calls.
+    // The shift at position p is key[p mod n] + (p mod 256) + K. The key
+    // repeated to n + 256 bytes gives the key bytes of up to 256 positions
+    // from any key index without a wrap, so each run of positions up to the
+    // next multiple of 256 is one straight loop (which the compiler turns
+    // into vector code): the same values as CipherByte, byte by byte.
+    const auto keyCount = static_cast<std::uint32_t>(keyLength);
+    std::vector<unsigned char> repeated(keyCount + 256);
+    for (std::size_t i = 0; i < repeated.size(); ++i)
+        repeated[i] = key[i % keyCount];
+    const auto addend = static_cast<std::uint8_t>(bEncipher ? kCipherAddend : -kCipherAddend);
     unsigned char block[4096];
     std::uint32_t position = 0;
-    // CipherByte's key index and position byte, carried from byte to byte
-    // instead of a modulo each: the same values, counted up and wrapped.
-    const auto keyCount = static_cast<std::uint32_t>(keyLength);
     std::uint32_t keyIndex = 0;
-    std::uint8_t positionByte = 0;
     while (position < len) {
         std::uint32_t want = len - position < sizeof block
                                  ? len - position
@@ -51,16 +58,27 @@ void CipherFile(bool bEncipher, CFile& file, const CString& password) {
         std::uint32_t got = file.Read(block, want);
         if (got == 0)
             break;
-        for (std::uint32_t i = 0; i < got; ++i) {
-            auto shift = static_cast<std::uint8_t>(key[keyIndex] + positionByte + kCipherAddend);
-            block[i] = static_cast<std::uint8_t>(bEncipher ? block[i] + shift : block[i] - shift);
-            if (++keyIndex == keyCount)
-                keyIndex = 0;
-            ++positionByte;
+        for (std::uint32_t at = 0; at < got;) {
+            const std::uint32_t first = (position + at) % 256;
+            const std::uint32_t run = std::min(got - at, 256 - first);
+            const unsigned char* runKey = repeated.data() + keyIndex;
+            unsigned char* bytes = block + at;
+            if (bEncipher) {
+                for (std::uint32_t i = 0; i < run; ++i)
+                    bytes[i] =
+                        static_cast<std::uint8_t>(bytes[i] + runKey[i] + (first + i) + addend);
+            } else {
+                for (std::uint32_t i = 0; i < run; ++i)
+                    bytes[i] =
+                        static_cast<std::uint8_t>(bytes[i] - runKey[i] - (first + i) + addend);
+            }
+            keyIndex = (keyIndex + run) % keyCount;
+            at += run;
         }
         file.Seek(-static_cast<std::int64_t>(got), CFile::current);
         file.Write(block, got);
         position += got;
     }
+    SecureZero(repeated.data(), repeated.size());
     SecureZero(block, sizeof block);
 }

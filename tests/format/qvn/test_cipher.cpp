@@ -140,6 +140,40 @@ TEST(CipherFile, RoundTripsEveryLengthAndKey) {
     }
 }
 
+TEST(CipherFile, EveryByteIsCipherByteAtItsPosition) {
+    // The file is transformed in runs up to each multiple of 256 and in
+    // blocks of 4096: keys shorter and longer than both, texts ending before,
+    // on and after their edges.
+    std::string all;
+    for (int i = 0; i < 9000; ++i)
+        all += static_cast<char>((i * 131 + 7) & 0xFF);
+    std::string longKey;
+    for (int i = 0; i < 4099; ++i)
+        longKey += static_cast<char>((i * 17 + 3) & 0xFF);
+    const std::string keys[] = {"k", "abc", "twenty characters!!!", longKey.substr(0, 300),
+                                longKey};
+    for (const auto& key : keys) {
+        const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+        const auto n = static_cast<std::int16_t>(key.size());
+        for (std::size_t len : {1u, 255u, 256u, 257u, 4095u, 4096u, 4097u, 9000u}) {
+            const std::string plain = all.substr(0, len);
+            std::string expected = plain;
+            for (std::size_t i = 0; i < len; ++i)
+                expected[i] =
+                    static_cast<char>(CipherByte(true, static_cast<std::uint8_t>(plain[i]),
+                                                 static_cast<std::uint32_t>(i), k, n));
+            CMemFile f;
+            Fill(f, plain);
+            CipherFile(true, f, CString(key));
+            ASSERT_EQ(qvtest::MemFileBytes(f), expected)
+                << "enciphering, key size " << key.size() << " length " << len;
+            CipherFile(false, f, CString(key));
+            ASSERT_EQ(qvtest::MemFileBytes(f), plain)
+                << "deciphering, key size " << key.size() << " length " << len;
+        }
+    }
+}
+
 TEST(CipherFile, SameChecksumOtherPasswordGivesOtherBytes) {
     // 'a'*1 + 'a'*2 = 291 = 'c'*1 + '`'*2.
     ASSERT_EQ(PasswordChecksum(CString("aa")), PasswordChecksum(CString("c`")));
