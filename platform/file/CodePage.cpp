@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 
 namespace codepage {
@@ -97,10 +98,36 @@ std::optional<unsigned char> FromUnicode(char32_t c) {
 }
 
 std::string Utf8FromBytes(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
+    // The UTF-8 form of every byte from 0x80 up and its length, made once:
+    // two or three bytes, as every character of the code page lies below
+    // U+10000. The bytes below 0x80 are their own form and go out in runs.
+    struct CForms {
+        std::array<std::array<char, 4>, 128> utf8{};
+        std::array<std::uint8_t, 128> length{};
+    };
+    static const CForms kForms = [] {
+        CForms forms;
+        for (std::size_t b = 0; b < 128; ++b)
+            forms.length[b] = static_cast<std::uint8_t>(
+                PutUtf8(ToUnicode(static_cast<unsigned char>(0x80 + b)), forms.utf8[b].data()));
+        return forms;
+    }();
+    std::size_t nHigh = 0;
     for (char ch : bytes)
-        AppendUtf8(out, ToUnicode(static_cast<unsigned char>(ch)));
+        nHigh += static_cast<unsigned char>(ch) >> 7;
+    std::string out;
+    out.reserve(bytes.size() + 2 * nHigh);
+    for (std::size_t i = 0; i < bytes.size();) {
+        std::size_t nRun = i;
+        while (nRun < bytes.size() && static_cast<unsigned char>(bytes[nRun]) < 0x80)
+            ++nRun;
+        out.append(bytes.data() + i, nRun - i);
+        if (nRun == bytes.size())
+            break;
+        const std::size_t b = static_cast<unsigned char>(bytes[nRun]) - 0x80u;
+        out.append(kForms.utf8[b].data(), kForms.length[b]);
+        i = nRun + 1;
+    }
     return out;
 }
 

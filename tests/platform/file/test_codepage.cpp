@@ -47,6 +47,34 @@ TEST(CodePage, Utf8BothWays) {
     EXPECT_FALSE(codepage::BytesFromUtf8("\xC0\x80", &bad).has_value()); // overlong NUL
 }
 
+TEST(CodePage, Utf8OfBytesIsEachByteCharacterInTurn) {
+    // ASCII goes out in runs and the rest through a table: texts that start,
+    // end and change between the two anywhere.
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    const std::string texts[] = {
+        "",
+        "plain text only",
+        "\x80",
+        "\xFF\xFE\x9F",
+        "a\x80",
+        "\x80"
+        "a",
+        "ab\x9D\x81"
+        "cd\xE9",
+        all,
+        all + all,
+        std::string(5000, '\x85') + "z",
+    };
+    for (const std::string& text : texts) {
+        std::string expected;
+        for (char ch : text)
+            codepage::AppendUtf8(expected, codepage::ToUnicode(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(codepage::Utf8FromBytes(text), expected) << "text of " << text.size() << " bytes";
+    }
+}
+
 TEST(CodePage, Utf8RefusalNamesWhatComesFirst) {
     char32_t bad = 0;
     EXPECT_FALSE(codepage::BytesFromUtf8("\xC4\x80 \xC3", &bad).has_value());
