@@ -4,6 +4,7 @@
 #include "platform/window/AfxText.h"
 #include "platform/window/CFrameWnd.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <algorithm>
@@ -22,6 +23,9 @@ bool CStatusBar::Create(CFrameWnd* pParent, int nID) {
 }
 
 bool CStatusBar::SetIndicators(const std::vector<int>& ids) {
+    // Every pane is as wide as the widest of the indicators' texts: measured
+    // once, as every pane has the status bar's font.
+    int nPaneWidth = -1;
     for (int nID : ids) {
         auto* pLabel = new QLabel(this);
         if (nID == ID_SEPARATOR) {
@@ -33,11 +37,15 @@ bool CStatusBar::SetIndicators(const std::vector<int>& ids) {
             pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             // Wide enough for any of the indicators, so no pane moves when a
             // key's state changes; named for its key, shown or not.
-            int nWidth = 0;
-            for (TextId text :
-                 {TextId::indicatorCaps, TextId::indicatorNum, TextId::indicatorScroll})
-                nWidth = std::max(nWidth, pLabel->fontMetrics().horizontalAdvance(AfxText(text)));
-            pLabel->setMinimumWidth(nWidth + 8);
+            if (nPaneWidth < 0) {
+                const QFontMetrics metrics = pLabel->fontMetrics();
+                int nWidth = 0;
+                for (TextId text :
+                     {TextId::indicatorCaps, TextId::indicatorNum, TextId::indicatorScroll})
+                    nWidth = std::max(nWidth, metrics.horizontalAdvance(AfxText(text)));
+                nPaneWidth = nWidth + 8;
+            }
+            pLabel->setMinimumWidth(nPaneWidth);
             if (nID == ID_INDICATOR_CAPS)
                 pLabel->setAccessibleName(AfxText(TextId::capsLockName));
             else if (nID == ID_INDICATOR_NUM)
