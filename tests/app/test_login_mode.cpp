@@ -10,9 +10,7 @@
 #include "app/LoginMode.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/CDialog.h"
-#include "tests/support/BoxAnswerer.h"
 #include "tests/support/LoginModeSupport.h"
-#include "tests/support/ModalBackstop.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/Typing.h"
 #include "ui/QuorvaneIdentity.h"
@@ -75,13 +73,17 @@ TEST_F(LoginModeTest, PairIsStoredWhileTheStatusWindowIsOpenAndGoneAfter) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.passwordBytes.size(), c.password.size());
         bool statusSeen = false;
-        WhenModal([&](QWidget* w) {
-            ASSERT_TRUE(IsLoginDialog(w));
-            EXPECT_TRUE(Edit(w, IDC_USERNAME)->text().isEmpty());
-            EXPECT_TRUE(Edit(w, IDC_PASSWORD)->text().isEmpty());
-            TypeText(Edit(w, IDC_USERNAME), c.user);
-            TypeText(Edit(w, IDC_PASSWORD), c.password);
-            WhenModal(
+        ModalScript modals(ModalScript::Extras::Leave);
+        modals
+            .Then([&](QWidget* w) {
+                ASSERT_TRUE(IsLoginDialog(w));
+                EXPECT_TRUE(Edit(w, IDC_USERNAME)->text().isEmpty());
+                EXPECT_TRUE(Edit(w, IDC_PASSWORD)->text().isEmpty());
+                TypeText(Edit(w, IDC_USERNAME), c.user);
+                TypeText(Edit(w, IDC_PASSWORD), c.password);
+                QTest::mouseClick(Button(w, IDOK), Qt::LeftButton);
+            })
+            .Then(
                 [&](QWidget* s) {
                     statusSeen = true;
                     EXPECT_TRUE(s->isMinimized());
@@ -112,8 +114,6 @@ TEST_F(LoginModeTest, PairIsStoredWhileTheStatusWindowIsOpenAndGoneAfter) {
                     }
                 },
                 IsStatusWindow);
-            QTest::mouseClick(Button(w, IDOK), Qt::LeftButton);
-        });
         RunLoginMode();
         EXPECT_TRUE(statusSeen);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -128,9 +128,13 @@ TEST_F(LoginModeTest, PairIsStoredWhileTheStatusWindowIsOpenAndGoneAfter) {
 
 TEST_F(LoginModeTest, EmptyFieldsLogInWithTwoEmptyStrings) {
     bool statusSeen = false;
-    WhenModal([&](QWidget* w) {
-        ASSERT_TRUE(IsLoginDialog(w));
-        WhenModal([&](QWidget* s) {
+    ModalScript modals(ModalScript::Extras::Leave);
+    modals
+        .Then([&](QWidget* w) {
+            ASSERT_TRUE(IsLoginDialog(w));
+            QTest::keyClick(Edit(w, IDC_USERNAME), Qt::Key_Return);
+        })
+        .Then([&](QWidget* s) {
             statusSeen = true;
             EXPECT_TRUE(Edit(s, IDC_USERNAME)->text().isEmpty());
             // LOGIN was called: the store answers, with two empty strings.
@@ -140,15 +144,14 @@ TEST_F(LoginModeTest, EmptyFieldsLogInWithTwoEmptyStrings) {
             EXPECT_EQ(seen.password, "");
             QTest::mouseClick(Button(s, IDOK), Qt::LeftButton);
         });
-        QTest::keyClick(Edit(w, IDC_USERNAME), Qt::Key_Return);
-    });
     RunLoginMode();
     EXPECT_TRUE(statusSeen);
     EXPECT_FALSE(SocketExists());
 }
 
 TEST_F(LoginModeTest, TooLongEntriesNeverReachTheStore) {
-    WhenModal([&](QWidget* w) {
+    ModalScript modals(ModalScript::Extras::Leave);
+    modals.Then([&](QWidget* w) {
         TypeText(Edit(w, IDC_USERNAME), QStringLiteral("abcdefghijklmnopqrstu"));
         TypeText(Edit(w, IDC_PASSWORD), QStringLiteral("pw"));
         std::vector<BoxSeen> boxes = ClickCollectingBoxes(Button(w, IDOK));
@@ -191,23 +194,23 @@ TEST_F(LoginModeTest, CancelLeavesTheStoreAsItWas) {
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         bool asked = false;
-        QPointer<QObject> strayWait;
-        WhenModal([&](QWidget* w) {
-            asked = true;
-            ASSERT_TRUE(IsLoginDialog(w));
-            TypeText(Edit(w, IDC_USERNAME), QStringLiteral("intruder"));
-            TypeText(Edit(w, IDC_PASSWORD), QStringLiteral("other"));
+        ModalScript modals(ModalScript::Extras::Leave);
+        modals
+            .Then([&](QWidget* w) {
+                asked = true;
+                ASSERT_TRUE(IsLoginDialog(w));
+                TypeText(Edit(w, IDC_USERNAME), QStringLiteral("intruder"));
+                TypeText(Edit(w, IDC_PASSWORD), QStringLiteral("other"));
+                way.cancel(AsDialog(w));
+            })
             // Should a status window ever follow, close it so the test ends.
-            strayWait = WhenModal(
+            .Then(
                 [](QWidget* s) {
                     ADD_FAILURE() << "the logged-in window opened after a cancel";
                     AsDialog(s)->done(IDCANCEL);
                 },
                 IsStatusWindow);
-            way.cancel(AsDialog(w));
-        });
         RunLoginMode();
-        delete strayWait.data();
         EXPECT_TRUE(asked);
         EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0)
             << "hardened before the password was typed";
@@ -275,27 +278,22 @@ TEST_F(LoginModeTest, AFolderThatCannotServeIsShownAndNoLoginWindowOpens) {
         qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(c.runtime));
 
         bool statusSeen = false;
-        WhenModal([&](QWidget* w) {
+        ModalScript modals(ModalScript::Extras::AnswerOk);
+        modals.Then([&](QWidget* w) {
             ASSERT_TRUE(IsLoginDialog(w));
             TypeText(Edit(w, IDC_USERNAME), QStringLiteral("ann"));
             TypeText(Edit(w, IDC_PASSWORD), QStringLiteral("pw"));
             QTest::mouseClick(Button(w, IDOK), Qt::LeftButton);
         });
-        QPointer<QObject> statusWait = WhenModal(
+        modals.Then(
             [&](QWidget* s) {
                 statusSeen = true;
                 EXPECT_EQ(Probe().user, Hex("ann"));
                 QTest::mouseClick(Button(AsDialog(s), IDOK), Qt::LeftButton);
             },
             IsStatusWindow);
-        bool bStarted = false;
-        std::vector<BoxSeen> boxes;
-        {
-            BoxAnswerer answerer;
-            bStarted = RunLoginMode();
-            boxes = answerer.Seen();
-        }
-        delete statusWait.data();
+        const bool bStarted = RunLoginMode();
+        const std::vector<BoxSeen> boxes = modals.Boxes();
         if (c.reason.empty()) {
             EXPECT_TRUE(bStarted);
             EXPECT_TRUE(statusSeen);
@@ -320,10 +318,14 @@ int RunHolder() {
     std::string password;
     std::getline(std::cin, user);
     std::getline(std::cin, password);
-    WhenModal([&](QWidget* w) {
-        TypeText(Edit(w, IDC_USERNAME), QString::fromStdString(user));
-        TypeText(Edit(w, IDC_PASSWORD), QString::fromStdString(password));
-        WhenModal([](QWidget* s) {
+    ModalScript modals(ModalScript::Extras::Leave, 180000);
+    modals
+        .Then([&](QWidget* w) {
+            TypeText(Edit(w, IDC_USERNAME), QString::fromStdString(user));
+            TypeText(Edit(w, IDC_PASSWORD), QString::fromStdString(password));
+            QTest::mouseClick(Button(w, IDOK), Qt::LeftButton);
+        })
+        .Then([](QWidget* s) {
             auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, s);
             QObject::connect(notifier, &QSocketNotifier::activated, s, [s, notifier] {
                 char buf[64];
@@ -337,8 +339,6 @@ int RunHolder() {
             std::printf("READY\n");
             std::fflush(stdout);
         });
-        QTest::mouseClick(Button(w, IDOK), Qt::LeftButton);
-    });
     RunLoginMode();
     return 0;
 }

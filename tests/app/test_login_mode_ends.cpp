@@ -7,10 +7,8 @@
 #include "app/LoginMode.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/CDialog.h"
-#include "tests/support/BoxAnswerer.h"
 #include "tests/support/CPrivateBus.h"
 #include "tests/support/LoginModeSupport.h"
-#include "tests/support/ModalBackstop.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/Typing.h"
 #include "ui/QuorvaneIdentity.h"
@@ -47,22 +45,28 @@ protected:
 
     // Logs in as "ann" and runs `whileOpen` once the logged-in window is
     // open; returns when login mode has ended, and whether that window was
-    // seen.
-    bool RunLogin(const LoginSettings& settings, const std::function<void(QDialog*)>& whileOpen) {
+    // seen. With `pBoxes`, the message boxes on the way are answered Ok and
+    // put there.
+    bool RunLogin(const LoginSettings& settings, const std::function<void(QDialog*)>& whileOpen,
+                  std::vector<BoxSeen>* pBoxes = nullptr) {
         bool bSeen = false;
-        WhenModal([&](QWidget* w) {
-            TypeText(Edit(w, IDC_USERNAME), QStringLiteral("ann"));
-            TypeText(Edit(w, IDC_PASSWORD), QStringLiteral("pw"));
-            WhenModal(
+        ModalScript modals(pBoxes ? ModalScript::Extras::AnswerOk : ModalScript::Extras::Leave);
+        modals
+            .Then([&](QWidget* w) {
+                TypeText(Edit(w, IDC_USERNAME), QStringLiteral("ann"));
+                TypeText(Edit(w, IDC_PASSWORD), QStringLiteral("pw"));
+                QTest::mouseClick(Button(w, IDOK), Qt::LeftButton);
+            })
+            .Then(
                 [&](QWidget* s) {
                     bSeen = true;
                     EXPECT_EQ(Probe().user, Hex("ann")) << "served while the window is open";
                     whileOpen(AsDialog(s));
                 },
                 IsStatusWindow);
-            QTest::mouseClick(Button(w, IDOK), Qt::LeftButton);
-        });
         RunLoginMode(settings);
+        if (pBoxes)
+            *pBoxes = modals.Boxes();
         return bSeen;
     }
 };
@@ -144,19 +148,22 @@ TEST_F(LoginModeEnds, WithoutABusLogoutOnLockSaysItCannotWatch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BoxAnswerer answerer;
+        std::vector<BoxSeen> boxes;
         bool bServed = false;
-        EXPECT_TRUE(RunLogin({c.bLogoutOnLock, 0, 0, QV_SESSION_MODULE}, [&](QDialog* d) {
-            bServed = Probe().user == Hex("ann");
-            d->done(IDCANCEL);
-        }));
+        EXPECT_TRUE(RunLogin(
+            {c.bLogoutOnLock, 0, 0, QV_SESSION_MODULE},
+            [&](QDialog* d) {
+                bServed = Probe().user == Hex("ann");
+                d->done(IDCANCEL);
+            },
+            &boxes));
         EXPECT_TRUE(bServed) << "the login goes on";
-        ASSERT_EQ(answerer.Seen().size(), c.nBoxes);
+        ASSERT_EQ(boxes.size(), c.nBoxes);
         if (c.nBoxes == 1) {
-            EXPECT_EQ(answerer.Seen()[0].text,
+            EXPECT_EQ(boxes[0].text,
                       QStringLiteral("No session bus and no logind to watch: the login will not "
                                      "end when the session locks."));
-            EXPECT_EQ(answerer.Seen()[0].icon, QMessageBox::Warning);
+            EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
         }
         EXPECT_EQ(Probe().user, "");
     }

@@ -14,7 +14,6 @@
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/GuiTestEnvironment.h"
-#include "tests/support/ModalBackstop.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/Typing.h"
 #include "ui/Resource.h"
@@ -80,7 +79,7 @@ protected:
         return rc;
     }
 
-    qvtest::ModalBackstop m_backstop;
+    qvtest::ModalScript m_backstop{qvtest::ModalScript::Extras::Leave};
     std::string m_dir;
     std::string m_profile;
     bool m_bHadMainWindow = false;
@@ -239,19 +238,21 @@ TEST_F(Startup, LoginModeTakesItsLimitsFromTheSettings) {
     WriteFileBytes(m_profile, "[Login]\nMaxMinutes=1\n");
     qputenv("QV_TEST_LOGIN_SECONDS", "1");
     bool bStatusSeen = false;
-    qvtest::WhenModal([&](QWidget* w) {
-        qvtest::TypeText(qobject_cast<QLineEdit*>(FindDlgItem(w, IDC_USERNAME)),
-                         QStringLiteral("ann"));
-        qvtest::WhenModal([&](QWidget*) { bStatusSeen = true; }); // left open
-        QTest::keyClick(w, Qt::Key_Return);
-    });
+    ModalScript modals(ModalScript::Extras::Leave);
+    modals
+        .Then([&](QWidget* w) {
+            qvtest::TypeText(qobject_cast<QLineEdit*>(FindDlgItem(w, IDC_USERNAME)),
+                             QStringLiteral("ann"));
+            QTest::keyClick(w, Qt::Key_Return);
+        })
+        .Then([&](QWidget*) { bStatusSeen = true; }); // left open
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(RunProgram("/L"), 0);
     qunsetenv("QV_TEST_LOGIN_SECONDS");
     EXPECT_TRUE(bStatusSeen);
     EXPECT_GE(timer.elapsed(), 1000);
-    EXPECT_EQ(m_backstop.Closed(), 0) << "the logged-in window closed by itself";
+    EXPECT_EQ(modals.Closed(), 0) << "the logged-in window closed by itself";
     char user[kLoginBufferSize];
     char password[kLoginBufferSize];
     CHECK(user, password);

@@ -9,7 +9,6 @@
 #include "platform/window/CSingleDocTemplate.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/GuiTestEnvironment.h"
-#include "tests/support/ModalBackstop.h"
 #include "tests/support/ModalScript.h"
 #include "ui/Resource.h"
 
@@ -94,7 +93,7 @@ protected:
             Doc()->IsModified(), Doc()->m_strUser.Str(), std::string(Doc()->m_strPassword.View())};
     }
 
-    qvtest::ModalBackstop m_backstop;
+    qvtest::ModalScript m_backstop{qvtest::ModalScript::Extras::Leave};
     std::string m_dir;
     std::unique_ptr<CQuorvaneApp> m_app;
 };

@@ -5,7 +5,7 @@
 // socket meets no other, and a backstop for dialogs left open.
 
 #include "platform/window/CDialog.h"
-#include "tests/support/ModalBackstop.h"
+#include "tests/support/ModalScript.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -62,7 +62,8 @@ inline bool IsStatusWindow(QWidget* w) {
 class LoginModeFixture : public ::testing::Test {
 protected:
     // `backstopMs`: longer than anything a test waits for on purpose.
-    explicit LoginModeFixture(int backstopMs = 10000) : m_backstop(backstopMs) {}
+    explicit LoginModeFixture(int backstopMs = 10000)
+        : m_backstop(ModalScript::Extras::Leave, backstopMs) {}
     void SetUp() override {
         ASSERT_TRUE(m_runtime.isValid());
         m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
@@ -78,7 +79,7 @@ protected:
 
     QTemporaryDir m_runtime;
     QByteArray m_oldRuntime;
-    ModalBackstop m_backstop;
+    ModalScript m_backstop{ModalScript::Extras::Leave};
 };
 
 } // namespace qvtest

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include <utility>
 
 namespace qvtest {
@@ -46,7 +48,30 @@ QString Describe(QWidget* modal) {
     return modal->windowTitle();
 }
 
-ModalScript::ModalScript() {
+namespace {
+
+// The scripts alive, the last made last: only that one answers.
+std::vector<ModalScript*>& Scripts() {
+    static std::vector<ModalScript*> scripts;
+    return scripts;
+}
+
+constexpr int kDefaultBackstopMs = 5000;
+
+void CloseModal(QWidget* pModal) {
+    if (auto* pDialog = qobject_cast<QDialog*>(pModal))
+        pDialog->reject();
+    else
+        pModal->close();
+}
+
+} // namespace
+
+ModalScript::ModalScript(Extras extras, int backstopMs)
+    : m_extras(extras), m_nBackstopMs(backstopMs) {
+    if (m_nBackstopMs <= 0)
+        m_nBackstopMs = Scripts().empty() ? kDefaultBackstopMs : Scripts().back()->m_nBackstopMs;
+    Scripts().push_back(this);
     m_poll.setInterval(10);
     QObject::connect(&m_poll, &QTimer::timeout, [this]() { Poll(); });
     m_poll.start();
@@ -54,44 +79,69 @@ ModalScript::ModalScript() {
 
 ModalScript::~ModalScript() {
     m_poll.stop();
+    std::erase(Scripts(), this);
 }
 
-ModalScript& ModalScript::Then(Step step) {
-    m_steps.push_back(std::move(step));
+ModalScript& ModalScript::Then(Step step, Accept accept) {
+    m_steps.push_back({std::move(step), std::move(accept)});
     return *this;
 }
 
 void ModalScript::Poll() {
-    QWidget* pModal = QApplication::activeModalWidget();
-    if (!pModal || !pModal->isVisible())
+    if (Scripts().empty() || Scripts().back() != this)
         return;
-    bool bHandled = false;
-    for (const auto& p : m_handled)
-        bHandled = bHandled || p == pModal;
-    if (bHandled) {
-        // A window that got its step already: a box it opened has closed and
-        // it is finishing, or the step left it open. In the latter case close
-        // it after a while so the test goes on and fails instead of hanging.
-        if (pModal != m_pCurrent) {
-            m_pCurrent = pModal;
-            m_nPollsOnCurrent = 0;
-        }
-        if (++m_nPollsOnCurrent > 300) {
-            m_unexpected << QStringLiteral("left open: ") + Describe(pModal);
-            if (auto* pDialog = qobject_cast<QDialog*>(pModal))
-                pDialog->reject();
-            else
-                pModal->close();
-        }
+    QWidget* pModal = QApplication::activeModalWidget();
+    if (!pModal || !pModal->isVisible()) {
+        m_pWatched = nullptr;
         return;
     }
-    m_pCurrent = pModal;
-    m_nPollsOnCurrent = 0;
+    // The backstop: a window open too long, whoever should have closed it.
+    if (pModal != m_pWatched) {
+        m_pWatched = pModal;
+        m_openFor.start();
+    } else if (m_openFor.elapsed() >= m_nBackstopMs) {
+        ADD_FAILURE() << "a modal window was left open: " << Describe(pModal).toStdString();
+        m_unexpected << QStringLiteral("left open: ") + Describe(pModal);
+        ++m_nClosed;
+        m_pWatched = nullptr;
+        CloseModal(pModal);
+        return;
+    }
+    for (const auto& p : m_handled)
+        if (p == pModal)
+            return;
     m_handled.push_back(pModal);
     m_seen << Describe(pModal);
-    if (m_steps.empty()) {
+    if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) {
+        BoxSeen s;
+        s.title = pBox->windowTitle();
+        s.text = pBox->text();
+        s.icon = pBox->icon();
+        s.buttons = pBox->standardButtons();
+        s.modality = pBox->windowModality();
+        s.format = pBox->textFormat();
+        s.parent = pBox->parentWidget();
+        m_boxes.push_back(s);
+    }
+    if (m_steps.empty() || (m_steps.front().accept && !m_steps.front().accept(pModal))) {
+        Extra(pModal);
+        return;
+    }
+    Step step = std::move(m_steps.front().step);
+    m_steps.pop_front();
+    QPointer<QWidget> guard(pModal);
+    QTimer::singleShot(0, pModal, [step, guard]() {
+        if (guard)
+            step(guard.data());
+    });
+}
+
+void ModalScript::Extra(QWidget* pModal) {
+    auto* pBox = qobject_cast<QMessageBox*>(pModal);
+    switch (m_extras) {
+    case Extras::Refuse:
         m_unexpected << Describe(pModal);
-        if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) {
+        if (pBox) {
             if (QAbstractButton* b = pBox->escapeButton())
                 b->click();
             else
@@ -99,15 +149,18 @@ void ModalScript::Poll() {
         } else if (auto* pDialog = qobject_cast<QDialog*>(pModal)) {
             pDialog->reject();
         }
-        return;
+        break;
+    case Extras::AnswerOk:
+        if (pBox) {
+            if (QAbstractButton* b = pBox->button(QMessageBox::Ok))
+                b->click();
+            else
+                pBox->reject();
+        }
+        break;
+    case Extras::Leave:
+        break;
     }
-    Step step = std::move(m_steps.front());
-    m_steps.pop_front();
-    QPointer<QWidget> guard(pModal);
-    QTimer::singleShot(0, pModal, [step, guard]() {
-        if (guard)
-            step(guard.data());
-    });
 }
 
 ModalScript::Step ModalScript::Box(QMessageBox::StandardButton button) {
@@ -172,23 +225,16 @@ QDialog* AsDialog(QWidget* w) {
     return qobject_cast<QDialog*>(w);
 }
 
-QObject* WhenModal(std::function<void(QWidget*)> action, std::function<bool(QWidget*)> accept) {
-    QPointer<QWidget> skip = QApplication::activeModalWidget();
-    auto* poll = new QTimer;
-    poll->setInterval(2);
-    QObject::connect(poll, &QTimer::timeout,
-                     [poll, skip, action = std::move(action), accept = std::move(accept)] {
-                         QWidget* modal = QApplication::activeModalWidget();
-                         if (!modal || !modal->isVisible())
-                             return;
-                         if (accept ? !accept(modal) : modal == skip.data())
-                             return;
-                         poll->stop();
-                         poll->deleteLater();
-                         action(modal);
-                     });
-    poll->start();
-    return poll;
+std::vector<BoxSeen> ClickCollectingBoxes(QWidget* button) {
+    ModalScript script(ModalScript::Extras::AnswerOk);
+    QTest::mouseClick(button, Qt::LeftButton);
+    return script.Boxes();
+}
+
+std::vector<BoxSeen> KeyCollectingBoxes(QWidget* w, Qt::Key key) {
+    ModalScript script(ModalScript::Extras::AnswerOk);
+    QTest::keyClick(w, key);
+    return script.Boxes();
 }
 
 } // namespace qvtest

@@ -1,11 +1,14 @@
 #pragma once
 // Answering modal windows from a test. A modal window runs its own event
-// loop, so the answer must come from that loop: ModalScript answers the
-// modals of a whole flow in the order they appear; WhenModal answers the
-// next one only.
+// loop, so the answer must come from that loop: a ModalScript answers the
+// modals of a flow in the order they appear, from the event loop, and is the
+// backstop that closes a window left open, so a failed check cannot hang the
+// run. Scripts nest: the one made last answers while it lives (a fixture's
+// backstop below, a case's script above it, a helper's on top).
 
 #include "secret/CSecret.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -29,17 +32,39 @@ QString Describe(QWidget* modal);
 // The dialog window (a QDialog) of a modal widget, or null.
 QDialog* AsDialog(QWidget* w);
 
-// Answers modal windows in order from the event loop: each modal that opens
-// gets the next step; a modal with no step left is recorded as unexpected
-// and closed, and so is one that a step left open (after about three
-// seconds), so a failed check cannot hang the run.
+// What a message box showed.
+struct BoxSeen {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+    Qt::TextFormat format = Qt::AutoText;
+    QWidget* parent = nullptr;
+};
+
+// Answers modal windows in order from the event loop: each new modal that
+// the next step takes gets that step; any other is an extra, handled as
+// `Extras` says. A modal open for `backstopMs` (a step left it open, or an
+// extra left alone) is a test failure: it is recorded as unexpected, closed
+// and counted. `backstopMs` 0: that of the script below, else five seconds.
 class ModalScript {
 public:
     using Step = std::function<void(QWidget*)>;
-    ModalScript();
+    using Accept = std::function<bool(QWidget*)>;
+    enum class Extras {
+        Refuse,   // recorded as unexpected and closed at once (Escape)
+        AnswerOk, // a message box is answered Ok (or closed); other windows are left
+        Leave,    // left to the test (and the backstop)
+    };
+    explicit ModalScript(Extras extras = Extras::Refuse, int backstopMs = 0);
     ~ModalScript();
+    ModalScript(const ModalScript&) = delete;
+    ModalScript& operator=(const ModalScript&) = delete;
 
-    ModalScript& Then(Step step);
+    // Adds a step; `accept`, when given, says which window the step takes
+    // (until then other windows are extras). A step may add further steps.
+    ModalScript& Then(Step step, Accept accept = {});
 
     // Steps.
     // A message box: clicks `button`.
@@ -57,28 +82,42 @@ public:
     // A file dialog: chooses `path` and accepts.
     static Step File(const std::string& path);
 
-    // Everything seen, in order (Describe()).
+    // Every modal seen, in order (Describe()).
     const QStringList& Seen() const { return m_seen; }
-    // Modals that no step was left for, or that a step left open.
+    // Every message box seen, in order.
+    const std::vector<BoxSeen>& Boxes() const { return m_boxes; }
+    // Extras refused and windows the backstop closed ("left open: ...").
     const QStringList& Unexpected() const { return m_unexpected; }
     bool Done() const { return m_steps.empty(); }
+    // How many windows the backstop closed.
+    int Closed() const { return m_nClosed; }
 
 private:
+    struct Entry {
+        Step step;
+        Accept accept;
+    };
     void Poll();
+    void Extra(QWidget* pModal);
 
+    Extras m_extras;
+    int m_nBackstopMs;
     QTimer m_poll;
-    std::deque<Step> m_steps;
+    QElapsedTimer m_openFor;
+    std::deque<Entry> m_steps;
     QStringList m_seen;
+    std::vector<BoxSeen> m_boxes;
     QStringList m_unexpected;
-    QPointer<QWidget> m_pCurrent;
+    QPointer<QWidget> m_pWatched;
     std::vector<QPointer<QWidget>> m_handled;
-    int m_nPollsOnCurrent = 0;
+    int m_nClosed = 0;
 };
 
-// Runs `action` once on the next visible modal window that `accept` takes
-// (by default: any other than the one active when this is called), from the
-// event loop. Returns the waiting timer; deleting it calls the wait off.
-// Nothing closes a window `action` leaves open: pair it with a ModalBackstop.
-QObject* WhenModal(std::function<void(QWidget*)> action, std::function<bool(QWidget*)> accept = {});
+// Clicks `button` and answers (Ok) every message box it brings up; returns
+// what they showed, in order.
+std::vector<BoxSeen> ClickCollectingBoxes(QWidget* button);
+
+// Presses `key` on `w`, answering the boxes it brings up, as above.
+std::vector<BoxSeen> KeyCollectingBoxes(QWidget* w, Qt::Key key);
 
 } // namespace qvtest

@@ -6,8 +6,6 @@
 #include "platform/window/CDialog.h"
 #include "platform/window/DialogTemplate.h"
 #include "platform/window/DialogUnits.h"
-#include "tests/support/BoxAnswerer.h"
-#include "tests/support/ModalBackstop.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/Typing.h"
 #include "ui/CAboutDlg.h"
@@ -63,7 +61,8 @@ std::vector<QWidget*> Controls(QWidget* dlg) {
 
 // Runs `dlg` with `drive` answering it; returns DoModal's result.
 int RunDialog(CDialog& dlg, std::function<void(QDialog*)> drive) {
-    WhenModal([drive](QWidget* w) {
+    ModalScript modals(ModalScript::Extras::Leave);
+    modals.Then([drive](QWidget* w) {
         QDialog* d = AsDialog(w);
         ASSERT_NE(d, nullptr);
         drive(d);
@@ -78,7 +77,7 @@ protected:
         AfxSetMainWnd(nullptr);
         EXPECT_EQ(m_backstop.Closed(), 0) << "a dialog was left open";
     }
-    ModalBackstop m_backstop{10000};
+    ModalScript m_backstop{ModalScript::Extras::Leave, 10000};
 };
 
 // ---------------------------------------------------------------------------
@@ -700,12 +699,13 @@ TEST_F(DialogTest, MessageBoxesHaveTheTitleIconsButtonsAndResults) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message()
                          << "type " << c.type << " answer " << c.answer << " main " << withMain);
-            BoxAnswerer answerer({c.answer});
+            ModalScript answerer(ModalScript::Extras::AnswerOk);
+            answerer.Then(ModalScript::Box(c.answer));
             // Plain text: a name that looks like markup is shown as it is.
             const int result =
                 AfxMessageBox(QStringLiteral("Save Changes to /TMP/<B>X</B>.QVN?"), c.type);
-            ASSERT_EQ(answerer.Seen().size(), 1u);
-            const BoxSeen& s = answerer.Seen()[0];
+            ASSERT_EQ(answerer.Boxes().size(), 1u);
+            const BoxSeen& s = answerer.Boxes()[0];
             EXPECT_EQ(result, c.expected);
             EXPECT_EQ(s.title, kTitle);
             EXPECT_EQ(s.text, QStringLiteral("Save Changes to /TMP/<B>X</B>.QVN?"));
@@ -727,7 +727,8 @@ TEST_F(DialogTest, ABoxIsAtLeastAsWideAsItsTitleNeeds) {
         SCOPED_TRACE(pszText);
         int nWidth = 0;
         int nNeeded = 0;
-        WhenModal([&](QWidget* pModal) {
+        ModalScript modals(ModalScript::Extras::Leave);
+        modals.Then([&](QWidget* pModal) {
             auto* pBox = qobject_cast<QMessageBox*>(pModal);
             ASSERT_NE(pBox, nullptr);
             nWidth = pBox->width();
@@ -750,9 +751,11 @@ TEST_F(DialogTest, ClosingABoxWithoutAButtonGivesWhatEscapeGives) {
         {MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNO, IDNO}, {MB_YESNOCANCEL, IDCANCEL}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        WhenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+        ModalScript modals(ModalScript::Extras::Leave);
+        modals.Then([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }).Then([](QWidget* w) {
+            w->close();
+        });
         EXPECT_EQ(AfxMessageBox(QStringLiteral("Question"), c.type), c.expected);
-        WhenModal([](QWidget* w) { w->close(); });
         EXPECT_EQ(AfxMessageBox(QStringLiteral("Question"), c.type), c.expected);
     }
 }
@@ -761,10 +764,10 @@ TEST_F(DialogTest, CredentialErrorBoxIsTitledErrorWithoutIcon) {
     QMainWindow main;
     main.show();
     AfxSetMainWnd(&main);
-    BoxAnswerer answerer;
+    ModalScript answerer(ModalScript::Extras::AnswerOk);
     EXPECT_EQ(AfxCredentialErrorBox(QStringLiteral("Invalid username and/or password.")), IDOK);
-    ASSERT_EQ(answerer.Seen().size(), 1u);
-    const BoxSeen& s = answerer.Seen()[0];
+    ASSERT_EQ(answerer.Boxes().size(), 1u);
+    const BoxSeen& s = answerer.Boxes()[0];
     EXPECT_EQ(s.title, QStringLiteral("Error"));
     EXPECT_EQ(s.text, QStringLiteral("Invalid username and/or password."));
     EXPECT_EQ(s.icon, QMessageBox::NoIcon);
@@ -796,7 +799,8 @@ TEST_F(DialogTest, DialogsAndBoxesAreGreyWithBlackTextWhileTheMainWindowIsNot) {
         QTest::keyClick(d, Qt::Key_Escape);
     });
 
-    WhenModal([&](QWidget* w) {
+    ModalScript modals(ModalScript::Extras::Leave);
+    modals.Then([&](QWidget* w) {
         EXPECT_EQ(w->palette().color(QPalette::Window), grey);
         for (QLabel* label : w->findChildren<QLabel*>())
             EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::black));

@@ -8,7 +8,7 @@
 #include "platform/window/CStatusBar.h"
 #include "platform/window/CToolBar.h"
 #include "tests/support/GuiTestEnvironment.h"
-#include "tests/support/ModalBackstop.h"
+#include "tests/support/ModalScript.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CDefaultPasswordDlg.h"
 #include "ui/CEnterPasswordDlg.h"
@@ -58,7 +58,7 @@ std::vector<Node> Children(QObject* pObject) {
 
 class Accessibility : public FrameFixture {
 protected:
-    qvtest::ModalBackstop m_backstop{10000};
+    qvtest::ModalScript m_backstop{qvtest::ModalScript::Extras::Leave, 10000};
 };
 
 TEST_F(Accessibility, MenuItemsAreNamedWithoutTheirKeyAndShowTheirState) {
@@ -198,7 +198,8 @@ TEST_F(Accessibility, EveryDialogControlHasItsRoleAndName) {
     for (const auto& [make, want] : dialogs) {
         std::unique_ptr<CDialog> pDlg = make();
         QStringList seen;
-        qvtest::WhenModal([&](QWidget* pModal) {
+        qvtest::ModalScript modals(qvtest::ModalScript::Extras::Leave);
+        modals.Then([&](QWidget* pModal) {
             seen = DialogControls(pModal);
             qvtest::AsDialog(pModal)->reject();
         });
@@ -210,7 +211,8 @@ TEST_F(Accessibility, EveryDialogControlHasItsRoleAndName) {
                       std::function<std::unique_ptr<CDialog>()>(
                           [] { return std::make_unique<CDefaultPasswordDlg>(); })}) {
         std::unique_ptr<CDialog> pDlg = make();
-        qvtest::WhenModal([&](QWidget* pModal) {
+        qvtest::ModalScript modals(qvtest::ModalScript::Extras::Leave);
+        modals.Then([&](QWidget* pModal) {
             DialogControls(pModal); // every control named
             qvtest::AsDialog(pModal)->reject();
         });

@@ -10,7 +10,7 @@
 #include "platform/window/DialogFit.h"
 #include "tests/support/GuiTestEnvironment.h"
 #include "tests/support/LocaleSetup.h"
-#include "tests/support/ModalBackstop.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/Typing.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CDefaultPasswordDlg.h"
@@ -128,7 +128,7 @@ protected:
             titles << pAction->text();
         return titles;
     }
-    qvtest::ModalBackstop m_backstop{10000};
+    qvtest::ModalScript m_backstop{qvtest::ModalScript::Extras::Leave, 10000};
 };
 
 TEST_F(FrameInGerman, MenusAreGermanWithOneMnemonicPerLevel) {
@@ -153,7 +153,8 @@ TEST_F(FrameInGerman, MessageBoxAndItsButtonsAreGerman) {
     QString text;
     QStringList buttons;
     int nTitleRoom = 0;
-    qvtest::WhenModal([&](QWidget* pModal) {
+    qvtest::ModalScript modals(qvtest::ModalScript::Extras::Leave);
+    modals.Then([&](QWidget* pModal) {
         auto* pBox = qobject_cast<QMessageBox*>(pModal);
         ASSERT_NE(pBox, nullptr);
         title = pBox->windowTitle();
@@ -175,7 +176,8 @@ TEST_F(FrameInGerman, MessageBoxAndItsButtonsAreGerman) {
 TEST_F(FrameInGerman, QtFileDialogIsGerman) {
     QString title;
     QStringList texts;
-    qvtest::WhenModal([&](QWidget* pModal) {
+    qvtest::ModalScript modals(qvtest::ModalScript::Extras::Leave);
+    modals.Then([&](QWidget* pModal) {
         title = pModal->windowTitle();
         for (QLabel* pLabel : pModal->findChildren<QLabel*>())
             texts << pLabel->text();
@@ -203,7 +205,7 @@ protected:
         FrameFixture::TearDown();
         AfxInstallTranslations(QLocale::c());
     }
-    qvtest::ModalBackstop m_backstop{10000};
+    qvtest::ModalScript m_backstop{qvtest::ModalScript::Extras::Leave, 10000};
 };
 
 TEST_P(DialogsTranslated, NoLabelOrButtonIsClipped) {
@@ -218,7 +220,8 @@ TEST_P(DialogsTranslated, NoLabelOrButtonIsClipped) {
         SCOPED_TRACE(pszName);
         std::unique_ptr<CDialog> pDlg = make();
         bool bSeen = false;
-        qvtest::WhenModal([&](QWidget* pModal) {
+        qvtest::ModalScript modals(qvtest::ModalScript::Extras::Leave);
+        modals.Then([&](QWidget* pModal) {
             bSeen = true;
             EXPECT_NE(pModal->windowTitle(), QString()) << "a caption";
             ExpectNothingClipped(pModal);
@@ -236,7 +239,8 @@ TEST_P(DialogsTranslated, NoLabelOrButtonIsClipped) {
         dlg.hide();
     }
     // The longest message box.
-    qvtest::WhenModal([&](QWidget* pModal) {
+    qvtest::ModalScript modals(qvtest::ModalScript::Extras::Leave);
+    modals.Then([&](QWidget* pModal) {
         auto* pBox = qobject_cast<QMessageBox*>(pModal);
         ASSERT_NE(pBox, nullptr);
         ExpectNothingClipped(pBox);

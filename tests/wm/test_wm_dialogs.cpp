@@ -4,7 +4,7 @@
 // Enter password dialog starts in its first empty field.
 
 #include "tests/support/GuiTestEnvironment.h"
-#include "tests/support/ModalBackstop.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/X11Window.h"
 
 #include "platform/window/AfxRes.h"
@@ -72,7 +72,7 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run through run_under_wm.sh";
         ASSERT_FALSE(x11test::WindowManagerName().isEmpty()) << "no window manager runs";
     }
-    qvtest::ModalBackstop m_backstop;
+    qvtest::ModalScript m_backstop{qvtest::ModalScript::Extras::Leave};
 };
 
 } // namespace

@@ -7,10 +7,10 @@
 #include "platform/window/CProfile.h"
 #include "platform/window/CRecentFileList.h"
 #include "platform/window/CWinApp.h"
-#include "tests/support/BoxAnswerer.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FolderState.h"
 #include "tests/support/GuiTestEnvironment.h"
+#include "tests/support/ModalScript.h"
 #include "ui/QuorvaneIdentity.h"
 
 #include <gtest/gtest.h>
@@ -232,10 +232,10 @@ TEST(Settings, FrameworkTakesTheApplicationsIdentity) {
             EXPECT_EQ(app.m_strAppTitle, QString::fromLatin1(c.pszTitle));
             EXPECT_EQ(CEditClipboard::ByteMimeType(), QString::fromLatin1(c.pszByteMime));
 
-            qvtest::BoxAnswerer answerer;
+            qvtest::ModalScript answerer(qvtest::ModalScript::Extras::AnswerOk);
             AfxMessageBox(QStringLiteral("Saved."));
-            ASSERT_EQ(answerer.Seen().size(), 1u);
-            EXPECT_EQ(answerer.Seen()[0].title, QString::fromLatin1(c.pszTitle));
+            ASSERT_EQ(answerer.Boxes().size(), 1u);
+            EXPECT_EQ(answerer.Boxes()[0].title, QString::fromLatin1(c.pszTitle));
         }
         EXPECT_NE(ReadFileBytes(config + "/" + c.pszSettings).find("/tmp/letter.txt"),
                   std::string::npos);
