@@ -231,7 +231,7 @@ TEST_F(LoginModeTest, CancelLeavesTheStoreAsItWas) {
 // exclamation icon, shows no logged-in window and ends with failure; a
 // socket path that fits, up to the last byte of a socket address, logs in.
 TEST_F(LoginModeTest, AFolderThatCannotServeIsShownAndNoLoginWindowOpens) {
-    const std::string base = m_runtime.path().toStdString();
+    const std::string base = m_runtime;
     const std::string folder = base + "/quorvane";
     // The runtime folder whose socket path, base/PAD/quorvane/login.sock,
     // has `bytes` bytes.

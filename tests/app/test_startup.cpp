@@ -12,6 +12,7 @@
 #include "platform/window/CFrameWnd.h"
 #include "platform/window/CSingleDocTemplate.h"
 #include "tests/support/DocumentBytes.h"
+#include "tests/support/EnvGuard.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/GuiTestEnvironment.h"
 #include "tests/support/ModalScript.h"
@@ -214,16 +215,14 @@ TEST_F(Startup, LoginModeOpensNoWindowAndLeavesTheRecentFilesAlone) {
 // Login mode whose socket cannot be made (a FIFO where its folder would be)
 // says why and ends the program with 1, with no logged-in window.
 TEST_F(Startup, LoginModeThatCannotHoldItsPairEndsWith1) {
-    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     const std::string runtime = m_dir + "/runtime";
     ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
     ASSERT_EQ(::mkfifo((runtime + "/quorvane").c_str(), 0600), 0);
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
+    const qvtest::EnvGuard runtimeDir("XDG_RUNTIME_DIR", runtime);
     ModalScript script;
     script.Then(ModalScript::Password(QStringLiteral("pw"), QStringLiteral("ann")))
         .Then(ModalScript::Box(QMessageBox::Ok));
     EXPECT_EQ(RunProgram("/L"), 1);
-    qputenv("XDG_RUNTIME_DIR", oldRuntime);
     EXPECT_EQ(script.Seen(),
               (QStringList{"Default decryprion pasword",
                            Box(QString::fromStdString("Login mode could not start: " + runtime +

@@ -5,8 +5,8 @@
 #include "tests/support/CPrivateBus.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
-#include "tests/support/QvnFolderTest.h"
 #include "tests/support/QvnProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +22,11 @@ namespace {
 const char* const kLoggedIn =
     "You are currently logged in as: kim (end standard input or interrupt to log out)";
 
-class QvnLoginLimitsTest : public QvnFolderTest {
+class QvnLoginLimitsTest : public TempFolderTest {
 protected:
     void SetUp() override {
         ::setenv("QV_TEST_LOGIN_SECONDS", "1", 1);
-        QvnFolderTest::SetUp();
+        TempFolderTest::SetUp();
         m_file = Path("held.qvn");
         WriteFileBytes(m_file, MakeDocument("kim", "pw", "held text"));
     }

@@ -1,8 +1,8 @@
 // qvn write keeps the file what it was, run as the users who save: root
 // (as CI runs) and other users through setpriv, on real files.
 #include "tests/support/FileBytes.h"
-#include "tests/support/FolderState.h"
 #include "tests/support/OtherUsers.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -91,10 +91,7 @@ int Wait(pid_t pid) {
 class QvnSave : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qvn-save-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        m_root = tmpl;
-        ::chmod(m_root.c_str(), 0755);
+        m_root = qvtest::MakeTempDir(0755);
         m_io = m_root + "/io";
         ::mkdir(m_io.c_str(), 0755);
         m_dir = m_root + "/work";

@@ -15,7 +15,6 @@
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ProcessLimits.h"
-#include "tests/support/QvnFolderTest.h"
 #include "tests/support/QvnProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -84,7 +83,7 @@ std::string WithByteChanged(std::string bytes, std::size_t at) {
     return bytes;
 }
 
-class QvnSealedTest : public QvnFolderTest {
+class QvnSealedTest : public TempFolderTest {
 protected:
     QvnResult Qvn(std::vector<std::string> args, std::string input = {},
                   std::map<int, std::string> fds = {}) {

@@ -3,8 +3,8 @@
 // when the editor would.
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
-#include "tests/support/QvnFolderTest.h"
 #include "tests/support/QvnProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ using namespace qvtest;
 
 namespace {
 
-class QvnStoreTest : public QvnFolderTest {
+class QvnStoreTest : public TempFolderTest {
 protected:
     QvnResult Cat(const std::string& file, std::map<int, std::string> fds = {}) {
         std::vector<std::string> args = {"cat", file};

@@ -13,8 +13,8 @@
 #include "secret/CSecret.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/EditorFixture.h"
-#include "tests/support/FolderState.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/TempFolder.h"
 #include "ui/Resource.h"
 
 #include <QTest>

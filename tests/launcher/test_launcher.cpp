@@ -4,6 +4,8 @@
 // becomes its child once the launcher has ended: reaping them all tells how
 // many editors were started, without waiting on a clock.
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -49,9 +51,7 @@ class LauncherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-        char tmpl[] = "/tmp/qvlogin-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_root = fs::canonical(tmpl);
+        m_root = fs::canonical(qvtest::MakeTempDir());
         m_launcherDir = m_root / "launcher";
         m_cwd = m_root / "cwd";
         m_pathDir = m_root / "path";

@@ -4,6 +4,7 @@
 // The folders named after the user (/tmp/quorvane-UID, /run/user/UID) are
 // those of a fresh uid, so no other test run on the machine shares them.
 
+#include "tests/support/EnvGuard.h"
 #include "tests/support/LoginTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,29 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Keeps XDG_RUNTIME_DIR as it was around a test that changes it.
-class CEnvGuard {
-public:
-    CEnvGuard() {
-        if (const char* v = std::getenv("XDG_RUNTIME_DIR")) {
-            m_bHad = true;
-            m_strOld = v;
-        }
-    }
-    ~CEnvGuard() {
-        if (m_bHad)
-            setenv("XDG_RUNTIME_DIR", m_strOld.c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
-    }
-    CEnvGuard(const CEnvGuard&) = delete;
-    CEnvGuard& operator=(const CEnvGuard&) = delete;
-
-private:
-    bool m_bHad = false;
-    std::string m_strOld;
-};
 
 struct StatResult {
     bool bExists = false;
@@ -105,7 +83,7 @@ protected:
         ASSERT_EQ(chown(m_strSession.c_str(), owner, owner), 0);
     }
 
-    CEnvGuard m_env;
+    qvtest::EnvGuard m_env{"XDG_RUNTIME_DIR"};
     uid_t m_uid = 0;
     std::string m_strTmp;
     std::string m_strSession;

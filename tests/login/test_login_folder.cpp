@@ -1,4 +1,6 @@
 #include "login/CLoginFolder.h"
+#include "tests/support/EnvGuard.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,33 +12,10 @@
 
 namespace {
 
-// Keeps XDG_RUNTIME_DIR as it was around a test that changes it.
-class EnvGuard {
-public:
-    EnvGuard() {
-        if (const char* v = std::getenv("XDG_RUNTIME_DIR")) {
-            m_bHad = true;
-            m_strOld = v;
-        }
-    }
-    ~EnvGuard() {
-        if (m_bHad)
-            setenv("XDG_RUNTIME_DIR", m_strOld.c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
-    }
-
-private:
-    bool m_bHad = false;
-    std::string m_strOld;
-};
-
 class CLoginFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char templ[] = "/tmp/qvlogin-folder-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        m_strBase = templ;
+        m_strBase = qvtest::MakeTempDir();
         setenv("XDG_RUNTIME_DIR", m_strBase.c_str(), 1);
     }
     void TearDown() override {
@@ -45,7 +24,7 @@ protected:
     }
     std::string Folder() const { return m_strBase + "/quorvane"; }
 
-    EnvGuard m_env;
+    qvtest::EnvGuard m_env{"XDG_RUNTIME_DIR"};
     std::string m_strBase;
 };
 
@@ -57,7 +36,7 @@ mode_t ModeOf(const std::string& path) {
 } // namespace
 
 TEST(CLoginFolderPath, FollowsTheRuntimeFolderElseTmp) {
-    EnvGuard env;
+    qvtest::EnvGuard env("XDG_RUNTIME_DIR");
     // Without the variable a private /run/user/UID of the user comes
     // before /tmp (the tests of the agent try both with a fresh user); this
     // machine's own may be there or not.

@@ -13,7 +13,6 @@
 #include "secret/CSecret.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
-#include "tests/support/FolderState.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

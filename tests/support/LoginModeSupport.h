@@ -5,14 +5,15 @@
 // socket meets no other, and a backstop for dialogs left open.
 
 #include "platform/window/CDialog.h"
+#include "tests/support/EnvGuard.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/TempFolder.h"
 
 #include <QByteArray>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -64,22 +65,15 @@ protected:
     // `backstopMs`: longer than anything a test waits for on purpose.
     explicit LoginModeFixture(int backstopMs = 10000)
         : m_backstop(ModalScript::Extras::Leave, backstopMs) {}
-    void SetUp() override {
-        ASSERT_TRUE(m_runtime.isValid());
-        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
-    }
-    void TearDown() override {
-        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
-        EXPECT_EQ(m_backstop.Closed(), 0) << "a dialog was left open";
-    }
+    void SetUp() override { ::setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1); }
+    void TearDown() override { EXPECT_EQ(m_backstop.Closed(), 0) << "a dialog was left open"; }
     bool SocketExists() const {
-        return QFileInfo::exists(m_runtime.path() + QStringLiteral("/quorvane/login.sock"));
+        return QFileInfo::exists(QString::fromStdString(m_runtime + "/quorvane/login.sock"));
     }
 
-    QTemporaryDir m_runtime;
-    QByteArray m_oldRuntime;
-    ModalScript m_backstop{ModalScript::Extras::Leave};
+    const std::string m_runtime = MakeTempDir();
+    EnvGuard m_runtimeDir{"XDG_RUNTIME_DIR"};
+    ModalScript m_backstop;
 };
 
 } // namespace qvtest

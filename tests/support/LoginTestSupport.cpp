@@ -3,6 +3,7 @@
 #include "login/CLoginFolder.h"
 
 #include "login_api/Login.h"
+#include "tests/support/TempFolder.h"
 
 #include <cerrno>
 #include <chrono>
@@ -21,23 +22,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-CRuntimeDir::CRuntimeDir() {
-    char templ[] = "/tmp/qvlogin-test-XXXXXX";
-    if (!mkdtemp(templ))
-        throw std::runtime_error("mkdtemp failed");
-    m_strPath = templ;
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) {
-        m_bHadOld = true;
-        m_strOld = old;
-    }
-    setenv("XDG_RUNTIME_DIR", m_strPath.c_str(), 1);
-}
+CRuntimeDir::CRuntimeDir()
+    : m_strPath(qvtest::MakeTempDir()), m_env("XDG_RUNTIME_DIR", m_strPath) {}
 
 CRuntimeDir::~CRuntimeDir() {
-    if (m_bHadOld)
-        setenv("XDG_RUNTIME_DIR", m_strOld.c_str(), 1);
-    else
-        unsetenv("XDG_RUNTIME_DIR");
     std::error_code ec;
     std::filesystem::remove_all(m_strPath, ec);
 }

@@ -3,6 +3,8 @@
 // program in login mode driven over pipes, fake servers, and calls made as
 // another user.
 
+#include "tests/support/EnvGuard.h"
+
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -23,8 +25,7 @@ public:
 
 private:
     std::string m_strPath;
-    std::string m_strOld;
-    bool m_bHadOld = false;
+    qvtest::EnvGuard m_env;
 };
 
 // The login-mode helper program, started with pipes on stdin and stdout,

@@ -1,7 +1,10 @@
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -9,11 +12,13 @@ namespace qvtest {
 
 namespace {
 
-std::string MakeUniqueDir(const std::string& tmpl) {
+std::string MakeUniqueDir(const std::string& tmpl, mode_t mode) {
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     if (!::mkdtemp(name.data()))
         throw std::runtime_error("mkdtemp failed under " + tmpl);
+    if (::chmod(name.data(), mode) != 0)
+        throw std::runtime_error(std::string("chmod failed on ") + name.data());
     return name.data();
 }
 
@@ -23,7 +28,7 @@ std::string TempRoot() {
     static std::string root = [] {
         const char* base = std::getenv("TMPDIR");
         std::string dir =
-            MakeUniqueDir(std::string(base && *base ? base : "/tmp") + "/qvtest-XXXXXX");
+            MakeUniqueDir(std::string(base && *base ? base : "/tmp") + "/qvtest-XXXXXX", 0711);
         static std::string removeCommand = "rm -rf '" + dir + "'";
         std::atexit([] { [[maybe_unused]] int rc = std::system(removeCommand.c_str()); });
         return dir;
@@ -31,8 +36,22 @@ std::string TempRoot() {
     return root;
 }
 
-std::string MakeTempDir() {
-    return MakeUniqueDir(TempRoot() + "/d-XXXXXX");
+std::string MakeTempDir(mode_t mode) {
+    return MakeUniqueDir(TempRoot() + "/d-XXXXXX", mode);
+}
+
+std::vector<std::string> FolderNames(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct stat LstatOf(const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st;
 }
 
 } // namespace qvtest

@@ -7,8 +7,8 @@
 #include "platform/file/SaveCalls.h"
 #include "tests/support/CommandOutput.h"
 #include "tests/support/FileBytes.h"
-#include "tests/support/FolderState.h"
 #include "tests/support/OtherUsers.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -60,10 +60,7 @@ std::string Save(const std::string& path, const std::string& bytes) {
 class AtomicSave : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qv-save-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        ::chmod(m_dir.c_str(), 0755); // other users' children reach their folders
+        m_dir = qvtest::MakeTempDir(0755); // other users' children reach their folders
     }
     void TearDown() override {
         SetSaveFaultHook(nullptr);

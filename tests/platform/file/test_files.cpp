@@ -2,6 +2,7 @@
 #include "platform/file/CAtomicFile.h"
 #include "platform/file/CFile.h"
 #include "platform/file/Exceptions.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,7 @@ namespace {
 
 class Files : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/qv-files-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-    }
+    void SetUp() override { m_dir = qvtest::MakeTempDir(); }
     void TearDown() override { fs::remove_all(m_dir); }
 
     std::string Path(const char* name) const { return (m_dir / name).string(); }

@@ -3,7 +3,6 @@
 // ended run left removed by the next, never a live run's or a stranger's.
 #include "platform/file/CRunFolder.h"
 #include "tests/support/FileBytes.h"
-#include "tests/support/FolderState.h"
 #include "tests/support/OtherUsers.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TiedChild.h"

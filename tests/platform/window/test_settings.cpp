@@ -7,10 +7,11 @@
 #include "platform/window/CProfile.h"
 #include "platform/window/CRecentFileList.h"
 #include "platform/window/CWinApp.h"
+#include "tests/support/EnvGuard.h"
 #include "tests/support/FileBytes.h"
-#include "tests/support/FolderState.h"
 #include "tests/support/GuiTestEnvironment.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/TempFolder.h"
 #include "ui/QuorvaneIdentity.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +26,8 @@ using qvtest::ReadFileBytes;
 using qvtest::WriteFileBytes;
 
 TEST(Settings, PathFollowsXdgConfigHome) {
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    std::string saved = old ? old : "";
-    ::setenv("XDG_CONFIG_HOME", "/x/cfg", 1);
+    qvtest::EnvGuard config("XDG_CONFIG_HOME", "/x/cfg");
+    qvtest::EnvGuard home("HOME");
     EXPECT_EQ(AfxSettingsPath(AfxGetAppIdentity()), "/x/cfg/quorvane/QUORVANE.INI");
     // A relative value is not a base directory: the home's .config is used.
     ::setenv("XDG_CONFIG_HOME", "rel", 1);
@@ -35,7 +35,6 @@ TEST(Settings, PathFollowsXdgConfigHome) {
     EXPECT_EQ(AfxSettingsPath(AfxGetAppIdentity()), "/home/lisa/.config/quorvane/QUORVANE.INI");
     ::unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(AfxSettingsPath(AfxGetAppIdentity()), "/home/lisa/.config/quorvane/QUORVANE.INI");
-    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
 
 TEST(Settings, RecentFilesAreWrittenAndReadBack) {
@@ -217,8 +216,7 @@ TEST(Settings, FrameworkTakesTheApplicationsIdentity) {
                       TextRef("Inkwell Notes")},
          "inkwell/inkwell.conf", "Inkwell Notes", "application/x-inkwell-bytes"},
     };
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::string saved = old ? old : "";
+    qvtest::EnvGuard configHome("XDG_CONFIG_HOME");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszWhy);
         const std::string config = qvtest::MakeTempDir();
@@ -242,6 +240,5 @@ TEST(Settings, FrameworkTakesTheApplicationsIdentity) {
         // Only the application's own settings folder was made.
         EXPECT_EQ(qvtest::FolderNames(config).size(), 1u);
     }
-    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     AfxSetAppIdentity(QuorvaneIdentity());
 }
