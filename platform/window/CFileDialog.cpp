@@ -6,6 +6,7 @@
 #include "platform/window/AfxText.h"
 #include "platform/window/CAppIdentity.h"
 #include "platform/window/CDocument.h"
+#include "platform/window/FileDialogFit.h"
 #include "platform/window/QtSettingsFolder.h"
 #include "platform/window/ScreenRoom.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QShowEvent>
 
 namespace {
 
@@ -34,6 +36,19 @@ public:
         }
         QFileDialog::accept();
     }
+
+protected:
+    // Sized for its columns once laid out, before it is placed and mapped.
+    void showEvent(QShowEvent* pEvent) override {
+        if (!pEvent->spontaneous() && !m_bFitted) {
+            m_bFitted = true;
+            FitFileDialogColumns(*this, true);
+        }
+        QFileDialog::showEvent(pEvent);
+    }
+
+private:
+    bool m_bFitted = false;
 };
 
 } // namespace
@@ -107,6 +122,7 @@ int CFileDialog::DoModal() {
     const QSize room = BoundedByScreen(hint, pParent ? pParent->screen() : dlg.screen());
     if (room != hint)
         dlg.resize(room);
+    KeepFileDialogColumnsFitted(dlg);
 
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return IDCANCEL;

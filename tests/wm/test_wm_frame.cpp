@@ -10,19 +10,26 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QScreen>
+#include <QTreeView>
 #include <QUrl>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QV_GUI_TEST_ENVIRONMENT;
 
@@ -182,6 +189,119 @@ TEST_F(FrameUnderWindowManager, FileDialogsLieInsideTheScreensFreeArea) {
             << frame->height() << " outside " << area->width() << "x" << area->height()
             << " at scale " << qgetenv("QT_SCALE_FACTOR").toStdString();
     }
+}
+
+namespace {
+
+// Why a column of the dialog's detail view cuts its header or a cell's
+// text, or the view cuts a column; empty when every one shows whole. With
+// bNameMayBeCut, the name column's cells are not asked to.
+QString CutColumns(QFileDialog* pDialog, bool bNameMayBeCut) {
+    auto* pView = pDialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!pView || !pView->isVisible())
+        return QStringLiteral("no detail view shown");
+    const QHeaderView* pHeader = pView->header();
+    const QAbstractItemModel* pModel = pView->model();
+    QString why;
+    int nRight = 0;
+    for (int c = 0; c < pHeader->count(); ++c) {
+        if (pHeader->isSectionHidden(c))
+            continue;
+        const int nSize = pHeader->sectionSize(c);
+        nRight = std::max(nRight, pHeader->sectionViewportPosition(c) + nSize);
+        const QString title = pModel->headerData(c, Qt::Horizontal).toString();
+        if (pHeader->sectionSizeHint(c) > nSize)
+            why += QStringLiteral("header %1 needs %2, has %3; ")
+                       .arg(title)
+                       .arg(pHeader->sectionSizeHint(c))
+                       .arg(nSize);
+        for (int r = 0; r < pModel->rowCount(pView->rootIndex()) && !(c == 0 && bNameMayBeCut);
+             ++r) {
+            const QModelIndex cell = pModel->index(r, c, pView->rootIndex());
+            if (pView->sizeHintForIndex(cell).width() > nSize)
+                why += QStringLiteral("\"%1\" needs %2, has %3; ")
+                           .arg(cell.data().toString())
+                           .arg(pView->sizeHintForIndex(cell).width())
+                           .arg(nSize);
+        }
+    }
+    if (nRight > pView->viewport()->width())
+        why += QStringLiteral("columns end at %1 in a view %2 wide")
+                   .arg(nRight)
+                   .arg(pView->viewport()->width());
+    return why;
+}
+
+} // namespace
+
+TEST_F(FrameUnderWindowManager, FileDialogsShowTheirColumnsWhole) {
+    // Sizes, types and a date as long as they come, names of some length;
+    // a name longer than a small screen holds, which only its own column
+    // may cut (at scale 2), never the others.
+    const std::string dir = Path("columns");
+    const std::string longer = Path("longer");
+    for (const std::string& d : {dir, longer}) {
+        ASSERT_EQ(::mkdir(d.c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir((d + "/drafts").c_str(), 0700), 0);
+        std::ofstream(d + "/notes.qvn") << std::string(177, 'x');
+    }
+    for (const std::string& big :
+         {dir + "/letter.qvn", longer + "/a letter to the bank about the loan on the house.qvn"}) {
+        std::ofstream(big) << "x";
+        ASSERT_EQ(::truncate(big.c_str(), (1023LL << 20) + 1000000), 0);
+        const timespec times[2] = {{0, UTIME_OMIT}, {1830293938, 0}}; // 31 Dec 2027 22:58:58 UTC
+        ASSERT_EQ(::utimensat(AT_FDCWD, big.c_str(), times, 0), 0);
+    }
+    const QRect area = Frame()->screen()->availableGeometry();
+    const bool bSmallScreen = area.width() < 1000;
+
+    for (const int nCommand : {ID_FILE_OPEN, ID_FILE_SAVE_AS})
+        for (const std::string& d : {dir, longer}) {
+            SCOPED_TRACE(std::to_string(nCommand) + " " + d);
+            const QString folder = QString::fromStdString(d);
+            const bool bNameMayBeCut = d == longer && bSmallScreen;
+            QString cut = QStringLiteral("no file dialog opened");
+            QRect frame;
+            QElapsedTimer patience;
+            QTimer poll;
+            poll.setInterval(10);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!pDialog || !x11test::WmState(pDialog->winId()).has_value())
+                    return;
+                if (pDialog->directory().absolutePath() != folder) {
+                    pDialog->setDirectory(folder);
+                    return;
+                }
+                // The folder's three entries in, each with its date.
+                auto* pModel = pDialog->findChild<QFileSystemModel*>();
+                auto* pView = pDialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                const QModelIndex root = pView ? pView->rootIndex() : QModelIndex();
+                bool bRead =
+                    pModel && pModel->filePath(root) == folder && pModel->rowCount(root) == 3;
+                for (int r = 0; bRead && r < 3; ++r)
+                    bRead = !pModel->index(r, 3, root).data().toString().isEmpty();
+                if (!bRead)
+                    return;
+                // Read: the fit follows within a few events; a failure is
+                // told well before the modal backstop.
+                if (!patience.isValid())
+                    patience.start();
+                cut = CutColumns(pDialog, bNameMayBeCut);
+                frame = pDialog->frameGeometry();
+                if (!cut.isEmpty() && patience.elapsed() < 2000)
+                    return;
+                poll.stop();
+                pDialog->reject();
+            });
+            poll.start();
+            Run(nCommand);
+            EXPECT_EQ(cut.toStdString(), "")
+                << "at scale " << qgetenv("QT_SCALE_FACTOR").toStdString();
+            EXPECT_TRUE(area.contains(frame))
+                << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                << frame.height() << " outside " << area.width() << "x" << area.height();
+        }
 }
 
 TEST_F(FrameUnderWindowManager, ContextMenuHoldsTheFiveEditCommandsWithTheirStates) {
