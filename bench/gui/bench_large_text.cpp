@@ -2,7 +2,9 @@
 // at 1 MiB and 16 MiB of UTF-8 text, Find Next through 16 MiB, Replace All of
 // a common word at 16 MiB and its undo, opening 16 MiB into the view against
 // a bare QPlainTextEdit given the same text, and the peak resident memory of
-// either holding it (--peak-rss view|bare, one process each).
+// either holding it (--peak-rss view|bare, one process each), and how long
+// each long operation at 16 MiB keeps the window from repainting
+// (--repaint-gaps).
 //
 // Runs offscreen (QT_QPA_PLATFORM=offscreen unless set otherwise) or under
 // Xvfb with QT_QPA_PLATFORM=xcb.
@@ -16,9 +18,14 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 
@@ -180,7 +187,7 @@ void BM_ReplaceAllCommonWord(benchmark::State& state) {
             state.ResumeTiming();
         else
             state.PauseTiming();
-        v.view.undo();
+        v.view.Undo();
         QApplication::processEvents();
         if (!bUndo)
             state.ResumeTiming();
@@ -278,6 +285,82 @@ int PeakRss(bool bBare) {
     return 0;
 }
 
+// A small window that asks for its next paint from each paint it gets, so
+// that it repaints as often as the event loop lets it: the longest time
+// between two of its paints while an operation runs is the longest the
+// operation kept the program's windows from repainting.
+class PaintProbe : public QWidget {
+public:
+    PaintProbe() {
+        resize(40, 40);
+        show();
+    }
+    // Starts a measurement and returns the longest gap of the last one in ms.
+    void Start() {
+        m_clock.start();
+        m_nLast = 0;
+        m_nLongest = 0;
+        m_nPaints = 0;
+        update();
+    }
+    double LongestMs() const { return static_cast<double>(m_nLongest) / 1e6; }
+    int Paints() const { return m_nPaints; }
+    std::int64_t Now() const { return m_clock.nsecsElapsed(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const std::int64_t now = m_clock.nsecsElapsed();
+        m_nLongest = std::max(m_nLongest, now - m_nLast);
+        m_nLast = now;
+        ++m_nPaints;
+        update();
+    }
+
+private:
+    QElapsedTimer m_clock;
+    std::int64_t m_nLast = 0;
+    std::int64_t m_nLongest = 0;
+    int m_nPaints = 0;
+};
+
+// Runs each long operation at 16 MiB of UTF-8 text once, beside a paint
+// probe, and prints its time and the longest gap between two paints.
+int RepaintGaps() {
+    PaintProbe probe;
+    ShownView v(true);
+    QApplication::processEvents();
+    const std::string text = Text(kMaxUtf8TextLength, true);
+    std::string saved;
+    const auto measure = [&](const char* pszName, const std::function<void()>& op) {
+        // Settle first: paints pending from earlier work are not this one's.
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        probe.Start();
+        op();
+        const std::int64_t nEnd = probe.Now();
+        // The first paint after the operation ends its last gap.
+        const int nPaints = probe.Paints();
+        while (probe.Paints() == nPaints)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        std::printf("%-28s %9.1f ms, longest gap between paints %7.1f ms\n", pszName,
+                    static_cast<double>(nEnd) / 1e6, probe.LongestMs());
+    };
+    measure("text into the view", [&] { v.view.SetBytes(text); });
+    measure("Find Next through the text", [&] {
+        v.view.moveCursor(QTextCursor::End);
+        v.view.FindText(QStringLiteral("the"), false, true);
+    });
+    measure("Replace All of \"the\"",
+            [&] { v.view.ReplaceAll(QStringLiteral("the"), QStringLiteral("THE"), true); });
+    measure("its undo", [&] { v.view.Undo(); });
+    measure("bytes read out of the view", [&] { saved = v.view.GetBytes(); });
+    if (saved != text) {
+        std::printf("the text read out is not the text put in\n");
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -285,6 +368,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--peak-rss") == 0)
         return PeakRss(std::strcmp(argv[2], "bare") == 0);
+    if (argc == 2 && std::strcmp(argv[1], "--repaint-gaps") == 0)
+        return RepaintGaps();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,52 +1,14 @@
 #include "platform/window/BusyWork.h"
 
+#include "platform/window/CInputBlocker.h"
+
 #include <QApplication>
-#include <QEvent>
 #include <QEventLoop>
 #include <QThread>
 
 #include <exception>
 #include <system_error>
 #include <thread>
-
-namespace {
-
-// Drops what the user sends while the work runs.
-class CInputBlocker : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* e) override {
-        switch (e->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::TabletMove:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-        case QEvent::InputMethod:
-            return true;
-        case QEvent::Close:
-            // The window manager's close; the program's own closes pass.
-            return e->spontaneous();
-        default:
-            return false;
-        }
-    }
-};
-
-} // namespace
 
 void RunBusyWork(const std::function<void()>& work) {
     auto* pApp = qobject_cast<QApplication*>(QCoreApplication::instance());

@@ -3,11 +3,13 @@
 #include "platform/file/CArchive.h"
 #include "platform/window/AfxRes.h"
 #include "platform/window/AfxText.h"
+#include "platform/window/CBusySteps.h"
 #include "platform/window/CDocument.h"
 #include "platform/window/CFrameWnd.h"
 #include "platform/window/CWaitCursor.h"
 #include "platform/window/MessageBeep.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +22,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -28,12 +31,14 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // Texts from this many bytes on take long enough to put in, replace or read
-// out for the wait cursor: some tenths of a second on today's machines.
+// out (some tenths of a second on today's machines) to go in pieces, with the
+// wait cursor shown and the window repainting between pieces (CBusySteps).
 constexpr std::size_t kLongText = 2 * 1024 * 1024;
 
 // The property of a marked character's format: the character it stands for.
@@ -179,12 +184,16 @@ std::string CEditView::GetBytes() const {
         m_model.AppendBytesOfShown(View16(text), bytes);
         return bytes;
     }
-    CWaitCursor wait(GetByteLength() >= kLongText);
     return BytesOfRange(0, document()->characterCount() - 1);
 }
 
 std::string CEditView::BytesOfRange(int from, int to) const {
+    // Read line by line; a long text with the window repainting between
+    // lines. A position stands for one to three bytes: half the long text's
+    // bytes in positions is long.
+    CBusySteps busy(2 * static_cast<std::size_t>(to - from) >= kLongText);
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(to - from));
     const QTextDocument* pDoc = document();
     for (QTextBlock block = pDoc->findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
@@ -195,6 +204,8 @@ std::string CEditView::BytesOfRange(int from, int to) const {
         const int nBreak = block.position() + block.length() - 1;
         if (nBreak >= from && nBreak < to && block.next().isValid())
             bytes += "\r\n";
+        if (busy.IsDue())
+            busy.Turn();
     }
     return bytes;
 }
@@ -240,24 +251,68 @@ void CEditView::CountAllBlocks() {
 }
 
 void CEditView::SetBytes(std::string_view bytes) {
-    CWaitCursor wait(bytes.size() >= kLongText || GetByteLength() >= kLongText);
+    CBusySteps busy(bytes.size() >= kLongText || GetByteLength() >= kLongText);
     m_bSilent = true;
+    m_undoGroups.clear();
     const CTextModel::CShown shown = m_model.ShownFromBytes(bytes);
     // A new tally: the old blocks take their counts from the old one as they go.
     m_pTally =
         m_model.GetAlphabet() == ETextAlphabet::utf8 ? std::make_shared<std::size_t>(0) : nullptr;
-    setPlainText(FromShown(shown.strText));
-    if (!shown.marks.empty()) {
-        QTextDocument* pDoc = document();
-        pDoc->setUndoRedoEnabled(false);
-        QTextCursor cursor(pDoc);
-        for (const CTextModel::CMark& mark : shown.marks) {
-            cursor.setPosition(static_cast<int>(mark.nAt));
-            cursor.setPosition(static_cast<int>(mark.nAt + mark.nLength), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(MarkFormat(mark.cStandsFor));
-        }
-        pDoc->setUndoRedoEnabled(true);
+    QTextDocument* pDoc = document();
+    // Nothing of the text's making is undone.
+    const bool bUndoOff = busy.IsOn() || !shown.marks.empty();
+    if (!busy.IsOn()) {
+        setPlainText(FromShown(shown.strText));
+    } else {
+        clear();
     }
+    if (bUndoOff)
+        pDoc->setUndoRedoEnabled(false);
+    if (busy.IsOn()) {
+        // Appended in pieces of whole lines (a line longer than a piece is one
+        // piece), so that no line is laid out or counted twice.
+        constexpr std::size_t kPiece = 64 * 1024;
+        const std::u16string_view all = shown.strText;
+        QTextCursor end(pDoc);
+        QAbstractTextDocumentLayout* pLayout = pDoc->documentLayout();
+        for (std::size_t nAt = 0; nAt < all.size();) {
+            std::size_t nEnd = std::min(nAt + kPiece, all.size());
+            if (nEnd < all.size()) {
+                const std::size_t nBreak = all.rfind(CTextModel::kLineBreak, nEnd - 1);
+                if (nBreak != std::u16string_view::npos && nBreak >= nAt)
+                    nEnd = nBreak + 1;
+                else if (const std::size_t nNext = all.find(CTextModel::kLineBreak, nEnd);
+                         nNext != std::u16string_view::npos)
+                    nEnd = nNext + 1;
+                else
+                    nEnd = all.size();
+            }
+            {
+                // The field measures the text's last page for its scroll bar
+                // at every change the layout reports: once before a turn is
+                // enough.
+                const QSignalBlocker quiet(pLayout);
+                end.movePosition(QTextCursor::End);
+                end.insertText(FromShown(all.substr(nAt, nEnd - nAt)), QTextCharFormat());
+            }
+            nAt = nEnd;
+            if (busy.IsDue() || nAt == all.size()) {
+                emit pLayout->documentSizeChanged(pLayout->documentSize());
+                emit pLayout->update();
+                busy.Turn();
+            }
+        }
+    }
+    QTextCursor cursor(pDoc);
+    for (const CTextModel::CMark& mark : shown.marks) {
+        cursor.setPosition(static_cast<int>(mark.nAt));
+        cursor.setPosition(static_cast<int>(mark.nAt + mark.nLength), QTextCursor::KeepAnchor);
+        cursor.setCharFormat(MarkFormat(mark.cStandsFor));
+        if (busy.IsDue())
+            busy.Turn();
+    }
+    if (bUndoOff)
+        pDoc->setUndoRedoEnabled(true);
     m_bSilent = false;
     moveCursor(QTextCursor::Start);
 }
@@ -374,7 +429,29 @@ bool CEditView::CanUndo() const {
 }
 
 void CEditView::OnEditUndo() {
-    undo();
+    Undo();
+}
+
+void CEditView::Undo() {
+    const QTextDocument* pDoc = document();
+    const int nDepth = pDoc->availableUndoSteps();
+    while (!m_undoGroups.empty() && m_undoGroups.back().nAfter > nDepth)
+        m_undoGroups.pop_back();
+    if (m_undoGroups.empty() || m_undoGroups.back().nAfter != nDepth) {
+        undo();
+        return;
+    }
+    const CUndoGroup group = m_undoGroups.back();
+    m_undoGroups.pop_back();
+    CBusySteps busy(true);
+    for (int nNow = nDepth; nNow > group.nBefore && pDoc->isUndoAvailable();) {
+        undo();
+        const int nWas = std::exchange(nNow, pDoc->availableUndoSteps());
+        if (nNow >= nWas)
+            break; // nothing more to take back
+        if (busy.IsDue())
+            busy.Turn();
+    }
 }
 void CEditView::OnEditCut() {
     if (!textCursor().hasSelection())

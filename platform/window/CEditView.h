@@ -44,6 +44,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QPaintDevice;
 class QMimeData;
@@ -65,7 +66,8 @@ public:
     // The whole text as bytes.
     std::string GetBytes() const;
     // Replaces the whole text with `bytes` (no more than the limit); clears
-    // undo; leaves the document's modified flag alone.
+    // undo; leaves the document's modified flag alone. A long text goes in
+    // piece by piece, the window repainting between pieces (CBusySteps).
     void SetBytes(std::string_view bytes);
     // The text's length in bytes, without converting the text.
     std::size_t GetByteLength() const;
@@ -94,6 +96,9 @@ public:
     // character has its byte and the bytes fit 43008, which clears the undo
     // history, so that no undo brings back what the code page lacks.
     ETextAlphabet GetTextAlphabet() const override { return m_model.GetAlphabet(); }
+    // The text's own length: what Serialize writes, counted without
+    // converting the text.
+    std::size_t GetTextLengthBound() const override { return GetByteLength(); }
     bool SetTextAlphabet(ETextAlphabet alphabet, CCodePageFit* pFit = nullptr) override;
 
     // Empties the text (File New).
@@ -111,7 +116,8 @@ public:
     // Replaces every match of `strFind` from the start of the text with
     // `strReplace` as one undoable change. When the result would pass the
     // capacity, or nothing matches, it beeps and changes nothing. Returns the
-    // number of replacements.
+    // number of replacements. In a long text the replacements go in pieces,
+    // the window repainting between them; Undo takes them back together.
     int ReplaceAll(const QString& strFind, const QString& strReplace, bool bCase);
 
     // The number of pages the text takes on the application's printer
@@ -124,6 +130,10 @@ public:
     // by the device's resolution over its default one; this undoes that (the
     // screen's layouts are not scaled: there it is the distance itself).
     static qreal TabStopDistance(const QFont& font, QPaintDevice* pDevice);
+
+    // Edit, Undo: takes back the last change, a Replace All whole (piece by
+    // piece, the window repainting between pieces, as it was made).
+    void Undo();
 
     // Enable rules of the edit commands.
     bool CanUndo() const;
@@ -207,7 +217,18 @@ private:
     // field's bindings for a command the frame does not carry.
     bool IsCommandKey(const QKeyEvent* event) const;
 
+    // A change made of several undo steps that Undo takes back together:
+    // the undo stack's depth (QTextDocument::availableUndoSteps) before and
+    // after it.
+    struct CUndoGroup {
+        int nBefore = 0;
+        int nAfter = 0;
+    };
+
     CTextModel m_model;
+    // The groups on the undo stack, the last one on top; one whose depth the
+    // stack went below is gone.
+    std::vector<CUndoGroup> m_undoGroups;
     // The bytes of UTF-8 text, kept per block as the text changes (each
     // block's count leaves the sum when the block goes).
     std::shared_ptr<std::size_t> m_pTally;

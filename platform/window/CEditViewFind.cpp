@@ -3,6 +3,7 @@
 
 #include "platform/window/CEditView.h"
 
+#include "platform/window/CBusySteps.h"
 #include "platform/window/CFindReplaceDialog.h"
 #include "platform/window/CFrameWnd.h"
 #include "platform/window/CWaitCursor.h"
@@ -92,7 +93,7 @@ bool CEditView::FindText(const QString& strFind, bool bNext, bool bCase) {
 }
 
 int CEditView::ReplaceAll(const QString& strFind, const QString& strReplace, bool bCase) {
-    CWaitCursor wait(GetByteLength() >= kLongSearch);
+    CBusySteps busy(GetByteLength() >= kLongSearch);
     std::optional<QString> find = ShownFromField(strFind);
     const std::string replaceBytes =
         m_model.BytesFromOutside({reinterpret_cast<const char16_t*>(strReplace.utf16()),
@@ -120,15 +121,26 @@ int CEditView::ReplaceAll(const QString& strFind, const QString& strReplace, boo
         MessageBeep();
         return 0;
     }
-    QTextCursor cursor(document());
+    // In edit blocks of a tenth of a second each, the window repainting
+    // between them; the blocks are one group for Undo.
+    QTextDocument* pDoc = document();
+    const int nBefore = pDoc->availableUndoSteps();
+    QTextCursor cursor(pDoc);
     cursor.beginEditBlock();
     // From the last match back, so the earlier positions stay valid.
     for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
         cursor.setPosition(static_cast<int>(*it));
         cursor.setPosition(static_cast<int>(*it + find->size()), QTextCursor::KeepAnchor);
         InsertShown(cursor, replaceBytes);
+        if (busy.IsDue() && it + 1 != matches.rend()) {
+            cursor.endEditBlock();
+            busy.Turn();
+            cursor.beginEditBlock();
+        }
     }
     cursor.endEditBlock();
+    if (const int nAfter = pDoc->availableUndoSteps(); nAfter > nBefore + 1)
+        m_undoGroups.push_back({nBefore, nAfter});
     // The caret ends after the last replacement.
     const qsizetype nDelta = nReplace - find->size();
     const qsizetype nEnd =

@@ -1,18 +1,23 @@
 // The edit view holds a document's text byte for byte: every byte value
 // survives load and save, the capacity counts bytes with a line break as 2,
-// and text from outside is converted as it enters.
+// and text from outside is converted as it enters. Long texts go in, are
+// replaced all over and come out in pieces, the window repainting and no key
+// typed in between, and one Undo takes a Replace All back whole.
 
 #include "platform/file/CArchive.h"
 #include "platform/file/CMemFile.h"
 #include "platform/file/CTextModel.h"
 #include "platform/file/Exceptions.h"
 #include "platform/file/TextPayload.h"
+#include "platform/window/CBusySteps.h"
 #include "platform/window/CEditView.h"
+#include "tests/support/ByteStrings.h"
 #include "tests/support/GuiTestEnvironment.h"
 #include "tests/support/Typing.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -363,4 +368,131 @@ TEST_F(EditViewTest, PasteFromAViewOfTheOtherAlphabetKeepsTheCharacters) {
     sealed.selectAll();
     sealed.paste();
     EXPECT_EQ(Save(sealed), "\xE2\x82\xAC?\r\n"s + '\0');
+}
+
+namespace {
+
+// A long text goes into the view, is replaced all over and read out in
+// pieces, the event loop running between them (CBusySteps); with the time
+// between turns at 0 every chance of a turn is taken, so the pieces are as
+// many as they can be.
+class LongTextTest : public Utf8EditViewTest {
+protected:
+    void SetUp() override {
+        Utf8EditViewTest::SetUp();
+        CBusySteps::SetTurnInterval(0);
+    }
+    void TearDown() override { CBusySteps::SetTurnInterval(CBusySteps::kTurnMs); }
+
+    // Past the length from which the work goes in pieces: lines of several
+    // scripts, "the" and "fox" in one line of 64, a control and a marked
+    // character (U+2028) in some, one line longer than a piece, and no
+    // break at the end.
+    static std::string LongText() {
+        std::string text;
+        for (int i = 0; text.size() < 3 * 1024 * 1024; ++i) {
+            text += kScripts;
+            if (i % 64 == 5)
+                text += " the fox";
+            if (i % 1000 == 7)
+                text += "\x01 line\xE2\x80\xA8sep";
+            text += "\r\n";
+            if (i == 20000)
+                text += std::string(100000, 'w') + "\r\n";
+        }
+        return text + "end";
+    }
+
+    void ExpectText(const std::string& text) {
+        EXPECT_EQ(qvtest::FirstDifference(m_view.GetBytes(), text), "");
+        EXPECT_EQ(m_view.GetByteLength(), text.size());
+    }
+};
+
+// Counts the paints of a widget while it lives, and sends a key to `pTarget`
+// at the first.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* pPainted, QWidget* pTarget) : m_pTarget(pTarget) {
+        pPainted->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_nPaints++ == 0)
+            QCoreApplication::postEvent(
+                m_pTarget,
+                new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z")));
+        return false;
+    }
+    int Paints() const { return m_nPaints; }
+
+private:
+    QWidget* m_pTarget;
+    int m_nPaints = 0;
+};
+
+std::string ReplacedAll(std::string text, const std::string& find, const std::string& by) {
+    for (std::size_t at = text.find(find); at != std::string::npos;
+         at = text.find(find, at + by.size()))
+        text.replace(at, find.size(), by);
+    return text;
+}
+
+} // namespace
+
+TEST_F(LongTextTest, GoesInAndOutByteForByteRepaintingAndTakingNoKeys) {
+    const std::string text = LongText();
+    {
+        // The window repaints while the text goes in; a key that comes then
+        // is dropped, not typed into the text.
+        PaintWatch watch(m_view.viewport(), &m_view);
+        m_view.SetBytes(text);
+        EXPECT_GT(watch.Paints(), 1);
+        QApplication::processEvents();
+    }
+    ExpectText(text);
+    EXPECT_EQ(m_view.GetTextLengthBound(), text.size());
+    EXPECT_FALSE(m_view.CanUndo());
+    EXPECT_EQ(m_view.textCursor().position(), 0);
+    {
+        // And while it is read out.
+        PaintWatch watch(m_view.viewport(), &m_view);
+        m_view.viewport()->update();
+        EXPECT_EQ(qvtest::FirstDifference(m_view.GetBytes(), text), "");
+        EXPECT_GT(watch.Paints(), 0);
+        QApplication::processEvents();
+    }
+    ExpectText(text);
+    // Out again for a short one.
+    m_view.SetBytes("short");
+    EXPECT_EQ(Save(m_view), "short");
+    ExpectCountHolds();
+}
+
+TEST_F(LongTextTest, OneUndoTakesBackAReplaceAllMadeInPieces) {
+    const std::string text = LongText();
+    m_view.SetBytes(text);
+    // A change before, an undo step of its own below the Replace Alls.
+    QTest::keyClicks(&m_view, "ab");
+    const std::string typed = "ab" + text;
+    ExpectText(typed);
+    const int nDepth = m_view.document()->availableUndoSteps();
+
+    const std::string once = ReplacedAll(typed, "the", "THE");
+    const std::string twice = ReplacedAll(once, "fox", "\xC5\x99");
+    EXPECT_GT(m_view.ReplaceAll(QStringLiteral("the"), QStringLiteral("THE"), true), 0);
+    EXPECT_GT(m_view.document()->availableUndoSteps(), nDepth + 1); // made in pieces
+    ExpectText(once);
+    EXPECT_GT(m_view.ReplaceAll(QStringLiteral("fox"), QStringLiteral("\u0159"), true), 0);
+    ExpectText(twice);
+    // A key typed after them is undone first, then each Replace All whole.
+    QTest::keyClick(&m_view, Qt::Key_X);
+    m_view.Undo();
+    ExpectText(twice);
+    m_view.Undo();
+    ExpectText(once);
+    m_view.Undo();
+    ExpectText(typed);
+    m_view.Undo();
+    ExpectText(text);
+    EXPECT_FALSE(m_view.CanUndo());
 }
