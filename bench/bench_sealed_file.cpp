@@ -7,6 +7,7 @@
 // replace with its fsyncs and read-back) beside a plain write and fsync of the
 // same bytes. The files go to a fresh folder under $TMPDIR (else /tmp): the
 // disk there decides the fsyncs' cost.
+#include "bench/BenchMain.h"
 #include "bench/MaxDocument.h"
 #include "format/registry/FormatRegistry.h"
 #include "format/sealed/CSealedReader.h"
@@ -18,17 +19,14 @@
 #include "platform/file/CByteFile.h"
 #include "platform/file/CTextBuffer.h"
 #include "platform/file/Exceptions.h"
+#include "platform/file/FullIo.h"
 #include "secret/CSecret.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -169,16 +167,7 @@ void BM_WriteAndFsyncSameBytes(benchmark::State& state) {
             state.SkipWithError("open failed");
             break;
         }
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        const bool bDurable = done == bytes.size() && fsync(fd) == 0;
+        const bool bDurable = WriteFull(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
         close(fd);
         if (!bDurable) {
             state.SkipWithError("write or fsync failed");
@@ -192,20 +181,10 @@ BENCHMARK(BM_WriteAndFsyncSameBytes)->Apply(SaveLengths);
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-bench-sealed.XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) {
-        std::perror("mkdtemp");
+    g_dir = MakeScratchFolder("qv-bench-sealed");
+    if (g_dir.empty())
         return 1;
-    }
-    g_dir = tmpl;
-    benchmark::Initialize(&argc, argv);
-    int rc = 0;
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        rc = 1;
-    else
-        benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(g_dir, ec);
+    const int rc = RunBenchmarks(argc, argv);
+    RemoveScratchFolder(g_dir);
     return rc;
 }

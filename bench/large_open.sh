@@ -123,7 +123,6 @@ done
 add sealed_key_derivation -1 "" d "$(printf '%q %q' "$derive" "$work/sealed-16777216.qvn")"
 count=${#labels[@]}
 
-field() { sed -n "s/^.* $1=\([0-9]*\)\( .*\)\{0,1\}\$/\1/p" <<<" $2"; }
 run_one() {
     local i=$1 counted=$2 out f v
     case ${kinds[$i]} in
@@ -145,7 +144,7 @@ run_one() {
         return
     fi
     ((counted)) || return 0
-    for f in ready_us framed_us maxrss_kb ready_rss_kb key_cpu_us derive_us cpu_us; do
+    for f in ready_us framed_us ready_cpu_us maxrss_kb ready_rss_kb key_cpu_us derive_us cpu_us; do
         v=$(field "$f" "$out")
         [[ -n $v ]] && echo "$v" >>"$work/$i.$f"
     done
@@ -161,12 +160,8 @@ for ((r = 0; r <= rounds; ++r)); do
     ((r == 0)) || echo "  round $r of $rounds done, load $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 done
 
-median() { # of the numbers in a file, one a line; empty for none
-    [[ -s $1 ]] || return 0
-    sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 # Formats a number with awk: fmt SCALE DIGITS VALUE ("" stays "").
-fmt() { [[ -n $3 ]] && awk -v v="$3" -v s="$1" -v d="$2" 'BEGIN { printf "%." d "f", v / s }' || true; }
+fmt() { if [[ -n $3 ]]; then awk -v v="$3" -v s="$1" -v d="$2" 'BEGIN { printf "%." d "f", v / s }'; fi; }
 index_of() { # the contender of label $1 at size index $2
     local i
     for ((i = 0; i < count; ++i)); do
@@ -174,63 +169,53 @@ index_of() { # the contender of label $1 at size index $2
     done
 }
 cell() { local i; i=$(index_of "$1" "$2"); [[ -n $i ]] && median "$work/$i.$3"; }
+# ratio A B, or difference in MiB: diff_mib A B (either empty: empty).
+ratio() { if [[ -n $1 && -n $2 ]]; then awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b }'; fi; }
+diff_mib() { if [[ -n $1 && -n $2 ]]; then awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.1f", (a - b) / 1024 }'; fi; }
 
 derive_i=$((count - 1))
-derive_ms=$(fmt 1000 1 "$(median "$work/$derive_i.derive_us")")
+derive_us=$(median "$work/$derive_i.derive_us")
+derive_cpu_us=$(median "$work/$derive_i.cpu_us")
 echo "### Opening long texts"
 echo
 echo "Median of $rounds interleaved rounds (after 1 warm-up round) on a private Xvfb display"
 echo "(1280x1024x24, no window manager). Ready: from exec until the window is mapped and the"
-echo "program then stays quiet for $quiet_ms ms (the text loaded and shown). Framed (Qt"
-echo "programs): until the last frame drawn before that, the first with the whole text."
-echo "CPU per key: $keys keys typed through XTest (BackSpace and x in turns, after End)."
-echo "Peak RSS: wait4 ru_maxrss. quorvane opens a sealed document (Argon2id at its"
-echo "default limits, XChaCha20-Poly1305) whose pair is held; the others a plain UTF-8 file."
+echo "program then stays quiet for $quiet_ms ms (the text loaded and shown); CPU: the CPU time"
+echo "it used until then (all threads). Framed (Qt programs): until the last frame drawn"
+echo "before that, the first with the whole text. Peak RSS: wait4 ru_maxrss; resident: VmRSS"
+echo "when ready. CPU per key: $keys keys typed through XTest (BackSpace and x in turns, after"
+echo "End). quorvane opens a sealed document (Argon2id at its default limits,"
+echo "XChaCha20-Poly1305) whose pair is held; the others the same text as a plain UTF-8 file."
 echo
-printf '| Program |'
-for n in "${names[@]}"; do printf ' ready (ms), %s |' "$n"; done
-for n in "${names[@]}"; do printf ' peak RSS (MiB), %s |' "$n"; done
-printf ' runs |\n|---|'
-printf -- '---:|%.0s' 1 2 3 4 5 6
-printf -- '---:|\n'
-seen=()
-for ((i = 0; i < derive_i; ++i)); do
-    l=${labels[$i]}
-    [[ " ${seen[*]-} " == *" $l "* ]] && continue
-    seen+=("$l")
-    row="| $l |"
-    for z in 0 1 2; do
-        v=$(cell "$l" "$z" ready_us) fr=$(cell "$l" "$z" framed_us)
-        row+=" $(fmt 1000 0 "$v")${fr:+ (framed $(fmt 1000 0 "$fr"))} |"
-    done
-    for z in 0 1 2; do row+=" $(fmt 1024 1 "$(cell "$l" "$z" maxrss_kb)") |"; done
-    i16=$(index_of "$l" 2)
-    n=0
-    [[ -f $work/$i16.ready_us ]] && n=$(wc -l <"$work/$i16.ready_us")
-    echo "$row $n/$rounds |"
-done
-echo "| sealed_key_derivation (the key alone, at the files' limits) | $derive_ms | $derive_ms | $derive_ms | | | | $( [[ -f $work/$derive_i.derive_us ]] && wc -l <"$work/$derive_i.derive_us" || echo 0)/$rounds |"
-echo
-echo "The goals, at each length: quorvane's first frame with the text against the key"
-echo "derivation plus the bare window's (goal at 16 MiB: at most 1.3 times), its peak RSS"
-echo "against the bare window's (goal: at most 32 MiB more), its CPU per key against its own"
-echo "at 43008 bytes (goal: at most 1.2 times)."
-echo
-echo "| Length | quorvane framed (ms) | derivation + bare framed (ms) | ratio | quorvane peak RSS − bare (MiB) | resident when ready, quorvane / bare (MiB) | quorvane CPU per key (µs) | vs 43008 bytes | bare CPU per key (µs) |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
-key0=$(cell quorvane 0 key_cpu_us)
-derive_us=$(median "$work/$derive_i.derive_us")
+echo "| Length | Program | Ready (ms) | Framed (ms) | CPU (ms) | Peak RSS (MiB) | Resident (MiB) | CPU per key (µs) | Runs |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
 for z in 0 1 2; do
-    qf=$(cell quorvane "$z" framed_us) bf=$(cell bare_qt_window "$z" framed_us)
-    qr=$(cell quorvane "$z" maxrss_kb) br=$(cell bare_qt_window "$z" maxrss_kb)
-    qk=$(cell quorvane "$z" key_cpu_us) bk=$(cell bare_qt_window "$z" key_cpu_us)
-    sum='' ratio='' drss='' kratio=''
+    for ((i = 0; i < derive_i; ++i)); do
+        [[ ${sizeof[$i]} == "$z" ]] || continue
+        n=0
+        [[ -f $work/$i.ready_us ]] && n=$(wc -l <"$work/$i.ready_us")
+        echo "| ${names[$z]} | ${labels[$i]} | $(fmt 1000 0 "$(median "$work/$i.ready_us")") | $(fmt 1000 0 "$(median "$work/$i.framed_us")") | $(fmt 1000 0 "$(median "$work/$i.ready_cpu_us")") | $(fmt 1024 1 "$(median "$work/$i.maxrss_kb")") | $(fmt 1024 1 "$(median "$work/$i.ready_rss_kb")") | $(fmt 1 0 "$(median "$work/$i.key_cpu_us")") | $n/$rounds |"
+    done
+done
+n=0
+[[ -f $work/$derive_i.derive_us ]] && n=$(wc -l <"$work/$derive_i.derive_us")
+echo "| any | sealed_key_derivation (the key alone, at the files' limits) | $(fmt 1000 0 "$derive_us") | | $(fmt 1000 0 "$derive_cpu_us") | | | | $n/$rounds |"
+echo
+echo "The goals: quorvane's first frame with the text against the key derivation plus the"
+echo "bare window's first frame with the same text (at 16 MiB: at most 1.3 times; the same in"
+echo "CPU time to ready beside it), its peak RSS against the bare window's (at most 32 MiB"
+echo "more), its CPU per key against its own at 43008 bytes (at most 1.2 times)."
+echo
+echo "| Length | quorvane framed (ms) | derivation + bare framed (ms) | ratio | CPU ratio | peak RSS − bare (MiB) | resident − bare (MiB) | CPU per key vs 43008 bytes |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+key0=$(cell quorvane 0 key_cpu_us)
+for z in 0 1 2; do
+    bf=$(cell bare_qt_window "$z" framed_us) bc=$(cell bare_qt_window "$z" ready_cpu_us)
+    sum='' cpu_sum=''
     [[ -n $bf && -n $derive_us ]] && sum=$(awk -v a="$bf" -v b="$derive_us" 'BEGIN { print a + b }')
-    [[ -n $qf && -n $sum ]] && ratio=$(awk -v a="$qf" -v b="$sum" 'BEGIN { printf "%.2f", a / b }')
-    [[ -n $qr && -n $br ]] && drss=$(awk -v a="$qr" -v b="$br" 'BEGIN { printf "%+.1f", (a - b) / 1024 }')
-    [[ -n $qk && -n $key0 && $key0 != 0 ]] && kratio=$(awk -v a="$qk" -v b="$key0" 'BEGIN { printf "%.2f", a / b }')
-    resident="$(fmt 1024 1 "$(cell quorvane "$z" ready_rss_kb)") / $(fmt 1024 1 "$(cell bare_qt_window "$z" ready_rss_kb)")"
-    echo "| ${names[$z]} | $(fmt 1000 0 "$qf") | $(fmt 1000 0 "$sum") | $ratio | $drss | $resident | $(fmt 1 0 "$qk") | $kratio | $(fmt 1 0 "$bk") |"
+    [[ -n $bc && -n $derive_cpu_us ]] && cpu_sum=$(awk -v a="$bc" -v b="$derive_cpu_us" 'BEGIN { print a + b }')
+    qf=$(cell quorvane "$z" framed_us)
+    echo "| ${names[$z]} | $(fmt 1000 0 "$qf") | $(fmt 1000 0 "$sum") | $(ratio "$qf" "$sum") | $(ratio "$(cell quorvane "$z" ready_cpu_us)" "$cpu_sum") | $(diff_mib "$(cell quorvane "$z" maxrss_kb)" "$(cell bare_qt_window "$z" maxrss_kb)") | $(diff_mib "$(cell quorvane "$z" ready_rss_kb)" "$(cell bare_qt_window "$z" ready_rss_kb)") | $(ratio "$(cell quorvane "$z" key_cpu_us)" "$key0") |"
 done
 echo
 if ((${#skipped[@]})); then

@@ -117,7 +117,6 @@ count=${#labels[@]}
 
 # One run: first_map's line is "map_us=N maxrss_kb=N [main_us=N show_us=N
 # drawn_us=N idle_us_per_s=N key_cpu_us=N] title=T".
-field() { sed -n "s/^.* $1=\([0-9]*\)\( .*\)\{0,1\}\$/\1/p" <<<" $2"; }
 run_one() {
     local i=$1 counted=$2 out map rss title extra=() f v
     if ((fulls[i])); then
@@ -165,10 +164,6 @@ for ((r = 0; r <= rounds; ++r)); do
     ((r == 0)) || echo "  round $r of $rounds done" >&2
 done
 
-median() { # of the numbers in a file, one a line
-    [[ -s $1 ]] || { echo ""; return; }
-    sort -n "$1" | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 ratio() { [[ -n $1 && -n $2 ]] && awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print (a > 0 ? "inf" : "1.00") }' || echo "n/a"; }
 ms() { [[ -n $1 ]] && awk -v v="$1" 'BEGIN { printf "%.1f", v / 1000 }' || echo "failed"; }
 num() { [[ -n $1 ]] && awk -v v="$1" 'BEGIN { printf "%.0f", v }' || echo "n/a"; }

@@ -3,7 +3,8 @@
 # display ($DISPLAY), a private session bus, fresh HOME and XDG folders, the
 # 43008-byte text $text, the same text as the .qvn file $qvnfile, and its pair
 # held in the credential store by a `qvn login` that runs until exit ($hold_fd
-# keeps its standard input open: close it in children).
+# keeps its standard input open: close it in children). Defines field (a
+# number NAME=N from a helper's line) and median (of a file of numbers).
 # shellcheck shell=bash
 command -v Xvfb >/dev/null || die "Xvfb is needed (Debian: apt-get install xvfb)"
 
@@ -28,6 +29,16 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
     XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/run
 export NO_AT_BRIDGE=1 QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORMTHEME || true
+
+# field NAME LINE: the number in "NAME=N" of a line of first_map (or of
+# another helper that prints such words); empty when it has none.
+field() { sed -n "s/^.* $1=\([0-9]*\)\( .*\)\{0,1\}\$/\1/p" <<<" $2"; }
+
+# median FILE: of the numbers in it, one a line; empty for none.
+median() {
+    [[ -s $1 ]] || { echo ""; return; }
+    sort -n "$1" | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 
 # Waits up to 10 s for a file to have a first line.
 await_line() {

@@ -9,6 +9,7 @@
 // program holds the pair itself with LOGIN, in a private runtime folder, so
 // no dialog comes up.
 #include "app/CQuorvaneApp.h"
+#include "bench/BenchMain.h"
 #include "document/CQuorvaneDoc.h"
 #include "document/CRecoveryKeeper.h"
 #include "format/qvn/DocumentFile.h"
@@ -387,31 +388,21 @@ int main(int argc, char** argv) {
 
     // A runtime folder of our own, so the store this program holds is
     // nobody else's and no other store answers.
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-bench-editor.XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) {
-        std::perror("mkdtemp");
+    g_dir = MakeScratchFolder("qv-bench-editor");
+    if (g_dir.empty())
         return 1;
-    }
-    g_dir = tmpl;
-    setenv("XDG_RUNTIME_DIR", tmpl.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", g_dir.c_str(), 1);
     // Recovery copies, where a benchmark keeps them, in the same folder.
-    setenv("XDG_STATE_HOME", tmpl.c_str(), 1);
+    setenv("XDG_STATE_HOME", g_dir.c_str(), 1);
 
     QApplication app(argc, argv);
     CString user = kUser;
     CString password = kPassword;
     LOGIN(user, password);
 
-    benchmark::Initialize(&argc, argv);
-    int rc = 0;
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        rc = 1;
-    else
-        benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rc = RunBenchmarks(argc, argv);
 
     LOGOUT();
-    std::error_code ec;
-    std::filesystem::remove_all(g_dir, ec);
+    RemoveScratchFolder(g_dir);
     return rc;
 }

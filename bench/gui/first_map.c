@@ -20,8 +20,9 @@
  * more than a quarter of a core (a caret's blink uses far less). The end of
  * its last busy slice is when it was ready: its file loaded and shown, all it
  * does of itself at the start done; its resident set (VmRSS) then is
- * ready_rss_kb. A program that is not quiet before the time-out is a failed
- * run.
+ * ready_rss_kb and the CPU time it has used (all threads) ready_cpu_us, which
+ * on a busy machine moves less than the wall time. A program that is not quiet before the time-out
+ * is a failed run.
  *
  * --marks LIB preloads LIB (phase_marks.so, built beside this helper) into
  * the program; it marks when main() starts, when the first window is shown
@@ -42,8 +43,9 @@
  * N. A program that ends while it is measured is a failed run.
  *
  * Prints one line on standard output:
- *   map_us=N maxrss_kb=N [ready_us=N ready_rss_kb=N] [main_us=N show_us=N drawn_us=N
- *   [framed_us=N]] [idle_us_per_s=N] [key_cpu_us=N] title=TITLE
+ *   map_us=N maxrss_kb=N [ready_us=N ready_rss_kb=N ready_cpu_us=N]
+ *   [main_us=N show_us=N drawn_us=N [framed_us=N]] [idle_us_per_s=N]
+ *   [key_cpu_us=N] title=TITLE
  * (the marks are microseconds since exec; a mark that never came is "none")
  * where TITLE is the window's title (_NET_WM_NAME, else WM_NAME) as it was
  * when the window appeared, so a caller can tell the main window from, say,
@@ -456,9 +458,12 @@ int main(int argc, char** argv) {
     }
     long long readyUs = -1;
     long readyRssKb = -1;
+    long long readyCpuUs = -1;
     if (mapUs >= 0 && quietMs > 0) {
         readyUs = AwaitQuiet(child, t0, mapUs, quietMs, deadline);
         readyRssKb = ResidentKb(child);
+        long long cpuNs = ProcessCpuNs(child);
+        readyCpuUs = cpuNs >= 0 ? cpuNs / 1000 : -1;
         if (readyUs < 0) {
             int st = 0;
             long rss = KillAndReap(child, &st);
@@ -528,6 +533,7 @@ int main(int argc, char** argv) {
     if (quietMs > 0) {
         PrintUs("ready_us", readyUs);
         PrintUs("ready_rss_kb", readyRssKb);
+        PrintUs("ready_cpu_us", readyCpuUs);
     }
     if (marksLib) {
         PrintUs("main_us", mainUs);
