@@ -17,6 +17,7 @@ Writes, beside this script:
                          to 128) as raw RGBA pixels, so that no PNG is
                          decoded at start; a unit test checks them against
                          the PNGs
+  toolbar/toolbar.rgba   toolbar.png as raw RGBA pixels, for the same reason
 
 Only this tool is needed to remake the art; the build uses the committed PNGs.
 All drawing here is the project's own: plain shapes and pixel maps.
@@ -409,6 +410,17 @@ def write_icon_pixels():
                 data += bytes(((w >> 16) & 0xff, (w >> 8) & 0xff, w & 0xff, w >> 24))
             with open(os.path.join(icons, f"{base}-{size}.rgba"), "wb") as f:
                 f.write(data)
+    # The toolbar strip the same way, as the frame makes its buttons from it
+    # at every start.
+    toolbar = os.path.join(HERE, "toolbar")
+    width, height, words = read_png_argb(os.path.join(toolbar, "toolbar.png"))
+    if (width, height) != (144, 15):
+        raise ValueError(f"toolbar.png is {width} x {height}")
+    data = bytearray()
+    for w in words:
+        data += bytes(((w >> 16) & 0xff, (w >> 8) & 0xff, w & 0xff, w >> 24))
+    with open(os.path.join(toolbar, "toolbar.rgba"), "wb") as f:
+        f.write(data)
 
 
 def main():

@@ -1,5 +1,6 @@
 #include "ui/CMainFrame.h"
 
+#include "resources/QvResources.h"
 #include "ui/Resource.h"
 
 CMainFrame::CMainFrame() = default;
@@ -16,8 +17,9 @@ int CMainFrame::OnCreate() {
     const CommandTable& table = GetCommandTable();
     if (!m_wndToolBar.Create(this, AFX_IDW_TOOLBAR))
         return -1;
-    if (!m_wndToolBar.LoadBitmap(QStringLiteral(":/toolbar/toolbar.png"),
-                                 QStringLiteral(":/toolbar/toolbar@2x.png"), QSize(16, 15)))
+    // The strip from its pixels compiled in: no image is decoded at start.
+    if (!m_wndToolBar.LoadBitmap(QvToolbarStrip(), QStringLiteral(":/toolbar/toolbar@2x.png"),
+                                 QSize(16, 15)))
         return -1;
     if (!m_wndToolBar.SetButtons(table.toolbar))
         return -1;

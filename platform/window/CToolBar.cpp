@@ -133,7 +133,11 @@ bool CToolBar::Create(CFrameWnd* pParent, int nID) {
 }
 
 bool CToolBar::LoadBitmap(const QString& path, const QString& path2x, QSize imageSize) {
-    m_bitmap = QPixmap(path);
+    return LoadBitmap(QPixmap(path), path2x, imageSize);
+}
+
+bool CToolBar::LoadBitmap(const QPixmap& strip, const QString& path2x, QSize imageSize) {
+    m_bitmap = strip;
     m_pLarge.reset();
     if (!path2x.isEmpty()) {
         m_pLarge = std::make_shared<LargeStrip>();

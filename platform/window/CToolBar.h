@@ -26,6 +26,8 @@ public:
     // given, is the same strip at twice the size for dense screens, read
     // only when a dense screen first draws one of its images.
     bool LoadBitmap(const QString& path, const QString& path2x, QSize imageSize);
+    // The same with the strip itself in place of its file.
+    bool LoadBitmap(const QPixmap& strip, const QString& path2x, QSize imageSize);
 
     // The buttons: command ids in order, ID_SEPARATOR for a gap. Each button
     // is the frame's action of that command with its table image.

@@ -1,4 +1,5 @@
-// The window icons compiled in as raw pixels (resources/icons/*.rgba, made by
+// The window icons and the toolbar strip compiled in as raw pixels
+// (resources/icons/*.rgba, resources/toolbar/toolbar.rgba, made by
 // make_art.py) against the PNGs they come from, decoded by Qt: the pixels
 // must not drift from the art, and the icons must carry the same sizes and
 // draw the same pixmaps as icons loaded from the PNGs.
@@ -96,6 +97,23 @@ TEST(IconPixels, WindowIconsMatchIconsFromThePngs) {
             EXPECT_EQ(FirstDifference(drawn, png), -1);
         }
     }
+}
+
+// The frame cuts its toolbar images from the strip: the strip from the
+// pixels is the PNG's pixmap, pixel for pixel and in the same form.
+TEST(IconPixels, ToolbarStripIsThePngsPixmap) {
+    const QResource pixels(QStringLiteral(":/toolbar/toolbar.rgba"));
+    ASSERT_TRUE(pixels.isValid());
+    EXPECT_EQ(pixels.compressionAlgorithm(), QResource::NoCompression)
+        << "read in place at start: quorvane.qrc must store it uncompressed";
+    const QImage strip = QvToolbarStrip().toImage();
+    const QImage png = QPixmap(QStringLiteral(":/toolbar/toolbar.png")).toImage();
+    ASSERT_EQ(png.size(), QSize(144, 15));
+    ASSERT_EQ(strip.size(), png.size());
+    ASSERT_EQ(strip.format(), png.format());
+    const qsizetype at = FirstDifference(strip, png);
+    EXPECT_EQ(at, -1) << "pixel " << at % 144 << "," << at / 144
+                      << " differs from the PNG: run resources/make_art.py --pixels";
 }
 
 } // namespace
