@@ -7,16 +7,19 @@
 # protocol log (WAYLAND_DEBUG=1). Checked: the editor maps with its app id,
 # opens a document with its password, takes typing and saves (the bytes
 # read back with qvn), login mode holds the pair (qvn reads the file with it)
-# and a second editor opens that file without asking.
+# and a second editor opens that file without asking; the status bar's
+# lock-key panes (in the probe's window, which prints them) follow Caps Lock
+# and Num Lock from the modifiers of the key events Qt's Wayland platform
+# gives, and SCRL stays empty.
 #
-# Usage: weston_session.sh QUORVANE QVN
+# Usage: weston_session.sh QUORVANE QVN LOCK_KEYS_PROBE
 # Exits 0 when all holds, 1 on a failure, 77 (skipped, with one line saying
 # why) where weston, its X11 backend or Qt's Wayland platform is missing or
 # weston cannot start.
 set -u
 
-[ $# -eq 2 ] || { echo "usage: $0 QUORVANE QVN" >&2; exit 2; }
-editor=$(realpath "$1") qvn=$(realpath "$2")
+[ $# -eq 3 ] || { echo "usage: $0 QUORVANE QVN LOCK_KEYS_PROBE" >&2; exit 2; }
+editor=$(realpath "$1") qvn=$(realpath "$2") probe=$(realpath "$3")
 
 skip() {
     echo "SKIP: $*"
@@ -104,17 +107,35 @@ keys() { DISPLAY=:$display xdotool "$@"; }
 
 # start_client NAME ARGS...: the editor with ARGS on the Wayland socket only
 # (no X display to fall back to), its protocol log in $tmp/NAME.log; sets
-# client_pid.
+# client_pid. With CLIENT set, that program instead of the editor, and its
+# standard output apart in $tmp/NAME.out.
 start_client() {
     local name=$1
     shift
-    (cd "$tmp" && exec env -u DISPLAY WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland \
-        WAYLAND_DEBUG=1 "$editor" "$@") >"$tmp/$name.log" 2>&1 &
+    (
+        cd "$tmp" || exit 1
+        if [ -n "${CLIENT:-}" ]; then exec >"$tmp/$name.out"; else exec >&2; fi
+        exec env -u DISPLAY WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland \
+            WAYLAND_DEBUG=1 "${CLIENT:-$editor}" "$@"
+    ) 2>"$tmp/$name.log" &
     client_pid=$!
     pids+=("$client_pid")
     client_pids[$name]=$client_pid
 }
 declare -A client_pids
+
+# Gone, or ended and not yet reaped.
+gone() { ! kill -0 "$1" 2>/dev/null || [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" = Z ]; }
+# end_client NAME: ends the client with SIGTERM. Qt 6.4's Wayland plug-in
+# can stop at exit for good, its display's destructor waiting on its event
+# thread: what is left of a client then is killed.
+end_client() {
+    local pid=${client_pids[$1]}
+    kill "$pid" 2>/dev/null
+    wait_until 10 gone "$pid" || kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    unset "client_pids[$1]"
+}
 
 # The line number of the first line of log $1 after line $2 that matches the
 # extended regex $3; fails when there is none.
@@ -182,8 +203,7 @@ if wait_window first 'Enter password' >/dev/null; then
 else
     fail "the editor asked for no password"
 fi
-kill "$client_pid" 2>/dev/null
-wait "$client_pid" 2>/dev/null
+end_client first
 
 # Login mode holds the pair: qvn reads the file without being given a
 # password, and the login window asks to be minimized.
@@ -214,6 +234,40 @@ if wait_window login 'Default decryprion pasword' >/dev/null; then
     fi
 else
     fail "login mode asked for no pair"
+fi
+
+# The lock keys. Qt gives each key event the keyboard's modifiers as they
+# stood before it: a lock key's own release shows it turned on, but the
+# release that turns it off still carries it, so the pane goes with the next
+# key. What the probe printed last is what its panes show.
+panes_are() { [ "$(tail -n 1 "$tmp/probe.out" 2>/dev/null)" = "$1" ]; }
+probe_lines() { [ "$(wc -l <"$tmp/probe.out")" -ge "$1" ]; }
+# lock_step KEYS EXPECTED WHAT: the keys pressed, then the panes as expected.
+lock_step() {
+    local key
+    for key in $1; do keys key "$key"; done
+    wait_until 10 panes_are "$2" ||
+        fail "after $3 the panes show '$(tail -n 1 "$tmp/probe.out")', not '$2'"
+}
+# Alone on the seat, so that no other window takes the keyboard from it.
+for name in "${!client_pids[@]}"; do end_client "$name"; done
+CLIENT=$probe start_client probe
+if wait_window probe 'Lock keys' >/dev/null; then
+    # The first key makes the states known, all off: a second line.
+    keys type a
+    wait_until 10 probe_lines 2 || fail "the probe learnt no lock-key state from a key"
+    panes_are 'CAP= NUM= SCRL=' || fail "with no lock on the panes show '$(tail -n 1 "$tmp/probe.out")'"
+    lock_step Caps_Lock 'CAP=CAP NUM= SCRL=' "Caps Lock"
+    lock_step Num_Lock 'CAP=CAP NUM=NUM SCRL=' "Num Lock"
+    lock_step 'Caps_Lock a' 'CAP= NUM=NUM SCRL=' "Caps Lock again and a letter"
+    lock_step 'Num_Lock a' 'CAP= NUM= SCRL=' "Num Lock again and a letter"
+    # Caps Lock after Scroll Lock: the line it makes comes after Scroll Lock's
+    # own key events.
+    lock_step 'Scroll_Lock a Caps_Lock' 'CAP=CAP NUM= SCRL=' "Scroll Lock, then Caps Lock"
+    lock_step 'Scroll_Lock Caps_Lock a' 'CAP= NUM= SCRL=' "both again and a letter"
+    ! grep -q 'SCRL=SCRL' "$tmp/probe.out" || fail "SCRL showed, which no modifier tells"
+else
+    fail "the lock-key probe's window did not come up"
 fi
 
 [ "$status" -eq 0 ] && echo "PASS"
