@@ -35,6 +35,23 @@ if [ -f "$metainfo" ]; then
     out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
     grep -q '<developer_name>QUORVANE maintainers</developer_name>' "$metainfo" || fail "metainfo names no developer"
     grep -q '<url type="homepage">https://' "$metainfo" || fail "metainfo names no homepage"
+    # The screenshot: at the project's address, the path of a PNG in the tree
+    # (scripts/make-screenshot makes it), of the size the metainfo gives.
+    homepage=$(sed -n 's|.*<url type="homepage">\([^<]*\)</url>.*|\1|p' "$metainfo")
+    read -r width height url < <(sed -n \
+        's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">\([^<]*\)</image>.*|\1 \2 \3|p' \
+        "$metainfo") || true
+    png=$src/${url#"$homepage"}
+    if [ -z "${url:-}" ] || [ -z "$homepage" ] || [ "${url#"$homepage"}" = "$url" ]; then
+        fail "metainfo names no screenshot at the project's URL $homepage: '${url:-}'"
+    elif [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" != 89504e470d0a1a0a ]; then
+        fail "the screenshot $url is no PNG in the tree ($png)"
+    else
+        png_width=$((16#$(od -An -j16 -N4 -tx1 "$png" | tr -d ' \n')))
+        png_height=$((16#$(od -An -j20 -N4 -tx1 "$png" | tr -d ' \n')))
+        [ "$png_width x $png_height" = "$width x $height" ] \
+            || fail "the screenshot is ${png_width}x$png_height, the metainfo says ${width}x$height"
+    fi
 else
     fail "no configured metainfo at $metainfo"
 fi
