@@ -100,6 +100,26 @@ protected:
     }
     QWidget* Viewport() const { return View()->viewport(); }
 
+    // Runs a command that opens a file dialog and hands the dialog, once the
+    // window manager has mapped it, to `done` as events pass, until it
+    // returns true; then closes it. False when no file dialog opened.
+    bool InFileDialog(int nCommand, const std::function<bool(QFileDialog*)>& done) {
+        bool bSeen = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!pDialog || !x11test::WmState(pDialog->winId()).has_value() || !done(pDialog))
+                return;
+            poll.stop();
+            bSeen = true;
+            pDialog->reject();
+        });
+        poll.start();
+        Run(nCommand);
+        return bSeen;
+    }
+
     // Opens the edit field's context menu as a right click would and hands
     // its items ("-" for a separator, else the text, with "(off)" when
     // disabled) to `use`, which may trigger one; the menu is closed after.
@@ -166,24 +186,11 @@ TEST_F(FrameUnderWindowManager, FileDialogsLieInsideTheScreensFreeArea) {
     for (const int nCommand : {ID_FILE_OPEN, ID_FILE_SAVE_AS}) {
         SCOPED_TRACE(nCommand);
         std::optional<QRect> frame;
-        bool bSeen = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!pDialog || !x11test::WmState(pDialog->winId()).has_value())
-                return;
+        ASSERT_TRUE(InFileDialog(nCommand, [&](QFileDialog* pDialog) {
             // Placed by the window manager once mapped; give it that moment.
             frame = x11test::FrameOnScreen(pDialog->winId());
-            if (!frame)
-                return;
-            poll.stop();
-            bSeen = true;
-            pDialog->reject();
-        });
-        poll.start();
-        Run(nCommand);
-        ASSERT_TRUE(bSeen) << "no file dialog opened";
+            return frame.has_value();
+        })) << "no file dialog opened";
         EXPECT_TRUE(area->contains(*frame))
             << "frame " << frame->x() << "," << frame->y() << " " << frame->width() << "x"
             << frame->height() << " outside " << area->width() << "x" << area->height()
@@ -263,15 +270,10 @@ TEST_F(FrameUnderWindowManager, FileDialogsShowTheirColumnsWhole) {
             QString cut = QStringLiteral("no file dialog opened");
             QRect frame;
             QElapsedTimer patience;
-            QTimer poll;
-            poll.setInterval(10);
-            QObject::connect(&poll, &QTimer::timeout, [&] {
-                auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                if (!pDialog || !x11test::WmState(pDialog->winId()).has_value())
-                    return;
+            InFileDialog(nCommand, [&](QFileDialog* pDialog) {
                 if (pDialog->directory().absolutePath() != folder) {
                     pDialog->setDirectory(folder);
-                    return;
+                    return false;
                 }
                 // The folder's three entries in, each with its date.
                 auto* pModel = pDialog->findChild<QFileSystemModel*>();
@@ -282,20 +284,15 @@ TEST_F(FrameUnderWindowManager, FileDialogsShowTheirColumnsWhole) {
                 for (int r = 0; bRead && r < 3; ++r)
                     bRead = !pModel->index(r, 3, root).data().toString().isEmpty();
                 if (!bRead)
-                    return;
+                    return false;
                 // Read: the fit follows within a few events; a failure is
                 // told well before the modal backstop.
                 if (!patience.isValid())
                     patience.start();
                 cut = CutColumns(pDialog, bNameMayBeCut);
                 frame = pDialog->frameGeometry();
-                if (!cut.isEmpty() && patience.elapsed() < 2000)
-                    return;
-                poll.stop();
-                pDialog->reject();
+                return cut.isEmpty() || patience.elapsed() >= 2000;
             });
-            poll.start();
-            Run(nCommand);
             EXPECT_EQ(cut.toStdString(), "")
                 << "at scale " << qgetenv("QT_SCALE_FACTOR").toStdString();
             EXPECT_TRUE(area.contains(frame))
