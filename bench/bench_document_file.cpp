@@ -18,7 +18,7 @@ std::string MaxFile() {
     CMemFile out;
     CTextBuffer view(MaxText());
     CArchive ar(&out, CArchive::store);
-    WriteDocumentFile(ar, kUser, kPassword, view);
+    WriteDocumentFile(ar, kUser, kPassword.View(), view);
     ar.Close();
     return BytesOf(out);
 }
@@ -28,7 +28,7 @@ void BM_WriteMaxDocument(benchmark::State& state) {
     for (auto _ : state) {
         CMemFile out;
         CArchive ar(&out, CArchive::store);
-        WriteDocumentFile(ar, kUser, kPassword, view);
+        WriteDocumentFile(ar, kUser, kPassword.View(), view);
         ar.Close();
         benchmark::DoNotOptimize(out.Data());
     }
@@ -44,7 +44,7 @@ void BM_ReadMaxDocument(benchmark::State& state) {
         CString user;
         ReadDocumentHeader(ar, user);
         CTextBuffer view;
-        ReadDocumentBody(ar, kPassword, view);
+        ReadDocumentBody(ar, kPassword.View(), view);
         benchmark::DoNotOptimize(view.m_text.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kMaxTextLength);
@@ -67,7 +67,7 @@ void BM_DecipherMaxBody(benchmark::State& state) {
     std::string body = MaxText();
     stage.Write(body.data(), static_cast<std::uint32_t>(body.size()));
     for (auto _ : state) {
-        CipherFile(false, stage, kPassword);
+        CipherFile(false, stage, kPassword.View());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kMaxTextLength);

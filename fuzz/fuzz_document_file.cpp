@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CArchive ar(&input.File(), CArchive::load);
         std::int32_t checksum = ReadDocumentHeader(ar, user);
         (void)checksum;
-        ReadDocumentBody(ar, input.Password(), view);
+        ReadDocumentBody(ar, input.Password().View(), view);
     } catch (const CException&) {
         if (view.m_text != "previous text")
             std::abort(); // a failed read must leave the text alone
@@ -40,16 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CMemFile out;
     {
         CArchive ar(&out, CArchive::store);
-        WriteDocumentFile(ar, user, input.Password(), view);
+        WriteDocumentFile(ar, user, input.Password().View(), view);
         ar.Close();
     }
     out.SeekToBegin();
     CArchive ar(&out, CArchive::load);
     CString user2;
-    if (ReadDocumentHeader(ar, user2) != PasswordChecksum(input.Password()) || !(user2 == user))
+    if (ReadDocumentHeader(ar, user2) != PasswordChecksum(input.Password().View()) ||
+        !(user2 == user))
         std::abort();
     CTextBuffer view2;
-    ReadDocumentBody(ar, input.Password(), view2);
+    ReadDocumentBody(ar, input.Password().View(), view2);
     if (view2.m_text != view.m_text)
         std::abort();
     return 0;

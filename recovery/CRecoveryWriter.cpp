@@ -152,7 +152,7 @@ void CRecoveryWriter::DoWrite(CRequest& request) {
                 if (request.strPassword.IsEmpty()) {
                     if (!text.SetTextAlphabet(ETextAlphabet::codePage))
                         throw std::runtime_error("a character a .qvn file cannot hold");
-                    WriteDocumentFile(ar, request.strUser, CString(), text);
+                    WriteDocumentFile(ar, request.strUser, {}, text);
                 } else {
                     RequireKey(request.strPassword);
                     WriteSealedFileWithKey(ar, request.strUser, m_key, m_salt, m_limits, text);

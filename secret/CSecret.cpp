@@ -160,6 +160,11 @@ void CSecret::Clear() noexcept {
     m_nSize = 0;
 }
 
+void CSecret::WipeBytes(void* p, std::size_t n) noexcept {
+    if (p && n > 0)
+        sodium_memzero(p, n);
+}
+
 bool CSecret::Equals(const CSecret& other) const noexcept {
     return Equals(other.View());
 }

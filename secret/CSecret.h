@@ -58,6 +58,11 @@ public:
     // child must inherit. The block grows to whole pages.
     void WipeOnFork();
 
+    // Zeroes `n` bytes at `p` (libsodium's wipe, which the optimiser keeps):
+    // for the few places outside a secret that held secret bytes, such as a
+    // buffer a secret passed through on its way.
+    static void WipeBytes(void* p, std::size_t n) noexcept;
+
     // Equal bytes, compared in time that does not depend on where they differ.
     bool Equals(const CSecret& other) const noexcept;
     bool Equals(std::string_view bytes) const noexcept;

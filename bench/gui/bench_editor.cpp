@@ -62,7 +62,7 @@ std::string FileBytes(const std::string& text) {
     CMemFile out;
     CTextBuffer buf(text);
     CArchive ar(&out, CArchive::store);
-    WriteDocumentFile(ar, kUser, kPassword, buf);
+    WriteDocumentFile(ar, kUser, kPassword.View(), buf);
     ar.Close();
     std::string bytes(static_cast<std::size_t>(out.GetLength()), '\0');
     out.SeekToBegin();
@@ -286,7 +286,7 @@ void BM_OpenMaxFileIntoView(benchmark::State& state) {
         CArchive ar(&in, CArchive::load);
         CString user;
         ReadDocumentHeader(ar, user);
-        ReadDocumentBody(ar, kPassword, v.view);
+        ReadDocumentBody(ar, kPassword.View(), v.view);
         if (bPaint)
             QApplication::processEvents();
     }

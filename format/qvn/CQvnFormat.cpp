@@ -14,13 +14,6 @@ std::unique_ptr<IFormatReader> CQvnFormat::NewReader() const {
 
 void CQvnFormat::Write(CArchive& ar, const CString& user, const CSecret& password,
                        ITextPayload& view) const {
-    // The cipher's key is the password's bytes in a string, wiped when done.
-    CString key(password.View());
-    try {
-        WriteDocumentFile(ar, user, key, view);
-    } catch (...) {
-        key.Wipe();
-        throw;
-    }
-    key.Wipe();
+    // The cipher keys on the secret's own bytes: no copy of them is made.
+    WriteDocumentFile(ar, user, password.View(), view);
 }

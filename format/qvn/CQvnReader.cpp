@@ -10,20 +10,12 @@ void CQvnReader::ReadHeader(CArchive& ar, CString& user) {
 }
 
 bool CQvnReader::TestPassword(const CSecret& password) {
-    // PasswordChecksum wipes the copy it takes.
-    return PasswordChecksum(CString(password.View())) == m_nChecksum;
+    return PasswordChecksum(password.View()) == m_nChecksum;
 }
 
 void CQvnReader::ReadText(CArchive& ar, const CSecret& password, ITextPayload& view) {
-    // The cipher's key is the password's bytes in a string, wiped when done.
-    CString key(password.View());
-    try {
-        ReadDocumentBody(ar, key, view);
-    } catch (...) {
-        key.Wipe();
-        throw;
-    }
-    key.Wipe();
+    // The cipher keys on the secret's own bytes: no copy of them is made.
+    ReadDocumentBody(ar, password.View(), view);
 }
 
 std::vector<FormatFact> CQvnReader::ReadFacts(CArchive& ar) {

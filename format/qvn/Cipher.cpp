@@ -3,23 +3,25 @@
 #include "platform/file/CFile.h"
 #include "platform/file/CString.h"
 #include "platform/file/Exceptions.h"
+#include "secret/CSecret.h"
 
 #include <algorithm>
-#include <vector>
+#include <new>
 
-std::int32_t PasswordChecksum(CString password) {
+std::int32_t PasswordChecksum(std::string_view password) {
     std::int32_t sum = 0;
-    for (int i = 0; i < password.GetLength(); ++i) {
-        std::int32_t weight = (i % kChecksumWeightPeriod) + 1;
+    for (std::size_t i = 0; i < password.size(); ++i) {
+        std::int32_t weight =
+            static_cast<std::int32_t>(i % static_cast<std::size_t>(kChecksumWeightPeriod)) + 1;
         auto b = static_cast<std::int8_t>(password[i]);
         sum += b * weight;
     }
-    password.Wipe();
     return sum;
 }
 
 std::function<bool(const CString& password)> PasswordChecksumTest(std::int32_t nStored) {
-    return [nStored](const CString& password) { return PasswordChecksum(password) == nStored; };
+    return
+        [nStored](const CString& password) { return PasswordChecksum(password.View()) == nStored; };
 }
 
 std::uint8_t CipherByte(bool bEncipher, std::uint8_t c, std::uint32_t position,
@@ -29,39 +31,48 @@ std::uint8_t CipherByte(bool bEncipher, std::uint8_t c, std::uint32_t position,
     return static_cast<std::uint8_t>(bEncipher ? c + shift : c - shift);
 }
 
-void CipherFile(bool bEncipher, CFile& file, const CString& password) {
-    if (password.GetLength() > kMaxKeyLength)
+void CipherFile(bool bEncipher, CFile& file, std::string_view password) {
+    if (password.size() > static_cast<std::size_t>(kMaxKeyLength))
         AfxThrowArchiveException(CArchiveException::generic);
     auto len = static_cast<std::uint32_t>(file.GetLength());
     file.SeekToBegin();
-    auto keyLength = static_cast<std::int16_t>(password.GetLength());
+    auto keyLength = static_cast<std::int16_t>(password.size());
     if (len == 0 || keyLength <= 0)
         return;
-    const auto* key = reinterpret_cast<const unsigned char*>(password.GetString());
+    const auto* key = reinterpret_cast<const unsigned char*>(password.data());
     // The shift at position p is key[p mod n] + (p mod 256) + K. The key
     // repeated to n + 256 bytes gives the key bytes of up to 256 positions
     // from any key index without a wrap, so each run of positions up to the
     // next multiple of 256 is one straight loop (which the compiler turns
     // into vector code): the same values as CipherByte, byte by byte.
+    // The repeated key and the block of text are secrets', wiped when they
+    // go, whichever way the transformation ends.
     const auto keyCount = static_cast<std::uint32_t>(keyLength);
-    std::vector<unsigned char> repeated(keyCount + 256);
-    for (std::size_t i = 0; i < repeated.size(); ++i)
+    CSecret repeatedKey;
+    CSecret textBlock;
+    try {
+        repeatedKey = CSecret::Zeroed(keyCount + 256);
+        textBlock = CSecret::Zeroed(4096);
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
+    }
+    unsigned char* repeated = repeatedKey.Data();
+    for (std::size_t i = 0; i < repeatedKey.Size(); ++i)
         repeated[i] = key[i % keyCount];
     const auto addend = static_cast<std::uint8_t>(bEncipher ? kCipherAddend : -kCipherAddend);
-    unsigned char block[4096];
+    unsigned char* block = textBlock.Data();
+    const auto blockSize = static_cast<std::uint32_t>(textBlock.Size());
     std::uint32_t position = 0;
     std::uint32_t keyIndex = 0;
     while (position < len) {
-        std::uint32_t want = len - position < sizeof block
-                                 ? len - position
-                                 : static_cast<std::uint32_t>(sizeof block);
+        std::uint32_t want = len - position < blockSize ? len - position : blockSize;
         std::uint32_t got = file.Read(block, want);
         if (got == 0)
             break;
         for (std::uint32_t at = 0; at < got;) {
             const std::uint32_t first = (position + at) % 256;
             const std::uint32_t run = std::min(got - at, 256 - first);
-            const unsigned char* runKey = repeated.data() + keyIndex;
+            const unsigned char* runKey = repeated + keyIndex;
             unsigned char* bytes = block + at;
             if (bEncipher) {
                 for (std::uint32_t i = 0; i < run; ++i)
@@ -79,6 +90,4 @@ void CipherFile(bool bEncipher, CFile& file, const CString& password) {
         file.Write(block, got);
         position += got;
     }
-    SecureZero(repeated.data(), repeated.size());
-    SecureZero(block, sizeof block);
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 class CFile;
 class CString;
@@ -17,7 +18,7 @@ inline constexpr int kMaxKeyLength = 32767;
 
 // Weighted sum of the password's bytes read as signed 8-bit values, the
 // weight of byte i being (i mod P) + 1. The empty password gives 0.
-std::int32_t PasswordChecksum(CString password);
+std::int32_t PasswordChecksum(std::string_view password);
 
 // The password test of a .qvn file (what SettlePassword takes): a password
 // fits when its checksum equals the stored checksum `nStored`, so any
@@ -37,4 +38,4 @@ std::uint8_t CipherByte(bool bEncipher, std::uint8_t c, std::uint32_t position,
 // position is left at the end. A password longer than kMaxKeyLength is
 // refused (CArchiveException generic), the file untouched: it would be cut
 // to a length that leaves the text in plain under its checksum.
-void CipherFile(bool bEncipher, CFile& file, const CString& password);
+void CipherFile(bool bEncipher, CFile& file, std::string_view password);

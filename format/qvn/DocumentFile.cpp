@@ -4,7 +4,7 @@
 #include "platform/file/CMemFile.h"
 #include "platform/file/Exceptions.h"
 
-void WriteDocumentFile(CArchive& ar, const CString& user, const CString& password,
+void WriteDocumentFile(CArchive& ar, const CString& user, std::string_view password,
                        ITextPayload& view) {
     ar << user;
     ar << PasswordChecksum(password);
@@ -49,7 +49,7 @@ std::uint32_t ReadDocumentStage(CArchive& ar, CMemFile& stage) {
     return bodyLength;
 }
 
-void ReadDocumentBody(CArchive& ar, const CString& password, ITextPayload& view) {
+void ReadDocumentBody(CArchive& ar, std::string_view password, ITextPayload& view) {
     CMemFile stage(kStageGrowBytes);
     ReadDocumentStage(ar, stage);
     CipherFile(false, stage, password);

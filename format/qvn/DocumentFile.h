@@ -11,6 +11,7 @@
 #include "platform/file/TextPayload.h"
 
 #include <cstdint>
+#include <string_view>
 
 // The archive buffer over the staged body, and the stage's growth step.
 inline constexpr std::uint32_t kStageBufferSize = 512;
@@ -19,7 +20,7 @@ inline constexpr std::uint32_t kStageGrowBytes = 1024;
 // Writes the whole file: user name, checksum, M and the enciphered body. The
 // text is Windows-1252: a view that holds UTF-8 gives its code-page bytes
 // (StoreTextPayloadFrom), or throws CArchiveException(badIndex).
-void WriteDocumentFile(CArchive& ar, const CString& user, const CString& password,
+void WriteDocumentFile(CArchive& ar, const CString& user, std::string_view password,
                        ITextPayload& view);
 
 // Empties `user`, reads the user name into it and returns the stored
@@ -42,4 +43,4 @@ std::uint32_t ReadDocumentStage(CArchive& ar, CMemFile& stage);
 // `view`, whose text it replaces (LoadTextPayloadInto: in the code page when
 // the view takes it). A body of more than 63 * 1024 bytes throws
 // CFileException(diskFull); a short one, CArchiveException(endOfFile).
-void ReadDocumentBody(CArchive& ar, const CString& password, ITextPayload& view);
+void ReadDocumentBody(CArchive& ar, std::string_view password, ITextPayload& view);

@@ -1,6 +1,7 @@
 #include "platform/file/CArchive.h"
 
 #include "platform/file/Exceptions.h"
+#include "secret/CSecret.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,7 +19,7 @@ CArchive::~CArchive() {
         }
     }
     // The buffer may have carried a document's plaintext.
-    SecureZero(m_buf.data(), m_buf.size());
+    CSecret::WipeBytes(m_buf.data(), m_buf.size());
 }
 
 void CArchive::RequireLoading() const {

@@ -1,11 +1,13 @@
 #pragma once
 // CByteFile: a file over bytes held in memory, of any size (a CMemFile stops
 // at 16 bits). For reading documents that arrive as a byte string, and for
-// writing ones larger than a CMemFile takes.
+// writing ones larger than a CMemFile takes. The bytes may be a document's
+// plaintext, so the file wipes them itself: a block it outgrows as it grows,
+// and its bytes when it closes or goes.
 
 #include "platform/file/CFile.h"
-#include "platform/file/CString.h"
 #include "platform/file/Exceptions.h"
+#include "secret/CSecret.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +17,7 @@ class CByteFile : public CFile {
 public:
     CByteFile() = default;
     explicit CByteFile(std::string bytes) : m_bytes(std::move(bytes)) {}
+    ~CByteFile() override { Wipe(); }
 
     std::uint32_t Read(void* buf, std::uint32_t n) override {
         std::size_t take = std::min<std::size_t>(n, m_bytes.size() - m_pos);
@@ -25,7 +28,7 @@ public:
     // Writes at the position, growing the bytes as needed.
     void Write(const void* buf, std::uint32_t n) override {
         if (m_pos + n > m_bytes.size())
-            m_bytes.resize(m_pos + n);
+            Resize(m_pos + n);
         std::memcpy(m_bytes.data() + m_pos, buf, n);
         m_pos += n;
     }
@@ -37,21 +40,41 @@ public:
             AfxThrowFileException(CFileException::badSeek);
         m_pos = static_cast<std::size_t>(base + off);
         if (m_pos > m_bytes.size())
-            m_bytes.resize(m_pos);
+            Resize(m_pos);
         return m_pos;
     }
     std::uint64_t GetPosition() const override { return m_pos; }
     std::uint64_t GetLength() const override { return m_bytes.size(); }
+    void Flush() override {}
+    // Wipes the bytes and empties the file.
+    void Close() override { Wipe(); }
 
     const std::string& Bytes() const { return m_bytes; }
-    // Zeroes the bytes held now and empties the file.
-    void Wipe() {
-        SecureZero(m_bytes.data(), m_bytes.size());
+
+private:
+    // Every byte of the block, the spare ones past the end too.
+    static void WipeBlock(std::string& bytes) noexcept {
+        bytes.resize(bytes.capacity()); // within the capacity: no new block
+        CSecret::WipeBytes(bytes.data(), bytes.size());
+    }
+    void Wipe() noexcept {
+        WipeBlock(m_bytes);
         m_bytes.clear();
         m_pos = 0;
     }
+    // A larger block takes the bytes and the one outgrown is wiped, so no
+    // copy stays behind in freed memory.
+    void Resize(std::size_t size) {
+        if (size > m_bytes.capacity()) {
+            std::string grown;
+            grown.reserve(std::max(size, 2 * m_bytes.capacity()));
+            grown = m_bytes;
+            WipeBlock(m_bytes);
+            m_bytes.swap(grown);
+        }
+        m_bytes.resize(size);
+    }
 
-private:
     std::string m_bytes;
     std::size_t m_pos = 0;
 };

@@ -31,9 +31,9 @@ public:
         return static_cast<unsigned char>(m_str[static_cast<std::size_t>(i)]);
     }
 
-    // Overwrites the bytes with zeros (in a way the compiler keeps) and empties
-    // the string. For passwords, before the memory is given back.
-    void Wipe();
+    // The bytes in place, for the one holder that wipes a copy of a secret a
+    // call takes as a CString (credentials/CStringCopy.h).
+    char* GetBuffer() { return m_str.data(); }
 
     friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
     friend bool operator==(const CString& a, const char* b) { return a.m_str == (b ? b : ""); }
@@ -41,6 +41,3 @@ public:
 private:
     std::string m_str;
 };
-
-// Zeroes `n` bytes at `p` with a write the optimiser cannot drop.
-void SecureZero(void* p, std::size_t n);

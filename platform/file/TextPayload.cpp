@@ -3,6 +3,7 @@
 #include "platform/file/CByteFile.h"
 #include "platform/file/CodePage.h"
 #include "platform/file/Exceptions.h"
+#include "secret/CSecret.h"
 
 #include <new>
 
@@ -101,6 +102,23 @@ std::string LoadTextPayload(CArchive& ar, ETextAlphabet alphabet) {
 
 namespace {
 
+// Wipes a string that held text, every byte of its block, as the scope ends
+// by any way out.
+class CWipeOnExit {
+public:
+    explicit CWipeOnExit(std::string& text) : m_text(text) {}
+    ~CWipeOnExit() {
+        m_text.resize(m_text.capacity()); // within the capacity: no new block
+        CSecret::WipeBytes(m_text.data(), m_text.size());
+        m_text.clear();
+    }
+    CWipeOnExit(const CWipeOnExit&) = delete;
+    CWipeOnExit& operator=(const CWipeOnExit&) = delete;
+
+private:
+    std::string& m_text;
+};
+
 // `text` of `from` in `to`, or CArchiveException(badIndex).
 std::string Converted(const std::string& text, ETextAlphabet from, ETextAlphabet to) {
     if (from == to)
@@ -108,9 +126,10 @@ std::string Converted(const std::string& text, ETextAlphabet from, ETextAlphabet
     if (to == ETextAlphabet::utf8)
         return Utf8FromCodePage(text);
     std::string bytes;
+    CWipeOnExit wipeBytes(bytes);
     if (!CodePageFromUtf8(text, bytes))
         AfxThrowArchiveException(CArchiveException::badIndex);
-    return bytes;
+    return std::string(std::move(bytes)); // a new string: the guard wipes what is left
 }
 
 } // namespace
@@ -120,20 +139,23 @@ void LoadTextPayloadInto(CArchive& ar, ETextAlphabet alphabet, ITextPayload& hol
         holder.Serialize(ar);
         return;
     }
+    // The text passes through two strings on its way, each wiped as it goes;
+    // the stage wipes itself.
     const ETextAlphabet own = holder.GetTextAlphabet();
-    std::string text = Converted(LoadTextPayload(ar, alphabet), alphabet, own);
     CByteFile payload;
     {
+        std::string loaded = LoadTextPayload(ar, alphabet);
+        CWipeOnExit wipeLoaded(loaded);
+        std::string text = Converted(loaded, alphabet, own);
+        CWipeOnExit wipeText(text);
         CArchive store(&payload, CArchive::store);
         StoreTextPayload(store, text, own);
         store.Close();
     }
-    SecureZero(text.data(), text.size());
     payload.SeekToBegin();
     CArchive load(&payload, CArchive::load);
     holder.Serialize(load);
     load.Close();
-    payload.Wipe();
 }
 
 void StoreTextPayloadFrom(CArchive& ar, ETextAlphabet alphabet, ITextPayload& holder) {
@@ -142,18 +164,20 @@ void StoreTextPayloadFrom(CArchive& ar, ETextAlphabet alphabet, ITextPayload& ho
         holder.Serialize(ar);
         return;
     }
-    CByteFile payload;
+    std::string text;
+    CWipeOnExit wipeText(text);
     {
-        CArchive store(&payload, CArchive::store);
-        holder.Serialize(store);
-        store.Close();
+        CByteFile payload;
+        {
+            CArchive store(&payload, CArchive::store);
+            holder.Serialize(store);
+            store.Close();
+        }
+        payload.SeekToBegin();
+        CArchive load(&payload, CArchive::load);
+        text = LoadTextPayload(load, own);
     }
-    payload.SeekToBegin();
-    CArchive load(&payload, CArchive::load);
-    std::string text = LoadTextPayload(load, own);
-    payload.Wipe();
     std::string converted = Converted(text, own, alphabet);
-    SecureZero(text.data(), text.size());
+    CWipeOnExit wipeConverted(converted);
     StoreTextPayload(ar, converted, alphabet);
-    SecureZero(converted.data(), converted.size());
 }

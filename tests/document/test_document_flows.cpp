@@ -40,7 +40,7 @@ QString Upper(const std::string& path) {
 
 // A password of the same length and checksum as `password` but other text.
 std::string SameChecksum(const std::string& password) {
-    const std::int32_t want = PasswordChecksum(CString(password));
+    const std::int32_t want = PasswordChecksum(password);
     for (std::size_t i = 0; i < password.size(); ++i)
         for (std::size_t j = 0; j < password.size(); ++j)
             for (int a = 1; a < 30; ++a)
@@ -52,7 +52,7 @@ std::string SameChecksum(const std::string& password) {
                     c[j] = static_cast<char>(c[j] - b);
                     if (c[i] < 0x21 || c[i] > 0x7E || c[j] < 0x21 || c[j] > 0x7E)
                         continue;
-                    if (PasswordChecksum(CString(c)) == want)
+                    if (PasswordChecksum(c) == want)
                         return c;
                 }
     return {};
@@ -152,8 +152,7 @@ TEST_F(DocumentFlows, PasswordProtectedFileOpensOnlyWithItsChecksum) {
     std::string file = ReadFileBytes(path);
     ASSERT_GE(file.size(), 9u);
     EXPECT_EQ(file.substr(0, 5), "\x04lisa");
-    EXPECT_EQ(file.substr(5, 4),
-              Le32(static_cast<std::uint32_t>(PasswordChecksum(CString("Secret1")))));
+    EXPECT_EQ(file.substr(5, 4), Le32(static_cast<std::uint32_t>(PasswordChecksum("Secret1"))));
     EXPECT_EQ(file.find("secret text"), std::string::npos); // enciphered
 
     const std::string same = SameChecksum("Secret1");
@@ -284,7 +283,7 @@ TEST_F(DocumentFlows, FileNewKeepsTheCredentials) {
     EXPECT_EQ(ReadFileBytes(path).substr(0, 8),
               "\x03"
               "ann" +
-                  Le32(static_cast<std::uint32_t>(PasswordChecksum(CString("pw")))).substr(0, 4));
+                  Le32(static_cast<std::uint32_t>(PasswordChecksum("pw"))).substr(0, 4));
 
     // Set Password cancelled changes nothing.
     ModalScript script;

@@ -33,7 +33,7 @@ std::string MakeDocument(const std::string& user, const std::string& password,
     CMemFile out;
     CTextBuffer view(text);
     CArchive ar(&out, CArchive::store);
-    WriteDocumentFile(ar, CString(user), CString(password), view);
+    WriteDocumentFile(ar, CString(user), password, view);
     ar.Close();
     return MemFileBytes(out);
 }
@@ -47,7 +47,7 @@ ReadBack ReadDocument(const std::string& bytes, const std::string& password) {
         r.checksum = ReadDocumentHeader(ar, user);
         r.user = user.Str();
         CTextBuffer view;
-        ReadDocumentBody(ar, CString(password), view);
+        ReadDocumentBody(ar, password, view);
         r.text = view.m_text;
     } catch (const CException& e) {
         r.failure = e.ReportText(CException::Operation::open);
@@ -79,7 +79,7 @@ std::optional<OpenedDocument> OpenDocumentFile(const std::string& path,
 }
 
 std::int32_t Checksum(const std::string& password) {
-    return PasswordChecksum(CString(password));
+    return PasswordChecksum(password);
 }
 
 std::string Cp1252(const std::string& utf8) {
@@ -105,7 +105,7 @@ bool WriteDocumentInAChild(const std::string& path, bool bSealed, const CSecret&
             if (bSealed)
                 WriteSealedFile(ar, CString("memory"), password.View(), view);
             else
-                WriteDocumentFile(ar, CString("memory"), CString(password.View()), view);
+                WriteDocumentFile(ar, CString("memory"), password.View(), view);
             ar.Close();
             file.Commit();
         } catch (...) {

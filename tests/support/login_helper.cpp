@@ -18,6 +18,7 @@
 // End of input ends it too.
 
 #include "login_api/Login.h"
+#include "secret/CSecret.h"
 #include "tests/support/LoadPairs.h"
 
 #include <cstdio>
@@ -73,8 +74,8 @@ int main() {
             CString strUser(FromHex(user == "-" ? "" : user));
             CString strPassword(FromHex(password == "-" ? "" : password));
             LOGIN(strUser, strPassword);
-            strUser.Wipe();
-            strPassword.Wipe();
+            CSecret::WipeBytes(strUser.GetBuffer(), strUser.Str().size());
+            CSecret::WipeBytes(strPassword.GetBuffer(), strPassword.Str().size());
             std::cout << "ok" << std::endl;
         } else if (command == "logout") {
             LOGOUT();

@@ -31,7 +31,7 @@ TEST(PasswordChecksum, KnownAnswers) {
         {"twenty bytes 0xFF: -(36+36+1+2+3+4)", std::string(20, '\xFF'), -82},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PasswordChecksum(CString(c.password)), c.expected) << c.why;
+        EXPECT_EQ(PasswordChecksum(c.password), c.expected) << c.why;
 }
 
 TEST(PasswordChecksum, TestOfAFileTakesEveryPasswordOfTheStoredChecksum) {
@@ -46,8 +46,7 @@ TEST(PasswordChecksum, TestOfAFileTakesEveryPasswordOfTheStoredChecksum) {
 }
 
 TEST(PasswordChecksum, NegativeIsStoredAsTwosComplement) {
-    EXPECT_EQ(static_cast<std::uint32_t>(PasswordChecksum(CString(std::string(9, '\x80')))),
-              0xFFFFED80u);
+    EXPECT_EQ(static_cast<std::uint32_t>(PasswordChecksum(std::string(9, '\x80'))), 0xFFFFED80u);
 }
 
 struct ByteCase {
@@ -85,7 +84,7 @@ TEST(CipherFile, OneCharacterKeyShiftsByKeyPositionAndK) {
     // 03 00 00 00 'a' 'b' 'c' under "A": each byte + 0x41 + position + 0x35.
     CMemFile f;
     Fill(f, Bytes({0x03, 0, 0, 0, 'a', 'b', 'c'}));
-    CipherFile(true, f, CString("A"));
+    CipherFile(true, f, "A");
     EXPECT_EQ(qvtest::MemFileBytes(f), Bytes({0x79, 0x77, 0x78, 0x79, 0xDB, 0xDD, 0xDF}));
     EXPECT_EQ(f.GetLength(), 7u);
 }
@@ -93,11 +92,11 @@ TEST(CipherFile, OneCharacterKeyShiftsByKeyPositionAndK) {
 TEST(CipherFile, EmptyPasswordOrEmptyFileChangesNothing) {
     CMemFile f;
     Fill(f, "plain text");
-    CipherFile(true, f, CString(""));
+    CipherFile(true, f, "");
     EXPECT_EQ(qvtest::MemFileBytes(f), "plain text");
 
     CMemFile empty;
-    CipherFile(true, empty, CString("secret"));
+    CipherFile(true, empty, "secret");
     EXPECT_EQ(empty.GetLength(), 0u);
 }
 
@@ -108,16 +107,15 @@ TEST(CipherFile, APasswordLongerThanTheKeyLengthIsRefusedNotCut) {
         SCOPED_TRACE(length);
         CMemFile f;
         Fill(f, "the text");
-        EXPECT_THROW(
-            CipherFile(true, f, CString(std::string(static_cast<std::size_t>(length), 'p'))),
-            CArchiveException);
+        EXPECT_THROW(CipherFile(true, f, std::string(static_cast<std::size_t>(length), 'p')),
+                     CArchiveException);
         EXPECT_EQ(qvtest::MemFileBytes(f), "the text");
     }
     CMemFile f;
     Fill(f, "the text");
-    CipherFile(true, f, CString(std::string(kMaxKeyLength, 'p')));
+    CipherFile(true, f, std::string(kMaxKeyLength, 'p'));
     EXPECT_NE(qvtest::MemFileBytes(f), "the text");
-    CipherFile(false, f, CString(std::string(kMaxKeyLength, 'p')));
+    CipherFile(false, f, std::string(kMaxKeyLength, 'p'));
     EXPECT_EQ(qvtest::MemFileBytes(f), "the text");
 }
 
@@ -131,9 +129,9 @@ TEST(CipherFile, RoundTripsEveryLengthAndKey) {
             std::string plain = all.substr(0, len);
             CMemFile f;
             Fill(f, plain);
-            CipherFile(true, f, CString(key));
+            CipherFile(true, f, key);
             EXPECT_NE(qvtest::MemFileBytes(f), plain);
-            CipherFile(false, f, CString(key));
+            CipherFile(false, f, key);
             EXPECT_EQ(qvtest::MemFileBytes(f), plain)
                 << "key size " << key.size() << " length " << len;
         }
@@ -176,11 +174,11 @@ TEST(CipherFile, EveryByteIsCipherByteAtItsPosition) {
 
 TEST(CipherFile, SameChecksumOtherPasswordGivesOtherBytes) {
     // 'a'*1 + 'a'*2 = 291 = 'c'*1 + '`'*2.
-    ASSERT_EQ(PasswordChecksum(CString("aa")), PasswordChecksum(CString("c`")));
+    ASSERT_EQ(PasswordChecksum("aa"), PasswordChecksum("c`"));
     CMemFile f;
     Fill(f, "hello");
-    CipherFile(true, f, CString("aa"));
-    CipherFile(false, f, CString("c`"));
+    CipherFile(true, f, "aa");
+    CipherFile(false, f, "c`");
     EXPECT_NE(qvtest::MemFileBytes(f), "hello");
 }
 

@@ -34,7 +34,7 @@ ReadResult Read(const std::string& file, const CString& password, const std::str
     ReadResult r;
     r.checksum = ReadDocumentHeader(ar, r.user);
     CTextBuffer view(oldText);
-    ReadDocumentBody(ar, password, view);
+    ReadDocumentBody(ar, password.View(), view);
     r.text = view.m_text;
     return r;
 }
@@ -60,7 +60,7 @@ TEST(DocumentFile, KnownFiles) {
         EXPECT_EQ(MakeDocument(c.user, c.password, c.text), c.file) << c.why;
         ReadResult r = Read(c.file, c.password, "old");
         EXPECT_EQ(r.user, CString(c.user)) << c.why;
-        EXPECT_EQ(r.checksum, PasswordChecksum(CString(c.password))) << c.why;
+        EXPECT_EQ(r.checksum, PasswordChecksum(c.password)) << c.why;
         EXPECT_EQ(r.text, c.text) << c.why;
     }
 }

@@ -594,7 +594,7 @@ TEST_F(SealedFile, EitherReaderReadsQvnFilesAsTheQvnReader) {
         CMemFile out;
         CTextBuffer view(text);
         CArchive ar(&out, CArchive::store);
-        WriteDocumentFile(ar, user, password, view);
+        WriteDocumentFile(ar, user, password.View(), view);
         ar.Close();
         return MemFileBytes(out);
     };
@@ -643,7 +643,7 @@ TEST_F(SealedFile, DocumentReaderTestsEachFormatsOwnWay) {
         CMemFile out;
         CTextBuffer view(text);
         CArchive ar(&out, CArchive::store);
-        WriteDocumentFile(ar, "bob", password, view);
+        WriteDocumentFile(ar, "bob", password.View(), view);
         ar.Close();
         return MemFileBytes(out);
     };
