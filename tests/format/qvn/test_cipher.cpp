@@ -162,10 +162,10 @@ TEST(CipherFile, EveryByteIsCipherByteAtItsPosition) {
                                                  static_cast<std::uint32_t>(i), k, n));
             CMemFile f;
             Fill(f, plain);
-            CipherFile(true, f, CString(key));
+            CipherFile(true, f, key);
             ASSERT_EQ(qvtest::MemFileBytes(f), expected)
                 << "enciphering, key size " << key.size() << " length " << len;
-            CipherFile(false, f, CString(key));
+            CipherFile(false, f, key);
             ASSERT_EQ(qvtest::MemFileBytes(f), plain)
                 << "deciphering, key size " << key.size() << " length " << len;
         }
