@@ -152,6 +152,79 @@ std::optional<QRect> FrameOnScreen(WId window) {
     return rect;
 }
 
+std::optional<QImage> TitlePicture(WId window) {
+    Display* pDisplay = X11Display();
+    if (!pDisplay)
+        return std::nullopt;
+    XSync(pDisplay, False);
+    const auto children = [pDisplay](Window w, Window* pParent) {
+        std::vector<Window> list;
+        Window root = None;
+        Window* pChildren = nullptr;
+        unsigned int nChildren = 0;
+        if (XQueryTree(pDisplay, w, &root, pParent, &pChildren, &nChildren) && pChildren) {
+            list.assign(pChildren, pChildren + nChildren);
+            XFree(pChildren);
+        }
+        return list;
+    };
+    // The frame: the window's ancestor that is a child of the root.
+    const Window root = DefaultRootWindow(pDisplay);
+    const auto client = static_cast<Window>(window);
+    Window frame = client;
+    for (Window parent = None;; frame = parent) {
+        parent = None;
+        children(frame, &parent);
+        if (parent == root || parent == None)
+            break;
+    }
+    int x = 0;
+    int nTop = 0; // the title strip: the frame above the window
+    Window child = None;
+    if (frame == client ||
+        !XTranslateCoordinates(pDisplay, client, frame, 0, 0, &x, &nTop, &child) || nTop <= 0)
+        return std::nullopt;
+
+    // Depth first through the frame's shown windows, the client's own aside.
+    Window label = None;
+    int nWidest = 0;
+    std::vector<std::pair<Window, int>> pending{{frame, 0}}; // with its top in the frame
+    while (!pending.empty()) {
+        const auto [w, nY] = pending.back();
+        pending.pop_back();
+        Window parent = None;
+        int nShown = 0;
+        for (Window c : children(w, &parent)) {
+            XWindowAttributes attrs{};
+            if (c == client || !XGetWindowAttributes(pDisplay, c, &attrs) ||
+                attrs.map_state != IsViewable)
+                continue;
+            ++nShown;
+            pending.emplace_back(c, nY + attrs.y);
+        }
+        XWindowAttributes attrs{};
+        if (nShown > 0 || w == frame || !XGetWindowAttributes(pDisplay, w, &attrs))
+            continue;
+        if (nY + attrs.height <= nTop && 2 * attrs.height >= nTop && attrs.width > nWidest) {
+            label = w;
+            nWidest = attrs.width;
+        }
+    }
+    XWindowAttributes attrs{};
+    if (label == None || !XGetWindowAttributes(pDisplay, label, &attrs))
+        return std::nullopt;
+    XImage* pImage = XGetImage(pDisplay, label, 0, 0, static_cast<unsigned>(attrs.width),
+                               static_cast<unsigned>(attrs.height), AllPlanes, ZPixmap);
+    if (!pImage)
+        return std::nullopt;
+    QImage picture(attrs.width, attrs.height, QImage::Format_RGB32);
+    for (int py = 0; py < attrs.height; ++py)
+        for (int px = 0; px < attrs.width; ++px)
+            picture.setPixel(px, py, static_cast<QRgb>(XGetPixel(pImage, px, py)) | 0xFF000000u);
+    XDestroyImage(pImage);
+    return picture;
+}
+
 std::optional<QRect> WorkArea() {
     Display* pDisplay = X11Display();
     if (!pDisplay)

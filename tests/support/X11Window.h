@@ -3,6 +3,7 @@
 // runs on (run_under_wm.sh): the properties a window manager reads and the
 // ones it writes back.
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -47,5 +48,12 @@ std::optional<QRect> FrameOnScreen(WId window);
 
 // _NET_WORKAREA of the first desktop: the screen less panels and docks.
 std::optional<QRect> WorkArea();
+
+// What the window manager shows of the window's title: the picture of the
+// widest window it shows in the frame's title strip (above the window,
+// among the frame's windows that hold no others and are at least half the
+// strip's height: openbox's title label, beside its icon and buttons);
+// none before the window is framed or where the frame has no title strip.
+std::optional<QImage> TitlePicture(WId window);
 
 } // namespace x11test

@@ -1,13 +1,17 @@
 // The dialogs as a window manager (openbox, on the display run_under_wm.sh
 // starts) takes them in: the login window opens iconic, every dialog asks
-// for one fixed size and is offered neither resize nor maximize, and the
-// Enter password dialog starts in its first empty field.
+// for one fixed size and is offered neither resize nor maximize, the
+// Enter password dialog starts in its first empty field, and a short
+// message box shows its whole title.
 
 #include "tests/support/GuiTestEnvironment.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/X11Window.h"
 
+#include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxRes.h"
+#include "platform/window/AfxText.h"
+#include "platform/window/CAppIdentity.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CDefaultPasswordDlg.h"
 #include "ui/CEnterPasswordDlg.h"
@@ -19,6 +23,9 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QList>
+#include <QLocale>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 QV_GUI_TEST_ENVIRONMENT;
 
@@ -64,6 +72,43 @@ std::optional<long> ManagedState(QWidget* pWnd) {
     const WId id = pWnd->winId();
     (void)QTest::qWaitFor([&] { return x11test::WmState(id).has_value(); }, kWaitMs);
     return x11test::WmState(id);
+}
+
+// The title as drawn: the columns of `picture` between the first and the
+// last that differ from its first column (the title's background, the same
+// in every column where nothing is drawn); empty where nothing is drawn.
+QImage TitleInk(const QImage& picture) {
+    const auto column = [&picture](int x) {
+        QList<QRgb> pixels;
+        for (int y = 0; y < picture.height(); ++y)
+            pixels << picture.pixel(x, y);
+        return pixels;
+    };
+    const QList<QRgb> background = column(0);
+    int nFirst = -1;
+    int nLast = -1;
+    for (int x = 0; x < picture.width(); ++x)
+        if (column(x) != background) {
+            nFirst = nFirst < 0 ? x : nFirst;
+            nLast = x;
+        }
+    return nFirst < 0 ? QImage() : picture.copy(nFirst, 0, nLast - nFirst + 1, picture.height());
+}
+
+// The title of `pWnd` as the window manager draws it while the window is
+// active, once two looks in a row find the same.
+QImage ActiveTitleInk(QWidget* pWnd) {
+    EXPECT_TRUE(QTest::qWaitForWindowActive(pWnd, kWaitMs)) << "the window got no focus";
+    QImage last;
+    QImage ink;
+    (void)QTest::qWaitFor(
+        [&] {
+            const auto picture = x11test::TitlePicture(pWnd->winId());
+            last = std::exchange(ink, picture ? TitleInk(*picture) : QImage());
+            return !ink.isNull() && ink == last;
+        },
+        kWaitMs);
+    return ink;
 }
 
 class WindowManagerTest : public ::testing::Test {
@@ -166,4 +211,56 @@ TEST_F(WindowManagerTest, EnterPasswordStartsInTheFirstEmptyField) {
         EXPECT_EQ(dlg.m_strUser.Str(), c.wantUser);
         EXPECT_EQ(dlg.m_strPassword.View(), c.wantPassword);
     }
+}
+
+TEST_F(WindowManagerTest, AShortMessageBoxShowsItsWholeTitle) {
+    // openbox draws a title that does not fit its room shortened: a box's
+    // title must be drawn exactly as that of a window wide enough for any
+    // title, with the same text and the same focus.
+    struct Case {
+        const char* pszWhat;
+        QLocale locale;
+        bool bCredentialBox;
+    };
+    const Case cases[] = {
+        {"English", QLocale::c(), false},
+        {"German", QLocale(QLocale::German, QLocale::Germany), false},
+        {"French", QLocale(QLocale::French, QLocale::France), false},
+        {"the credential error", QLocale::c(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        AfxInstallTranslations(c.locale);
+        const QString title =
+            AfxText(c.bCredentialBox ? TextId::errorTitle : AfxGetAppIdentity().m_title);
+        QImage whole;
+        {
+            QWidget wide;
+            wide.setWindowTitle(title);
+            wide.resize(1000, 100);
+            wide.show();
+            whole = ActiveTitleInk(&wide);
+        }
+        ASSERT_FALSE(whole.isNull()) << "no title drawn for a wide window";
+
+        QImage shown;
+        int nBoxWidth = 0;
+        qvtest::ModalScript script;
+        script.Then([&](QWidget* pBox) {
+            ASSERT_TRUE(ManagedState(pBox).has_value()) << "the window manager never took it in";
+            shown = ActiveTitleInk(pBox);
+            nBoxWidth = pBox->width();
+            qvtest::ModalScript::Box(QMessageBox::Ok)(pBox);
+        });
+        if (c.bCredentialBox)
+            AfxCredentialErrorBox(AfxText(TextId::invalidCredentials));
+        else
+            AfxMessageBox(AfxText(TextId::failedToOpen), MB_OK | MB_ICONEXCLAMATION);
+        EXPECT_TRUE(script.Done()) << "no box came up";
+        EXPECT_FALSE(shown.isNull()) << "no title drawn for the box";
+        EXPECT_TRUE(shown == whole)
+            << title.toStdString() << ": drawn " << shown.width() << " pixels wide in a box "
+            << nBoxWidth << " wide, the whole title " << whole.width();
+    }
+    AfxInstallTranslations(QLocale::c());
 }
