@@ -358,6 +358,14 @@ int RepaintGaps() {
         std::printf("the text read out is not the text put in\n");
         return 1;
     }
+    measure("all of it deleted", [&] {
+        v.view.selectAll();
+        v.view.ReplaceSelectionBytes({});
+    });
+    measure("its undo", [&] { v.view.Undo(); });
+    v.view.SetBytes({});
+    measure("pasted into an empty text", [&] { v.view.ReplaceSelectionBytes(text); });
+    measure("its undo", [&] { v.view.Undo(); });
     return 0;
 }
 

@@ -405,10 +405,60 @@ bool CEditView::ReplaceSelectionBytes(std::string_view bytes) {
         return false;
     }
     QTextCursor cursor = textCursor();
-    InsertShown(cursor, bytes);
+    if (IsLongChange(cursor, bytes))
+        ReplaceInPieces(cursor, bytes);
+    else
+        InsertShown(cursor, bytes);
     setTextCursor(cursor);
     ensureCursorVisible();
     return true;
+}
+
+bool CEditView::IsLongChange(const QTextCursor& cursor, std::string_view bytes) const {
+    // A position stands for one to three bytes (see BytesOfRange).
+    const auto nSelected =
+        static_cast<std::size_t>(cursor.selectionEnd() - cursor.selectionStart());
+    return bytes.size() >= kLongText || 2 * nSelected >= kLongText;
+}
+
+void CEditView::ReplaceInPieces(QTextCursor& cursor, std::string_view bytes) {
+    CBusySteps busy(true);
+    QTextDocument* pDoc = document();
+    const int nBefore = pDoc->availableUndoSteps();
+    // Each piece an edit block of its own, so that none merges with a change
+    // before it; together they are one group for Undo.
+    const int nStart = cursor.selectionStart();
+    constexpr int kPiece = 64 * 1024;
+    // The selection goes from its end back, whole lines at a time (a line
+    // longer than a piece in one), so that no line is counted twice.
+    for (int nEnd = cursor.selectionEnd(); nEnd > nStart;) {
+        const int nFrom =
+            std::max(nStart, pDoc->findBlock(std::max(nStart, nEnd - kPiece)).position());
+        QTextCursor piece(pDoc);
+        piece.setPosition(nFrom);
+        piece.setPosition(nEnd, QTextCursor::KeepAnchor);
+        piece.beginEditBlock();
+        piece.removeSelectedText();
+        piece.endEditBlock();
+        nEnd = nFrom;
+        if (busy.IsDue())
+            busy.Turn();
+    }
+    cursor.setPosition(nStart);
+    // Then the bytes go in after it, in pieces that end after a line break.
+    constexpr std::size_t kBytePiece = 128 * 1024;
+    for (std::size_t nAt = 0; nAt < bytes.size();) {
+        std::size_t nEnd = bytes.find("\r\n", std::min(nAt + kBytePiece, bytes.size()) - 1);
+        nEnd = nEnd == std::string_view::npos ? bytes.size() : nEnd + 2;
+        cursor.beginEditBlock();
+        InsertShown(cursor, bytes.substr(nAt, nEnd - nAt));
+        cursor.endEditBlock();
+        nAt = nEnd;
+        if (busy.IsDue())
+            busy.Turn();
+    }
+    if (const int nAfter = pDoc->availableUndoSteps(); nAfter > nBefore + 1)
+        m_undoGroups.push_back({nBefore, nAfter});
 }
 
 void CEditView::Serialize(CArchive& ar) {
@@ -457,10 +507,7 @@ void CEditView::OnEditCut() {
     if (!textCursor().hasSelection())
         return;
     CopySelectionToClipboard();
-    QTextCursor cursor = textCursor();
-    cursor.removeSelectedText();
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    ReplaceSelectionBytes({});
 }
 void CEditView::OnEditCopy() {
     if (textCursor().hasSelection())
@@ -520,6 +567,12 @@ void CEditView::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     const auto mods = event->modifiers();
     const bool bCommandKey = mods & (Qt::ControlModifier | Qt::MetaModifier);
+    if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && IsLongChange(textCursor(), {}) &&
+        textCursor().hasSelection()) {
+        ReplaceSelectionBytes({}); // a long selection goes in pieces
+        event->accept();
+        return;
+    }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !bCommandKey) {
         // Every line break typed is one CR LF (Shift+Enter included).
         ReplaceSelectionBytes("\r\n");

@@ -197,6 +197,11 @@ private:
     // Shown text of `bytes` into the text at `cursor`, replacing its
     // selection, with the marks it needs (CTextModel).
     void InsertShown(QTextCursor& cursor, std::string_view bytes);
+    // Whether replacing the selection of `cursor` with `bytes` is long work;
+    // ReplaceInPieces does it then, in edit blocks that the window repaints
+    // between and Undo takes back as one.
+    bool IsLongChange(const QTextCursor& cursor, std::string_view bytes) const;
+    void ReplaceInPieces(QTextCursor& cursor, std::string_view bytes);
     // The shown text of a dialog field; nothing when the code page lacks one
     // of its characters, so that no text can contain it.
     std::optional<QString> ShownFromField(const QString& text) const;

@@ -496,3 +496,29 @@ TEST_F(LongTextTest, OneUndoTakesBackAReplaceAllMadeInPieces) {
     ExpectText(text);
     EXPECT_FALSE(m_view.CanUndo());
 }
+
+TEST_F(LongTextTest, OneUndoTakesBackALongPasteOrDeleteMadeInPieces) {
+    const std::string text = LongText();
+    m_view.SetBytes("head\r\ntail");
+    QTest::keyClick(&m_view, Qt::Key_Down);
+    QTest::keyClicks(&m_view, "ab"); // typed just before the paste, an undo step of its own
+    const std::string typed = "head\r\nabtail";
+    const int nDepth = m_view.document()->availableUndoSteps();
+    ASSERT_TRUE(m_view.ReplaceSelectionBytes(text));
+    const std::string pasted = "head\r\nab" + text + "tail";
+    ExpectText(pasted);
+    EXPECT_GT(m_view.document()->availableUndoSteps(), nDepth + 1); // made in pieces
+    // Most of it selected and deleted, from the middle of its first line.
+    QTest::keyClick(&m_view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&m_view, Qt::Key_Right);
+    QTest::keyClick(&m_view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&m_view, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(&m_view, Qt::Key_Delete);
+    ExpectText("hl");
+    m_view.Undo();
+    ExpectText(pasted);
+    m_view.Undo();
+    ExpectText(typed);
+    m_view.Undo();
+    ExpectText("head\r\ntail");
+}
