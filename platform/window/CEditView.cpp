@@ -111,6 +111,7 @@ public:
         m_nBytes = nBytes;
     }
     const std::size_t* Tally() const { return m_pTally.get(); }
+    std::size_t Get() const { return m_nBytes; }
 
 private:
     std::shared_ptr<std::size_t> m_pTally;
@@ -244,6 +245,23 @@ void CEditView::CountBlocks(int position, int end) {
     }
 }
 
+void CEditView::CountLines(QTextBlock block, std::u16string_view lines) {
+    if (!m_pTally)
+        return;
+    for (std::size_t nAt = 0; block.isValid(); block = block.next()) {
+        const std::size_t nBreak = std::min(lines.find(CTextModel::kLineBreak, nAt), lines.size());
+        auto* pData = static_cast<CBlockBytes*>(block.userData());
+        if (!pData || pData->Tally() != m_pTally.get()) {
+            pData = new CBlockBytes(m_pTally);
+            block.setUserData(pData);
+        }
+        pData->Set(m_model.ByteLengthOfShown(lines.substr(nAt, nBreak - nAt)));
+        if (nBreak == lines.size())
+            break;
+        nAt = nBreak + 1;
+    }
+}
+
 void CEditView::CountAllBlocks() {
     m_pTally =
         m_model.GetAlphabet() == ETextAlphabet::utf8 ? std::make_shared<std::size_t>(0) : nullptr;
@@ -287,14 +305,19 @@ void CEditView::SetBytes(std::string_view bytes) {
                 else
                     nEnd = all.size();
             }
+            const std::u16string_view lines = all.substr(nAt, nEnd - nAt);
+            const int nPosition = pDoc->characterCount() - 1;
             {
                 // The field measures the text's last page for its scroll bar
                 // at every change the layout reports: once before a turn is
                 // enough.
                 const QSignalBlocker quiet(pLayout);
+                m_bCounted = true;
                 end.movePosition(QTextCursor::End);
-                end.insertText(FromShown(all.substr(nAt, nEnd - nAt)), QTextCharFormat());
+                end.insertText(FromShown(lines), QTextCharFormat());
+                m_bCounted = false;
             }
+            CountLines(pDoc->findBlock(nPosition), lines);
             nAt = nEnd;
             if (busy.IsDue() || nAt == all.size()) {
                 emit pLayout->documentSizeChanged(pLayout->documentSize());
@@ -356,11 +379,26 @@ std::size_t CEditView::SelectionByteLength(const QTextCursor& cursor) const {
         return 0;
     int start = cursor.selectionStart();
     int end = cursor.selectionEnd();
-    if (m_pTally)
-        return ByteLengthOfRange(start, end);
-    int breaks =
-        document()->findBlock(end).blockNumber() - document()->findBlock(start).blockNumber();
-    return static_cast<std::size_t>(end - start) + static_cast<std::size_t>(breaks);
+    if (!m_pTally)
+        return static_cast<std::size_t>(end - start) +
+               static_cast<std::size_t>(document()->findBlock(end).blockNumber() -
+                                        document()->findBlock(start).blockNumber());
+    // The blocks wholly selected have their counts; only the partly selected
+    // ones at either end are counted here.
+    std::size_t n = 0;
+    for (QTextBlock block = document()->findBlock(start);
+         block.isValid() && block.position() <= end; block = block.next()) {
+        const int nStart = block.position();
+        const int nBreak = nStart + block.length() - 1;
+        const auto* pData = static_cast<const CBlockBytes*>(block.userData());
+        if (nStart >= start && nBreak <= end && pData && pData->Tally() == m_pTally.get())
+            n += pData->Get();
+        else
+            n += ByteLengthOfRange(std::max(start, nStart), std::min(end, nBreak));
+        if (nBreak >= start && nBreak < end && block.next().isValid())
+            n += 2;
+    }
+    return n;
 }
 
 std::string CEditView::GetSelectedBytes() const {
@@ -791,7 +829,7 @@ void CEditView::InvalidateCmdUI() const {
 }
 
 void CEditView::OnContentsChange(int position, int charsRemoved, int charsAdded) {
-    if (m_pTally)
+    if (m_pTally && !m_bCounted)
         CountBlocks(position, position + charsAdded);
     if (const bool bEmpty = IsEmpty(); bEmpty != m_bWasEmpty) {
         m_bWasEmpty = bEmpty;

@@ -48,6 +48,7 @@
 
 class QPaintDevice;
 class QMimeData;
+class QTextBlock;
 class QTextCursor;
 struct PrintText;
 
@@ -209,6 +210,10 @@ private:
     // Counts the bytes of the blocks from the one at `position` to the one
     // at `end` again (UTF-8 text).
     void CountBlocks(int position, int end);
+    // Counts the blocks from `block` on as the lines of `lines`, unmarked
+    // shown text that has just gone in there (the blocks of marked
+    // characters are counted again as their marks are set).
+    void CountLines(QTextBlock block, std::u16string_view lines);
     void CountAllBlocks();
     void ApplyTabStops();
     void KeepSelectionVisible();
@@ -241,5 +246,6 @@ private:
     // Without an application the view keeps its own search.
     mutable std::unique_ptr<CSearchState> m_pOwnSearch;
     bool m_bSilent = false;
+    bool m_bCounted = false; // the change's blocks are counted by its maker
     bool m_bWasEmpty = true; // whether the text was empty at the last change
 };

@@ -385,9 +385,9 @@ protected:
     void TearDown() override { CBusySteps::SetTurnInterval(CBusySteps::kTurnMs); }
 
     // Past the length from which the work goes in pieces: lines of several
-    // scripts, "the" and "fox" in one line of 64, a control and a marked
-    // character (U+2028) in some, one line longer than a piece, and no
-    // break at the end.
+    // scripts, "the" and "fox" in one line of 64, a control and marked
+    // characters (U+2028, a real control picture) in some, one line longer
+    // than a piece, and no break at the end.
     static std::string LongText() {
         std::string text;
         for (int i = 0; text.size() < 3 * 1024 * 1024; ++i) {
@@ -395,7 +395,7 @@ protected:
             if (i % 64 == 5)
                 text += " the fox";
             if (i % 1000 == 7)
-                text += "\x01 line\xE2\x80\xA8sep";
+                text += "\x01 line\xE2\x80\xA8sep\xE2\x90\x80";
             text += "\r\n";
             if (i == 20000)
                 text += std::string(100000, 'w') + "\r\n";
@@ -521,4 +521,29 @@ TEST_F(LongTextTest, OneUndoTakesBackALongPasteOrDeleteMadeInPieces) {
     ExpectText(typed);
     m_view.Undo();
     ExpectText("head\r\ntail");
+}
+
+TEST_F(LongTextTest, ASelectionAcrossLinesFreesItsBytesForWhatReplacesIt) {
+    // The capacity filled with lines of 2-byte letters.
+    const std::string line = "\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\r\n";
+    std::string text;
+    while (text.size() + line.size() <= kMaxUtf8TextLength)
+        text += line;
+    text.append(kMaxUtf8TextLength - text.size(), 'x');
+    m_view.SetBytes(text);
+    ASSERT_EQ(m_view.GetByteLength(), kMaxUtf8TextLength);
+    // From inside one line to inside another, whole lines between.
+    struct Case {
+        int nFrom, nTo;
+    } cases[] = {{2 * 8 + 3, 5 * 8 + 6}, {1, 3}, {0, 4000 * 8}, {8, 9}};
+    for (const Case& c : cases) {
+        QTextCursor cursor = m_view.textCursor();
+        cursor.setPosition(c.nFrom);
+        cursor.setPosition(c.nTo, QTextCursor::KeepAnchor);
+        m_view.setTextCursor(cursor);
+        const std::size_t nSelected = m_view.GetSelectedBytes().size();
+        EXPECT_FALSE(m_view.ReplaceSelectionBytes(std::string(nSelected + 1, 'y')));
+        EXPECT_TRUE(m_view.ReplaceSelectionBytes(std::string(nSelected, 'y')));
+        EXPECT_EQ(m_view.GetByteLength(), kMaxUtf8TextLength);
+    }
 }
