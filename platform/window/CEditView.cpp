@@ -118,6 +118,16 @@ private:
     std::size_t m_nBytes = 0;
 };
 
+// The count of `block` in `pTally`, made when the block has none there yet.
+CBlockBytes& CountOf(QTextBlock& block, const std::shared_ptr<std::size_t>& pTally) {
+    auto* pData = static_cast<CBlockBytes*>(block.userData());
+    if (!pData || pData->Tally() != pTally.get()) {
+        pData = new CBlockBytes(pTally);
+        block.setUserData(pData); // deletes what it held
+    }
+    return *pData;
+}
+
 } // namespace
 
 CEditView::CEditView() {
@@ -234,12 +244,7 @@ void CEditView::CountBlocks(int position, int end) {
          block = block.next()) {
         const int nStart = block.position();
         const int nEnd = nStart + block.length() - 1;
-        auto* pData = static_cast<CBlockBytes*>(block.userData());
-        if (!pData || pData->Tally() != m_pTally.get()) {
-            pData = new CBlockBytes(m_pTally);
-            block.setUserData(pData); // deletes what it held
-        }
-        pData->Set(ByteLengthOfRange(nStart, nEnd));
+        CountOf(block, m_pTally).Set(ByteLengthOfRange(nStart, nEnd));
         if (nEnd >= end)
             break;
     }
@@ -250,12 +255,7 @@ void CEditView::CountLines(QTextBlock block, std::u16string_view lines) {
         return;
     for (std::size_t nAt = 0; block.isValid(); block = block.next()) {
         const std::size_t nBreak = std::min(lines.find(CTextModel::kLineBreak, nAt), lines.size());
-        auto* pData = static_cast<CBlockBytes*>(block.userData());
-        if (!pData || pData->Tally() != m_pTally.get()) {
-            pData = new CBlockBytes(m_pTally);
-            block.setUserData(pData);
-        }
-        pData->Set(m_model.ByteLengthOfShown(lines.substr(nAt, nBreak - nAt)));
+        CountOf(block, m_pTally).Set(m_model.ByteLengthOfShown(lines.substr(nAt, nBreak - nAt)));
         if (nBreak == lines.size())
             break;
         nAt = nBreak + 1;
