@@ -395,32 +395,32 @@ def read_png_argb(path):
     return width, height, words
 
 
-def write_icon_pixels():
-    """Each window icon size as icons/BASE-N.rgba: the PNG's pixels as bytes
-    R, G, B, A (QImage's RGBA8888, not premultiplied), rows top to bottom,
-    nothing else; quorvane.qrc stores them uncompressed."""
-    icons = os.path.join(HERE, "icons")
-    for base, sizes in WINDOW_ICONS:
-        for size in sizes:
-            width, height, words = read_png_argb(os.path.join(icons, f"{base}-{size}.png"))
-            if (width, height) != (size, size):
-                raise ValueError(f"{base}-{size}.png is {width} x {height}")
-            data = bytearray()
-            for w in words:
-                data += bytes(((w >> 16) & 0xff, (w >> 8) & 0xff, w & 0xff, w >> 24))
-            with open(os.path.join(icons, f"{base}-{size}.rgba"), "wb") as f:
-                f.write(data)
-    # The toolbar strip the same way, as the frame makes its buttons from it
-    # at every start.
-    toolbar = os.path.join(HERE, "toolbar")
-    width, height, words = read_png_argb(os.path.join(toolbar, "toolbar.png"))
-    if (width, height) != (144, 15):
-        raise ValueError(f"toolbar.png is {width} x {height}")
+def write_pixels(png, size, rgba):
+    """The pixels of the PNG at path png, which must be size (width, height),
+    as bytes R, G, B, A (QImage's RGBA8888, not premultiplied), rows top to
+    bottom, nothing else, to the file at path rgba."""
+    width, height, words = read_png_argb(png)
+    if (width, height) != size:
+        raise ValueError(f"{os.path.basename(png)} is {width} x {height}")
     data = bytearray()
     for w in words:
         data += bytes(((w >> 16) & 0xff, (w >> 8) & 0xff, w & 0xff, w >> 24))
-    with open(os.path.join(toolbar, "toolbar.rgba"), "wb") as f:
+    with open(rgba, "wb") as f:
         f.write(data)
+
+
+def write_icon_pixels():
+    """Each window icon size as icons/BASE-N.rgba, and the toolbar strip,
+    which the frame makes its buttons from at every start, as
+    toolbar/toolbar.rgba; quorvane.qrc stores them uncompressed."""
+    icons = os.path.join(HERE, "icons")
+    for base, sizes in WINDOW_ICONS:
+        for size in sizes:
+            write_pixels(os.path.join(icons, f"{base}-{size}.png"), (size, size),
+                         os.path.join(icons, f"{base}-{size}.rgba"))
+    toolbar = os.path.join(HERE, "toolbar")
+    write_pixels(os.path.join(toolbar, "toolbar.png"), (144, 15),
+                 os.path.join(toolbar, "toolbar.rgba"))
 
 
 def main():
