@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace codepage {
 namespace {
@@ -112,13 +114,25 @@ std::string Utf8FromBytes(std::string_view bytes) {
                 PutUtf8(ToUnicode(static_cast<unsigned char>(0x80 + b)), forms.utf8[b].data()));
         return forms;
     }();
+    // The bytes from 0x80 up, counted eight at a time by their top bits.
     std::size_t nHigh = 0;
-    for (char ch : bytes)
-        nHigh += static_cast<unsigned char>(ch) >> 7;
+    std::size_t nCounted = 0;
+    for (std::uint64_t word; nCounted + sizeof word <= bytes.size(); nCounted += sizeof word) {
+        std::memcpy(&word, bytes.data() + nCounted, sizeof word);
+        nHigh += static_cast<std::size_t>(std::popcount(word & 0x8080808080808080u));
+    }
+    for (; nCounted < bytes.size(); ++nCounted)
+        nHigh += static_cast<unsigned char>(bytes[nCounted]) >> 7;
     std::string out;
     out.reserve(bytes.size() + 2 * nHigh);
     for (std::size_t i = 0; i < bytes.size();) {
+        // Eight bytes at a time while none of them has its top bit set.
         std::size_t nRun = i;
+        for (std::uint64_t word; nRun + sizeof word <= bytes.size(); nRun += sizeof word) {
+            std::memcpy(&word, bytes.data() + nRun, sizeof word);
+            if (word & 0x8080808080808080u)
+                break;
+        }
         while (nRun < bytes.size() && static_cast<unsigned char>(bytes[nRun]) < 0x80)
             ++nRun;
         out.append(bytes.data() + i, nRun - i);

@@ -48,8 +48,9 @@ TEST(CodePage, Utf8BothWays) {
 }
 
 TEST(CodePage, Utf8OfBytesIsEachByteCharacterInTurn) {
-    // ASCII goes out in runs and the rest through a table: texts that start,
-    // end and change between the two anywhere.
+    // ASCII goes out in runs, scanned and counted eight bytes at a time, and
+    // the rest through a table: texts that start, end and change between the
+    // two anywhere, inside and across the eight-byte steps.
     std::string all;
     for (int b = 0; b < 256; ++b)
         all += static_cast<char>(b);
@@ -66,6 +67,7 @@ TEST(CodePage, Utf8OfBytesIsEachByteCharacterInTurn) {
         all,
         all + all,
         std::string(5000, '\x85') + "z",
+        std::string(17, 'a') + "\xE9" + std::string(9, 'b') + "\x80",
     };
     for (const std::string& text : texts) {
         std::string expected;
