@@ -1,9 +1,13 @@
 // The main window under a window manager (openbox, on the display
 // run_under_wm.sh starts): how the desktop knows it, where it lies, the edit
-// field's context menu, files and text dropped on it, and the keyboard
-// reaching the text again after a menu command chosen with the keyboard.
+// field's context menu, files and text dropped on it, the keyboard reaching
+// the text again after a menu command chosen with the keyboard, and the
+// question a file opened beside the copy of an unfinished save asks.
 
+#include "tests/support/DocumentBytes.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/FrameFixture.h"
+#include "tests/support/OtherUsers.h"
 #include "tests/support/X11Window.h"
 
 #include <QAbstractButton>
@@ -26,6 +30,7 @@
 #include <X11/keysym.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sys/stat.h>
@@ -36,6 +41,7 @@ QV_GUI_TEST_ENVIRONMENT;
 namespace {
 
 constexpr int kWaitMs = 10000;
+constexpr long kNormalState = 1; // WM_STATE of a window shown normally
 
 Display* X11Display() {
     auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -396,4 +402,80 @@ TEST_F(FrameUnderWindowManager, TypingReachesTheTextAfterAMenuCommandChosenByKey
     EXPECT_TRUE(QTest::qWaitFor([&] { return Text() == "abc"; }, kWaitMs)) << Text();
     EXPECT_EQ(Frame()->menuBar()->activeAction(), nullptr) << "the menu bar kept the keyboard";
     EXPECT_EQ(QApplication::focusWidget(), View());
+}
+
+TEST_F(FrameUnderWindowManager, AnUnfinishedSavesCopyIsPutBackOnYesAndKeptOnNo) {
+    // What a killed in-place save left: the file part new, the copy of its
+    // earlier content beside it. Under root the file is alice's, the
+    // group's to write, as where a group member's save was killed.
+    const std::string path = Path("a.qvn");
+    const std::string copyName = ".a.qvn.qvold-Ab12Cd", copy = Path(copyName.c_str());
+    const std::string mixed = qvtest::PlainFile("", "the new text, then the earl");
+    const std::string earlier = qvtest::PlainFile("", "the earlier text, whole");
+    const QString question =
+        QString::fromStdString(path).toUpper() +
+        "\nA save of this file did not finish, and it may hold part of the new text. Put back "
+        "its earlier content from " +
+        QString::fromStdString(copyName) + "?";
+    const struct {
+        QMessageBox::StandardButton answer;
+        std::string shown; // the text the editor shows after the answer
+        std::string file;  // the file's bytes then
+        bool bCopyKept;
+    } cases[] = {
+        {QMessageBox::Yes, "the earlier text, whole", earlier, false},
+        {QMessageBox::No, "the new text, then the earl", mixed, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer == QMessageBox::Yes ? "Yes" : "No");
+        qvtest::WriteFileBytes(path, mixed);
+        qvtest::WriteFileBytes(copy, earlier);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(path.c_str(), qvtest::kAlice, qvtest::kTeam), 0);
+            ASSERT_EQ(::chmod(path.c_str(), 0660), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+        // Asked once the file is open and shown, with the question icon,
+        // Yes and No, on a box the window manager has taken in; answered
+        // by the button itself once it has.
+        bool bAsked = false;
+        std::optional<long> boxState;
+        std::string textWhileAsked;
+        qvtest::ModalScript script;
+        script.Then([&](QWidget* w) {
+            auto* pBox = qobject_cast<QMessageBox*>(w);
+            if (!pBox)
+                return;
+            bAsked = pBox->text() == question && pBox->icon() == QMessageBox::Question &&
+                     pBox->standardButtons() == (QMessageBox::Yes | QMessageBox::No);
+            textWhileAsked = Text();
+            const WId id = pBox->winId();
+            (void)QTest::qWaitFor([&] { return x11test::WmState(id).has_value(); }, kWaitMs);
+            boxState = x11test::WmState(id);
+            pBox->button(c.answer)->click();
+        });
+        EXPECT_NE(m_app->OpenDocumentFile(path), nullptr);
+        EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(", ").toStdString();
+        EXPECT_EQ(script.Seen().size(), 1) << script.Seen().join(", ").toStdString();
+        EXPECT_TRUE(bAsked) << script.Seen().join(", ").toStdString();
+        EXPECT_EQ(textWhileAsked, "the new text, then the earl") << "the file open behind it";
+        EXPECT_EQ(boxState, std::optional<long>(kNormalState));
+
+        EXPECT_EQ(Text(), c.shown);
+        EXPECT_EQ(Doc()->GetPathName(), path);
+        EXPECT_FALSE(Doc()->IsModified());
+        EXPECT_EQ(qvtest::ReadFileBytes(path), c.file);
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "put back in place";
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(qvtest::ReadFileBytes(copy), c.bCopyKept ? earlier : "<missing>");
+        std::filesystem::remove(copy);
+        ASSERT_TRUE(Run(ID_FILE_NEW));
+    }
 }
