@@ -242,10 +242,8 @@ TEST_F(QvnSave, EveryHardLinkSeesTheWrite) {
     } cases[] = {{"the file's owner", kRoot, false}, {"a member of the file's group", kBob, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        if (c.bGroupMember && ::geteuid() != 0) {
-            std::cout << "needs root to give files to other users and run qvn as them\n";
-            continue;
-        }
+        if (c.bGroupMember)
+            QV_SKIP_UNLESS_ROOT("to give files to other users and run qvn as them");
         std::string dir = c.bGroupMember ? Shared("team") : Path("own");
         fs::create_directory(dir);
         std::string f = dir + "/f.qvn", g = dir + "/g.qvn";

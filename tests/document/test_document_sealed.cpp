@@ -27,7 +27,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fstream>
 #include <optional>
+#include <string>
+#include <sys/resource.h>
 
 QV_GUI_TEST_ENVIRONMENT;
 
@@ -416,4 +419,60 @@ TEST_F(SealedDocument, AFirstVersionFileOpensAndIsSavedAsTheSecond) {
     EXPECT_EQ(Unseal(second, "pw"), "Caf\xC3\xA9 \xE2\x82\xAC"
                                     "5\r\nline two\r\n")
         << "the same characters, in UTF-8";
+}
+
+// The open of a sealed file at the largest limits while the program's
+// address space has room for much, but not for the gigabyte the derivation
+// asks: it fails as any open without its memory, in one box, whether the
+// held pair started the derivation or a typed password did, and the editor
+// goes on with an untitled document.
+TEST_F(SealedDocument, ADerivationWithoutItsMemoryFailsToOpenInOneBox) {
+    // Sealed at the smallest limits, with the largest written over them:
+    // the derivation comes before anything that could see the change.
+    const std::string path = Path("heavy.qvn");
+    std::string bytes = SealedBytes("lisa", "Secret1", "heavy", CSealedLimits{1, 8});
+    const std::size_t limitsAt = 7 + 2 + 4;
+    bytes.replace(limitsAt, 8, std::string("\x0A\0\0\0\0\0\x10\0", 8)); // 10 passes, 1 GiB
+    WriteFileBytes(path, bytes);
+
+    std::ifstream status("/proc/self/status");
+    unsigned long long kib = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            kib = std::stoull(line.substr(7));
+    ASSERT_NE(kib, 0u);
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &old), 0);
+    struct rlimit room = old;
+    room.rlim_cur = static_cast<rlim_t>((kib << 10) + (512ull << 20));
+    ASSERT_LE(room.rlim_cur, old.rlim_max);
+
+    const struct {
+        const char* why;
+        bool bHeldPair;
+        QStringList seen;
+    } cases[] = {
+        {"the held pair", true, {Box("Failed to open document.")}},
+        {"a typed password", false, {"Enter password", Box("Failed to open document.")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.bHeldPair) {
+            CString user("lisa"), password("Secret1");
+            LOGIN(user, password);
+        }
+        ModalScript script;
+        if (!c.bHeldPair)
+            script.Then(ModalScript::Password("Secret1"));
+        script.Then(ModalScript::Box(QMessageBox::Ok));
+        ASSERT_EQ(::setrlimit(RLIMIT_AS, &room), 0);
+        CDocument* pDoc = m_app->OpenDocumentFile(path);
+        ASSERT_EQ(::setrlimit(RLIMIT_AS, &old), 0);
+        LOGOUT();
+        EXPECT_EQ(pDoc, nullptr);
+        EXPECT_EQ(script.Seen(), c.seen);
+        EXPECT_TRUE(script.Unexpected().isEmpty()) << script.Unexpected().join(", ").toStdString();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is gone";
+        EXPECT_EQ(Now(), (State{"Untitled", "", "", false, "lisa", ""}));
+    }
 }
