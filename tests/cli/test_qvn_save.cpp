@@ -339,18 +339,14 @@ TEST_F(QvnSave, KilledInPlaceWritesOfAGroupMemberLeaveACopyTheOwnerReadsAndEvery
 
     int kept = 0, mixed = 0;
     KillWrites(kBob, p, texts, 300, 15000, [&](int) {
-        std::vector<std::string> copies;
-        for (const auto& name : FolderNames(dir))
-            if (name != "a.qvn") {
-                ASSERT_EQ(name.rfind(".a.qvn.qvold-", 0), 0u) << name;
-                copies.push_back(dir + "/" + name);
-            }
+        const std::vector<std::string> copies = qvtest::PathsBeside(dir, "a.qvn");
         ASSERT_LE(copies.size(), 1u);
         const std::string now = ReadFileBytes(p);
         if (copies.empty()) {
             ASSERT_TRUE(now == fileA || now == fileB) << "a mixed file without its copy";
             return;
         }
+        ASSERT_EQ(copies[0].rfind(dir + "/.a.qvn.qvold-", 0), 0u) << copies[0];
         ++kept;
         mixed += now != fileA && now != fileB;
         const std::string& copy = copies[0];

@@ -48,6 +48,14 @@ std::vector<std::string> FolderNames(const std::string& dir) {
     return names;
 }
 
+std::vector<std::string> PathsBeside(const std::string& dir, const std::string& name) {
+    std::vector<std::string> paths;
+    for (const std::string& other : FolderNames(dir))
+        if (other != name)
+            paths.push_back(dir + "/" + other);
+    return paths;
+}
+
 struct stat LstatOf(const std::string& path) {
     struct stat st {};
     ::lstat(path.c_str(), &st);

@@ -26,6 +26,10 @@ std::string MakeTempDir(mode_t mode = 0700);
 // std::filesystem::filesystem_error when `dir` cannot be read.
 std::vector<std::string> FolderNames(const std::string& dir);
 
+// The paths of everything in `dir` beside its entry `name`, sorted (what a
+// save of `dir`/`name` left there).
+std::vector<std::string> PathsBeside(const std::string& dir, const std::string& name);
+
 // lstat of `path`; all zero when there is nothing at `path`.
 struct stat LstatOf(const std::string& path);
 

@@ -770,17 +770,13 @@ TEST_F(AtomicSave, KilledInPlaceRewriteLeavesItsCopyOfTheOldBytes) {
         [&](int k) {
             SCOPED_TRACE("kill " + std::to_string(k));
             std::string now = ReadFileBytes(p);
-            std::vector<std::string> copies;
-            for (const auto& name : FolderNames(dir))
-                if (name != "a.qvn") {
-                    ASSERT_EQ(name.rfind(".a.qvn.qvold-", 0), 0u) << name;
-                    copies.push_back(dir + "/" + name);
-                }
+            const std::vector<std::string> copies = PathsBeside(dir, "a.qvn");
             ASSERT_LE(copies.size(), 1u);
             if (copies.empty()) {
                 ASSERT_TRUE(now == a || now == b) << now.size() << " bytes";
                 return;
             }
+            ASSERT_EQ(copies[0].rfind(dir + "/.a.qvn.qvold-", 0), 0u) << copies[0];
             // Caught part-way: the copy holds the old bytes whole, the file
             // the old or the new ones or a mix, and an open names the copy.
             ++kept;
