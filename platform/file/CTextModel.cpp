@@ -3,6 +3,8 @@
 #include "platform/file/CodePage.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -83,6 +85,22 @@ CTextModel::CShown CTextModel::ShownFromBytes(std::string_view bytes) const {
         shown.strText.resize(bytes.size());
         std::size_t n = 0;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
+            // Eight printable ASCII bytes (0x20 to 0x7E) at a time are their
+            // own characters: tested together, no byte below 0x20 and none
+            // above 0x7E, and widened as they stand.
+            constexpr std::uint64_t kEach = 0x0101010101010101u;
+            constexpr std::uint64_t kTops = 0x8080808080808080u;
+            for (std::uint64_t word; i + sizeof word <= bytes.size(); i += sizeof word) {
+                std::memcpy(&word, bytes.data() + i, sizeof word);
+                const std::uint64_t below = (word - kEach * 0x20) & ~word & kTops;
+                const std::uint64_t above = ((word + kEach) | word) & kTops;
+                if (below | above)
+                    break;
+                for (std::size_t k = 0; k < sizeof word; ++k)
+                    shown.strText[n++] = static_cast<unsigned char>(bytes[i + k]);
+            }
+            if (i == bytes.size())
+                break;
             const auto b = static_cast<unsigned char>(bytes[i]);
             if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
                 shown.strText[n++] = kLineBreak;

@@ -86,6 +86,38 @@ TEST(TextModel, BytesAreShownByOneRuleInBothAlphabets) {
     }
 }
 
+TEST(TextModel, LongCodePageTextIsShownByteByByte) {
+    // Long texts go through eight bytes at a time where all eight are
+    // printable ASCII: shown as each byte alone (and each CR LF) would be,
+    // whatever stands where in the eight.
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte += static_cast<char>(b);
+    std::string lines;
+    for (int n = 0; n < 40; ++n)
+        lines += std::string(static_cast<std::size_t>(n % 11), static_cast<char>('a' + n % 26)) +
+                 "\r\n" + (n % 3 ? "\t" : "") + (n % 5 ? "" : "\x7F\x80\x1F ~");
+    std::vector<std::string> texts;
+    for (std::size_t shift = 0; shift < 9; ++shift) {
+        texts.push_back(std::string(shift, 'x') + everyByte + everyByte);
+        texts.push_back(std::string(shift, ' ') + lines + "\r");
+    }
+    for (const std::string& text : texts) {
+        std::u16string expected;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                expected += u'\u2029';
+                ++i;
+            } else {
+                expected += kCodePage.ShownFromBytes(text.substr(i, 1)).strText;
+            }
+        }
+        const CTextModel::CShown shown = kCodePage.ShownFromBytes(text);
+        EXPECT_EQ(shown.strText, expected) << text.size() << " bytes";
+        EXPECT_TRUE(shown.marks.empty());
+    }
+}
+
 TEST(TextModel, ShownTextReadsBackAsTheBytesThatCameIn) {
     std::string everyByte;
     for (int b = 0; b < 256; ++b)
