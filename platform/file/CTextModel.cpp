@@ -83,33 +83,36 @@ CTextModel::CShown CTextModel::ShownFromBytes(std::string_view bytes) const {
             return table;
         }();
         shown.strText.resize(bytes.size());
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto* pIn = reinterpret_cast<const unsigned char*>(bytes.data());
+        const unsigned char* const pEnd = pIn + bytes.size();
+        char16_t* const pFirst = shown.strText.data();
+        char16_t* pOut = pFirst;
+        while (pIn != pEnd) {
             // Eight printable ASCII bytes (0x20 to 0x7E) at a time are their
             // own characters: tested together, no byte below 0x20 and none
             // above 0x7E, and widened as they stand.
             constexpr std::uint64_t kEach = 0x0101010101010101u;
             constexpr std::uint64_t kTops = 0x8080808080808080u;
-            for (std::uint64_t word; i + sizeof word <= bytes.size(); i += sizeof word) {
-                std::memcpy(&word, bytes.data() + i, sizeof word);
+            for (std::uint64_t word; pEnd - pIn >= 8; pIn += 8, pOut += 8) {
+                std::memcpy(&word, pIn, sizeof word);
                 const std::uint64_t below = (word - kEach * 0x20) & ~word & kTops;
                 const std::uint64_t above = ((word + kEach) | word) & kTops;
                 if (below | above)
                     break;
-                for (std::size_t k = 0; k < sizeof word; ++k)
-                    shown.strText[n++] = static_cast<unsigned char>(bytes[i + k]);
+                for (int k = 0; k < 8; ++k)
+                    pOut[k] = pIn[k];
             }
-            if (i == bytes.size())
+            if (pIn == pEnd)
                 break;
-            const auto b = static_cast<unsigned char>(bytes[i]);
-            if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-                shown.strText[n++] = kLineBreak;
-                ++i;
+            const unsigned char b = *pIn++;
+            if (b == '\r' && pIn != pEnd && *pIn == '\n') {
+                *pOut++ = kLineBreak;
+                ++pIn;
             } else {
-                shown.strText[n++] = kShown[b];
+                *pOut++ = kShown[b];
             }
         }
-        shown.strText.resize(n);
+        shown.strText.resize(static_cast<std::size_t>(pOut - pFirst));
         return shown;
     }
     shown.strText.reserve(bytes.size());
