@@ -219,22 +219,33 @@ TEST_F(DocumentSave, AFileChangedByAnotherProgramIsReplacedOnlyOnYes) {
         EXPECT_EQ(ReadFileBytes(path), PlainFile("mine edited!"));
     }
 
-    // The same holds for a file that was opened rather than saved, and the
-    // save question's Yes stops at No: the editor stays open and modified.
-    const std::string opened = Path("opened.qvn");
-    WriteFileBytes(opened, PlainFile("on disk"));
-    ASSERT_NE(m_app->OpenDocumentFile(opened), nullptr);
-    Type(QStringLiteral("x"));
-    WriteFileBytes(opened, PlainFile("changed on disk"));
-    QString shown;
-    ModalScript script;
-    script.Then(ModalScript::Box(QMessageBox::Yes)).Then(ChangedQuestion(QMessageBox::No, &shown));
-    EXPECT_FALSE(Doc()->SaveModified());
-    EXPECT_TRUE(script.Done());
-    EXPECT_EQ(shown, QString::fromStdString(opened).toUpper() +
-                         "\nThis file has been changed by another program. Replace it?");
-    EXPECT_EQ(ReadFileBytes(opened), PlainFile("changed on disk"));
-    EXPECT_TRUE(Doc()->IsModified());
+    // The same holds for a file that was opened rather than saved, whether
+    // the other program changed its size or kept it and put the time back,
+    // and the save question's Yes stops at No: the editor stays open and
+    // modified.
+    for (const bool bTimePutBack : {false, true}) {
+        SCOPED_TRACE(bTimePutBack ? "same size, time put back" : "another size");
+        const std::string opened = Path(bTimePutBack ? "same.qvn" : "opened.qvn");
+        const std::string theirs = PlainFile(bTimePutBack ? "ON DISK" : "changed on disk");
+        WriteFileBytes(opened, PlainFile("on disk"));
+        ASSERT_NE(m_app->OpenDocumentFile(opened), nullptr);
+        Type(QStringLiteral("x"));
+        if (bTimePutBack)
+            ASSERT_NO_FATAL_FAILURE(RewriteWithTimePutBack(opened, theirs));
+        else
+            WriteFileBytes(opened, theirs);
+        QString shown;
+        ModalScript script;
+        script.Then(ModalScript::Box(QMessageBox::Yes))
+            .Then(ChangedQuestion(QMessageBox::No, &shown));
+        EXPECT_FALSE(Doc()->SaveModified());
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(shown, QString::fromStdString(opened).toUpper() +
+                             "\nThis file has been changed by another program. Replace it?");
+        EXPECT_EQ(ReadFileBytes(opened), theirs);
+        EXPECT_TRUE(Doc()->IsModified());
+        Doc()->SetModifiedFlag(false);
+    }
 }
 
 TEST_F(DocumentSave, AFailedOpenNamesTheCopyAnUnfinishedSaveLeft) {
