@@ -1,10 +1,13 @@
 // Search, Find / Find Next / Replace through the real dialogs: the search
 // text from the selection, options carried over, the beep when nothing is
-// found, one dialog at a time, and Replace All against the capacity.
+// found, one dialog at a time, Replace All against the capacity, and one
+// Undo for a Replace All of a long text made in pieces.
 
 #include "tests/support/FrameFixture.h"
 
+#include "platform/window/CBusySteps.h"
 #include "platform/window/MessageBeep.h"
+#include "tests/support/ByteStrings.h"
 #include "tests/support/Typing.h"
 
 #include <QCheckBox>
@@ -294,4 +297,35 @@ TEST_F(FrameSearch, UnicodeTextIsFoundAndReplacedInASealedDocument) {
     EXPECT_EQ(Text(), "\xE4\xB8\xAD \xF0\x9F\x98\x80 \xD0\xB6 \xE4\xB8\xAD");
     EXPECT_EQ(View()->GetByteLength(), Text().size());
     pDlg->close();
+}
+
+// In a long text Replace All goes in pieces (each chance of a turn taken
+// here), and the frame's Undo still takes all of it back at once.
+TEST_F(FrameSearch, ReplaceAllOfALongTextIsOneUndoToo) {
+    ASSERT_TRUE(View()->SetTextAlphabet(ETextAlphabet::utf8));
+    struct EveryChance {
+        EveryChance() { CBusySteps::SetTurnInterval(0); }
+        ~EveryChance() { CBusySteps::SetTurnInterval(CBusySteps::kTurnMs); }
+    } turns;
+    std::string text;
+    for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
+        text += i % 50 == 0 ? "\xCE\xB1 cat \xD0\xB6\r\n" : "\xCE\xB1\xCE\xB2 dog \xD0\xB6\r\n";
+    Load(text);
+    const int nDepth = View()->document()->availableUndoSteps();
+    CFindReplaceDialog* pDlg = Open(ID_EDIT_REPLACE);
+    ASSERT_NE(pDlg, nullptr);
+    Retype(pDlg->FindEdit(), "cat");
+    Retype(pDlg->ReplaceEdit(), "lion");
+    Click(pDlg->ReplaceAllButton());
+    std::string replaced = text;
+    for (std::size_t at = replaced.find("cat"); at != std::string::npos;
+         at = replaced.find("cat", at))
+        replaced.replace(at, 3, "lion");
+    EXPECT_EQ(qvtest::FirstDifference(Text(), replaced), "");
+    EXPECT_GT(View()->document()->availableUndoSteps(), nDepth + 1); // in pieces
+    pDlg->close();
+    Activate();
+    QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(qvtest::FirstDifference(Text(), text), "");
+    EXPECT_FALSE(View()->CanUndo());
 }
