@@ -199,9 +199,10 @@ static void TypeKey(Display* dpy, KeySym sym) {
  * core) for quietMs, and returns when its last busy slice ended, in
  * microseconds since t0; -1 when the deadline came first or the program
  * ended. */
+#define SLICE_US 20000LL
 static long long AwaitQuiet(pid_t child, long long t0, long long fromUs, long quietMs,
                             long long deadline) {
-    const long long sliceUs = 20000;
+    const long long sliceUs = SLICE_US;
     long long lastBusy = t0 + fromUs;
     long long prevCpu = ProcessCpuNs(child), prevAt = NowUs();
     while (prevCpu >= 0) {
@@ -241,7 +242,8 @@ static long ResidentKb(pid_t pid) {
 
 /* Reads the marks "NAME MICROSECONDS" the preloaded library wrote, as
  * microseconds since t0; -1 for a mark not seen. *framedUs is the last
- * image put at or before readyUs (none without readyUs). */
+ * image put before the first quiet slice after readyUs ended (none without
+ * readyUs): the last busy slice may end while its frame is still being put. */
 static void ReadMarks(int fd, long long t0, long long readyUs, long long* mainUs, long long* showUs,
                       long long* drawnUs, long long* framedUs) {
     static char buf[1 << 17];
@@ -269,7 +271,7 @@ static void ReadMarks(int fd, long long t0, long long readyUs, long long* mainUs
         else if (strcmp(name, "drawn") == 0)
             *drawnUs = at - t0;
         if (readyUs >= 0 && (strcmp(name, "drawn") == 0 || strcmp(name, "frame") == 0) &&
-            at - t0 <= readyUs)
+            at - t0 <= readyUs + SLICE_US)
             *framedUs = at - t0;
     }
 }
