@@ -1,7 +1,10 @@
 #include "app/CSessionEnd.h"
 
+#include "platform/window/CBusySteps.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -64,6 +67,13 @@ void CSessionEnd::OnSignal() {
     }
     if (m_nSignal == 0 || !m_onEnd)
         return;
+    // Long work on the window's thread lets the loop run between its pieces:
+    // the end waits until it is done, so what is kept is never half of it.
+    // Timers wait for such work, so this one comes once it is over.
+    if (CBusySteps::IsAnyOn()) {
+        QTimer::singleShot(10, this, &CSessionEnd::OnSignal);
+        return;
+    }
     // Once: a second signal while the first is handled changes nothing.
     std::function<void()> onEnd = std::move(m_onEnd);
     m_onEnd = nullptr;

@@ -40,3 +40,7 @@ void CBusySteps::Turn() {
     QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
     m_clock.start();
 }
+
+bool CBusySteps::IsAnyOn() {
+    return g_nOn > 0;
+}

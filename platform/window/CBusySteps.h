@@ -36,6 +36,8 @@ public:
     // The time between turns in milliseconds (tests set 0: a turn at every
     // chance, so that the work goes in as many pieces as it can).
     static void SetTurnInterval(int nMs) { s_nTurnMs = nMs; }
+    // Whether one is on now (what must not see half the work waits for it).
+    static bool IsAnyOn();
     static constexpr int kTurnMs = 50;
 
 private:
