@@ -2,11 +2,13 @@
 
 #include "format/sealed/SealedFile.h"
 #include "format/sealed/SealedKey.h"
+#include "platform/file/CFile.h"
 #include "platform/file/Exceptions.h"
 #include "secret/CSecret.h"
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -61,6 +63,11 @@ void CSealedReader::ReadHeader(CArchive& ar, CString& user) {
     // takes little memory.
     const std::uint32_t largest = 4 + MaxTextLength(VersionAlphabet(version)) + kSealedTagBytes;
     m_strCiphertext.clear();
+    // The file's length bounds what is left of it: reserved at once, the
+    // buffer holds a long text once instead of doubling past it.
+    if (const CFile* pFile = ar.GetFile())
+        m_strCiphertext.reserve(
+            static_cast<std::size_t>(std::min<std::uint64_t>(pFile->GetLength(), largest + 1)));
     char block[65536];
     for (;;) {
         const std::uint32_t got = ar.Read(block, sizeof block);
