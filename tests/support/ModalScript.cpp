@@ -96,7 +96,7 @@ void ModalScript::Poll() {
         return;
     }
     // The backstop: a window open too long, whoever should have closed it.
-    if (pModal != m_pWatched) {
+    if (pModal != m_pWatched || pModal == *m_pInStep) {
         m_pWatched = pModal;
         m_openFor.start();
     } else if (m_openFor.elapsed() >= m_nBackstopMs) {
@@ -130,9 +130,13 @@ void ModalScript::Poll() {
     Step step = std::move(m_steps.front().step);
     m_steps.pop_front();
     QPointer<QWidget> guard(pModal);
-    QTimer::singleShot(0, pModal, [step, guard]() {
-        if (guard)
-            step(guard.data());
+    QTimer::singleShot(0, pModal, [step, guard, pInStep = m_pInStep]() {
+        if (!guard)
+            return;
+        const QPointer<QWidget> outer = *pInStep;
+        *pInStep = guard;
+        step(guard.data());
+        *pInStep = outer;
     });
 }
 

@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,9 @@ struct BoxSeen {
 // the next step takes gets that step; any other is an extra, handled as
 // `Extras` says. A modal open for `backstopMs` (a step left it open, or an
 // extra left alone) is a test failure: it is recorded as unexpected, closed
-// and counted. `backstopMs` 0: that of the script below, else five seconds.
+// and counted. The time a window's own step spends on it (waiting for what
+// the window shows, say) does not count: its time starts again when the step
+// returns. `backstopMs` 0: that of the script below, else five seconds.
 class ModalScript {
 public:
     using Step = std::function<void(QWidget*)>;
@@ -109,6 +112,8 @@ private:
     std::vector<BoxSeen> m_boxes;
     QStringList m_unexpected;
     QPointer<QWidget> m_pWatched;
+    // The window whose step is running, shared with the step's call.
+    std::shared_ptr<QPointer<QWidget>> m_pInStep = std::make_shared<QPointer<QWidget>>();
     std::vector<QPointer<QWidget>> m_handled;
     int m_nClosed = 0;
 };

@@ -29,14 +29,12 @@ using qvtest::ModalScript;
 
 namespace {
 
-// The names the dialog lists in `dir` once its model has read the folder.
+// The names the dialog lists in `dir`, sorted.
 QStringList Listed(QFileDialog* pDialog, const QString& dir) {
     auto* pModel = pDialog->findChild<QFileSystemModel*>();
     if (!pModel)
         return {};
     QModelIndex root = pModel->index(dir);
-    for (int i = 0; i < 200 && pModel->rowCount(root) == 0; ++i)
-        QTest::qWait(10);
     QStringList names;
     for (int r = 0; r < pModel->rowCount(root); ++r) {
         QModelIndex index = pModel->index(r, 0, root);
@@ -47,6 +45,16 @@ QStringList Listed(QFileDialog* pDialog, const QString& dir) {
     return names;
 }
 
+// What the dialog lists in `dir` once it shows `expected`, or after a bound
+// that only a dialog that never lists them reaches. The model reads the
+// folder on its own thread and hands the names over in batches, and applies
+// a changed filter on a later turn of the event loop, so the list can be
+// short or stale at first.
+QStringList ListedOnceShown(QFileDialog* pDialog, const QString& dir, const QStringList& expected) {
+    (void)QTest::qWaitFor([&] { return Listed(pDialog, dir) == expected; }, 30000);
+    return Listed(pDialog, dir);
+}
+
 } // namespace
 
 TEST(FileDialog, FileTypesMatchAsTheySay) {
@@ -54,6 +62,8 @@ TEST(FileDialog, FileTypesMatchAsTheySay) {
     for (const char* name : {"letter.qvn", "LETTER.QVN", "Mixed.Qvn", "noext", "other.txt"})
         qvtest::WriteFileBytes(dir + "/" + name, "x");
     const QString qdir = QString::fromStdString(dir);
+    const QStringList kDocs{"LETTER.QVN", "Mixed.Qvn", "letter.qvn"};
+    const QStringList kAll{"LETTER.QVN", "Mixed.Qvn", "letter.qvn", "noext", "other.txt"};
 
     QStringList docs, all, types;
     QString title;
@@ -63,14 +73,13 @@ TEST(FileDialog, FileTypesMatchAsTheySay) {
         ASSERT_NE(pDialog, nullptr);
         title = pDialog->windowTitle();
         types = pDialog->nameFilters();
-        docs = Listed(pDialog, qdir);
+        docs = ListedOnceShown(pDialog, qdir, kDocs);
         auto* pTypes = pDialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         ASSERT_NE(pTypes, nullptr);
         // The user picks the second type with the keyboard.
         pTypes->setFocus();
         QTest::keyClick(pTypes, Qt::Key_Down);
-        QTest::qWait(50);
-        all = Listed(pDialog, qdir);
+        all = ListedOnceShown(pDialog, qdir, kAll);
         pDialog->reject();
     });
     CFileDialog dlg(true, QStringLiteral(".qvn"), dir + "/");
@@ -79,8 +88,8 @@ TEST(FileDialog, FileTypesMatchAsTheySay) {
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(title, QStringLiteral("File Open"));
     EXPECT_EQ(types, (QStringList{"QUORVA Files (*.qvn)", "All Files (*.*)"}));
-    EXPECT_EQ(docs, (QStringList{"LETTER.QVN", "Mixed.Qvn", "letter.qvn"}));
-    EXPECT_EQ(all, (QStringList{"LETTER.QVN", "Mixed.Qvn", "letter.qvn", "noext", "other.txt"}));
+    EXPECT_EQ(docs, kDocs);
+    EXPECT_EQ(all, kAll);
 }
 
 TEST(FileDialog, SaveAsAddsTheExtensionAndAsksBeforeReplacing) {
