@@ -7,6 +7,7 @@
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FrameFixture.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/OtherUsers.h"
 #include "tests/support/X11Window.h"
 
@@ -14,7 +15,6 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -110,6 +110,9 @@ protected:
     // window manager has mapped it, to `done` as events pass, until it
     // returns true; then closes it. False when no file dialog opened.
     bool InFileDialog(int nCommand, const std::function<bool(QFileDialog*)>& done) {
+        // A dialog `done` never takes is a failure, closed by the backstop
+        // (long, as the window manager's answers can be slow under load).
+        qvtest::ModalScript backstop(qvtest::ModalScript::Extras::Leave, 20000);
         bool bSeen = false;
         QTimer poll;
         poll.setInterval(10);
@@ -192,15 +195,19 @@ TEST_F(FrameUnderWindowManager, FileDialogsLieInsideTheScreensFreeArea) {
     for (const int nCommand : {ID_FILE_OPEN, ID_FILE_SAVE_AS}) {
         SCOPED_TRACE(nCommand);
         std::optional<QRect> frame;
-        ASSERT_TRUE(InFileDialog(nCommand, [&](QFileDialog* pDialog) {
-            // Placed by the window manager once mapped; give it that moment.
+        // The window manager places the dialog after it maps, and the dialog
+        // widens (and moves) once its folder is read: wait for it to lie
+        // inside; one that never does is closed by the modal backstop, and
+        // the last frame seen is told.
+        const bool bInside = InFileDialog(nCommand, [&](QFileDialog* pDialog) {
             frame = x11test::FrameOnScreen(pDialog->winId());
-            return frame.has_value();
-        })) << "no file dialog opened";
-        EXPECT_TRUE(area->contains(*frame))
-            << "frame " << frame->x() << "," << frame->y() << " " << frame->width() << "x"
-            << frame->height() << " outside " << area->width() << "x" << area->height()
-            << " at scale " << qgetenv("QT_SCALE_FACTOR").toStdString();
+            return frame.has_value() && area->contains(*frame);
+        });
+        ASSERT_TRUE(frame.has_value()) << "no file dialog opened";
+        EXPECT_TRUE(bInside) << "frame " << frame->x() << "," << frame->y() << " " << frame->width()
+                             << "x" << frame->height() << " outside " << area->width() << "x"
+                             << area->height() << " at scale "
+                             << qgetenv("QT_SCALE_FACTOR").toStdString();
     }
 }
 
@@ -275,7 +282,10 @@ TEST_F(FrameUnderWindowManager, FileDialogsShowTheirColumnsWhole) {
             const bool bNameMayBeCut = d == longer && bSmallScreen;
             QString cut = QStringLiteral("no file dialog opened");
             QRect frame;
-            QElapsedTimer patience;
+            // Until the columns show whole and the dialog lies inside: the
+            // fit follows the folder's read, and the window manager's resize
+            // follows the fit. One that never gets there is closed by the
+            // modal backstop, and what was cut last is told.
             InFileDialog(nCommand, [&](QFileDialog* pDialog) {
                 if (pDialog->directory().absolutePath() != folder) {
                     pDialog->setDirectory(folder);
@@ -291,13 +301,9 @@ TEST_F(FrameUnderWindowManager, FileDialogsShowTheirColumnsWhole) {
                     bRead = !pModel->index(r, 3, root).data().toString().isEmpty();
                 if (!bRead)
                     return false;
-                // Read: the fit follows within a few events; a failure is
-                // told well before the modal backstop.
-                if (!patience.isValid())
-                    patience.start();
                 cut = CutColumns(pDialog, bNameMayBeCut);
                 frame = pDialog->frameGeometry();
-                return cut.isEmpty() || patience.elapsed() >= 2000;
+                return cut.isEmpty() && area.contains(frame);
             });
             EXPECT_EQ(cut.toStdString(), "")
                 << "at scale " << qgetenv("QT_SCALE_FACTOR").toStdString();
