@@ -8,11 +8,11 @@
 #include "platform/file/FullPath.h"
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/CSingleDocTemplate.h"
-#include "platform/window/ProfileNames.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CMainFrame.h"
 #include "ui/CQuorvaneView.h"
 #include "ui/QuorvaneIdentity.h"
+#include "ui/QuorvaneProfileNames.h"
 #include "ui/Resource.h"
 
 #include <QCoreApplication>

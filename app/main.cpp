@@ -6,7 +6,9 @@
 #include "platform/file/ProcessHardening.h"
 #include "platform/file/StandardDescriptors.h"
 #include "platform/window/AfxText.h"
+#include "platform/window/CAppIdentity.h"
 #include "resources/QvResources.h"
+#include "ui/QuorvaneIdentity.h"
 
 #include <QApplication>
 
@@ -31,7 +33,10 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, qtArgv);
     QApplication::setQuitOnLastWindowClosed(false);
     QvInitResources();
-    // Qt's texts and the program's in the user's language.
+    // Qt's texts and the program's in the user's language: the identity
+    // names the program's translations (the application object sets it
+    // again when it is made).
+    AfxSetAppIdentity(QuorvaneIdentity());
     AfxInstallTranslations();
     // Every window without an icon of its own, the main frame too, shows the
     // program icon: the sizes title bars, task bars and window lists draw,

@@ -12,9 +12,10 @@
 #include "platform/window/AfxText.h"
 #include "platform/window/CEditView.h"
 #include "platform/window/CWinApp.h"
-#include "platform/window/ProfileNames.h"
 #include "ui/CEnterPasswordDlg.h"
 #include "ui/CSetPasswordDlg.h"
+#include "ui/CredentialErrorBox.h"
+#include "ui/QuorvaneProfileNames.h"
 #include "ui/Resource.h"
 
 CQuorvaneDoc::CQuorvaneDoc() : m_pFormat(&formats::Default()) {

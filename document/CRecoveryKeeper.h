@@ -29,8 +29,8 @@
 
 #include "document/IDocumentChanges.h"
 #include "format/sealed/SealedFormat.h"
-#include "platform/window/ProfileNames.h"
 #include "recovery/CRecoveryWriter.h"
+#include "ui/QuorvaneProfileNames.h"
 
 #include <QObject>
 #include <QPointer>

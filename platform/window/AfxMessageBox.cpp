@@ -105,8 +105,12 @@ void AfxSetMainWnd(QWidget* pWnd) {
 }
 
 int AfxMessageBox(const QString& text, unsigned nType) {
+    return AfxMessageBox(text, nType, AfxText(AfxGetAppIdentity().m_title));
+}
+
+int AfxMessageBox(const QString& text, unsigned nType, const QString& title) {
     QMessageBox box(MessageBoxOwner());
-    box.setWindowTitle(AfxText(AfxGetAppIdentity().m_title));
+    box.setWindowTitle(title);
     box.setText(text);
 
     QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
@@ -142,23 +146,14 @@ int AfxMessageBox(const QString& text, unsigned nType) {
     case MB_ICONEXCLAMATION:
         box.setIcon(QMessageBox::Warning);
         break;
+    case MB_NOICON:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     default:
         box.setIcon(question ? QMessageBox::Question : QMessageBox::Warning);
         break;
     }
     return RunBox(box);
-}
-
-int AfxCredentialErrorBox(const QString& text) {
-    QMessageBox box(MessageBoxOwner());
-    box.setWindowTitle(AfxText(TextId::errorTitle));
-    box.setText(text);
-    box.setIcon(QMessageBox::NoIcon);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Ok);
-    RunBox(box);
-    return IDOK;
 }
 
 void SetDialogBkColor(QColor bk, QColor text) {

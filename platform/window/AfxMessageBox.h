@@ -15,6 +15,7 @@ inline constexpr unsigned MB_YESNO = 0x00000004;
 inline constexpr unsigned MB_TYPEMASK = 0x0000000F;
 inline constexpr unsigned MB_ICONQUESTION = 0x00000020;
 inline constexpr unsigned MB_ICONEXCLAMATION = 0x00000030;
+inline constexpr unsigned MB_NOICON = 0x00000080; // a box without an icon
 inline constexpr unsigned MB_ICONMASK = 0x000000F0;
 
 // Shows `text` (plain text, never markup) in an application-modal box titled
@@ -26,15 +27,13 @@ inline constexpr unsigned MB_ICONMASK = 0x000000F0;
 // Yes/No box and IDOK in an OK box. The box is parented to the modal dialog
 // that is open, else to the main window when there is one.
 int AfxMessageBox(const QString& text, unsigned nType = MB_OK);
+// The same box under its own `title` in place of the application title.
+int AfxMessageBox(const QString& text, unsigned nType, const QString& title);
 
 // The width a window's title bar needs to show `title` whole: the title in
 // a bold face of `pWindow`'s font, with room for the window's icon and
 // buttons. Every box is at least this wide.
 int AfxTitleBarWidth(const QWidget* pWindow, const QString& title);
-
-// The credential failure on opening a document: the one box titled "Error",
-// with an OK button and no icon, application-modal. Returns IDOK.
-int AfxCredentialErrorBox(const QString& text);
 
 // The program's main window, or nullptr (login mode, before the frame exists,
 // or after it was destroyed).

@@ -2,11 +2,11 @@
 // Loading the printing module (platform/print/IPrinting.h) when a print
 // command first needs it.
 //
-// The module lies in the program's private folder, beside liblogin.so: in
-// the installed layout (and in the build tree, laid out the same)
-// BINDIR/../lib/quorvane/libqvprint.so. Its path comes from the program's
-// own file (/proc/self/exe, as the loader's $ORIGIN does), never from the
-// current folder or a search of the library path.
+// The module lies in the program's private folder, beside its other
+// modules: in the installed layout (and in the build tree, laid out the same)
+// BINDIR/../QV_PRIVATE_LIBDIR, under the name the build gives it. Its path
+// comes from the program's own file (/proc/self/exe, as the loader's $ORIGIN
+// does), never from the current folder or a search of the library path.
 
 #include "platform/print/IPrinting.h"
 

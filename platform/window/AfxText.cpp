@@ -1,5 +1,6 @@
 #include "platform/window/AfxText.h"
 
+#include "platform/window/CAppIdentity.h"
 #include "platform/window/QtCodePage.h"
 
 #include <QCoreApplication>
@@ -57,6 +58,8 @@ void AfxInstallTranslations(const QLocale& locale) {
     if (locale.language() == QLocale::C || locale.language() == QLocale::English)
         return;
     Load(locale, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    Load(locale, QStringLiteral("quorvane"), QStringLiteral(":/i18n"));
+    const std::string& base = AfxGetAppIdentity().m_strTranslations;
+    if (!base.empty())
+        Load(locale, QString::fromStdString(base), QStringLiteral(":/i18n"));
     SetTextTranslator(&TranslateForText);
 }

@@ -20,10 +20,11 @@ QString AfxText(const TextRef& text);
 QString AfxTranslate(const char* pszContext, const char* pszSource);
 
 // Installs Qt's own translations (qtbase, from Qt's translations folder)
-// and the program's (compiled into its resources) for the locale of the
-// environment, and makes Text (texts/TextTable.h) follow them. In the C and
-// English locales nothing is installed: every text is the system's own.
-// Call once, after the QApplication exists.
+// and the application's (those CAppIdentity names, compiled into its
+// resources) for the locale of the environment, and makes Text
+// (texts/TextTable.h) follow them. In the C and English locales nothing is
+// installed: every text is the system's own. Call once, after the
+// QApplication exists and the application's identity is set.
 void AfxInstallTranslations();
 
 // The same for `locale` (tests).

@@ -1,5 +1,5 @@
 #pragma once
-// The editor's runner for long work (platform/file/LongWork.h): the work
+// The window part's runner for long work (platform/file/LongWork.h): the work
 // runs on a thread of its own while the window's thread goes on with its
 // event loop, so the window keeps repainting; meanwhile the wait cursor is
 // shown and the user's input to the program's windows (keys, the mouse,

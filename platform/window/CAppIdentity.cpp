@@ -3,8 +3,9 @@
 namespace {
 
 CAppIdentity& Identity() {
-    static CAppIdentity s_identity{"application", "settings.ini", "application/x-application-",
-                                   "application-qt-", TextRef("Application")};
+    static CAppIdentity s_identity{
+        "application",     "settings.ini",         "application/x-application-",
+        "application-qt-", TextRef("Application"), ""};
     return s_identity;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // CAppIdentity: what the framework names after the application that runs on
 // it. The application sets it once at start (CWinApp's constructor); the
-// settings file, the message boxes' caption, the clipboard's private formats
-// and the folder of Qt's own settings are made from it. Until it is set,
-// the framework uses a neutral identity of its own.
+// settings file, the message boxes' caption, the clipboard's private formats,
+// the folder of Qt's own settings and the translations it loads are made
+// from it. Until it is set, the framework uses a neutral identity of its
+// own, with no translations.
 
 #include "texts/TextTable.h"
 
@@ -22,6 +23,9 @@ struct CAppIdentity {
     std::string m_strTempPrefix;
     // The application title: the caption of message boxes.
     TextRef m_title = TextRef("Application");
+    // The base name of the application's translation files, compiled into
+    // its resources under :/i18n as BASE_LANGUAGE.qm; empty: it has none.
+    std::string m_strTranslations;
 };
 
 // Makes `identity` the application's, from now on.

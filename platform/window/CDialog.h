@@ -77,5 +77,5 @@ QWidget* FindDlgItem(const QWidget* pDialog, int nID);
 int GetDlgCtrlID(const QWidget* pCtrl);
 
 // An icon of the program's resources from its renders at the usual sizes:
-// `base` "quorvane" gives :/icons/quorvane-16.png ... quorvane-128.png.
+// `base` "notes" gives :/icons/notes-16.png ... notes-128.png.
 QIcon LoadIconResource(const QString& base);

@@ -40,9 +40,9 @@ public:
     virtual void SetTitle(const QString& title);
 
     bool IsModified() const { return m_bModified; }
-    // Whether copies of the document's text are secrets, which the edit view
-    // marks for clipboard managers and takes off the clipboard again
-    // (CEditView). The base: never.
+    // Whether the document's text is secret, for the application's clipboard
+    // policy (a view derived from CEditView asks it at each copy). The base:
+    // never.
     virtual bool IsContentSecret() const { return false; }
     void SetModifiedFlag(bool bModified = true) { m_bModified = bModified; }
 

@@ -35,24 +35,22 @@ CEditClipboard::CEditClipboard(QObject* pParent, std::function<void()> onChange)
     });
     m_pClearTimer = new QTimer(this);
     m_pClearTimer->setSingleShot(true);
-    connect(m_pClearTimer, &QTimer::timeout, this, &CEditClipboard::ClearSecretCopy);
+    connect(m_pClearTimer, &QTimer::timeout, this, &CEditClipboard::ClearRememberedCopy);
     // At exit the platform may hand what the program owns on the clipboard
-    // to a clipboard manager: a secret copy is taken off first.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &CEditClipboard::ClearSecretCopy);
+    // to a clipboard manager: a copy meant to go is taken off first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &CEditClipboard::ClearRememberedCopy);
 }
 
 CEditClipboard::~CEditClipboard() {
     if (QCoreApplication::instance())
-        ClearSecretCopy();
+        ClearRememberedCopy();
 }
 
-QMimeData* CEditClipboard::MakeData(std::string_view bytes, const CTextModel& model, bool bSecret) {
+QMimeData* CEditClipboard::MakeData(std::string_view bytes, const CTextModel& model) {
     auto* pData = new QMimeData;
     pData->setData(PrivateType(model.GetAlphabet()),
                    QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     pData->setText(QString::fromStdString(model.PlainUtf8FromBytes(bytes)));
-    if (bSecret)
-        pData->setData(QString::fromLatin1(kSecretHintMimeType), QByteArrayLiteral("secret"));
     return pData;
 }
 
@@ -92,36 +90,33 @@ bool CEditClipboard::HoldsText(const QMimeData* pData) {
                      pData->hasText());
 }
 
-void CEditClipboard::Put(QMimeData* pData, bool bSecret) {
+void CEditClipboard::Put(QMimeData* pData, int nClearSeconds) {
     QApplication::clipboard()->setMimeData(pData);
-    if (bSecret && m_nClearSeconds > 0) {
-        m_pSecretCopy = pData;
-        m_pClearTimer->start(m_nClearSeconds * 1000);
+    if (nClearSeconds > 0) {
+        m_pRememberedCopy = pData;
+        // QTimer counts milliseconds in an int.
+        m_pClearTimer->start(std::min(nClearSeconds, std::numeric_limits<int>::max() / 1000) *
+                             1000);
     } else {
-        m_pSecretCopy = nullptr;
+        m_pRememberedCopy = nullptr;
         m_pClearTimer->stop();
     }
 }
 
-void CEditClipboard::ClearSecretCopy() {
+void CEditClipboard::ClearRememberedCopy() {
     m_pClearTimer->stop();
-    if (!m_pSecretCopy)
+    if (!m_pRememberedCopy)
         return;
     QClipboard* pClipboard = QApplication::clipboard();
     // The clipboard hands back its own data while this program owns it; once
     // another program has taken it over, it answers with that one's.
-    if (pClipboard->mimeData() == m_pSecretCopy.data())
+    if (pClipboard->mimeData() == m_pRememberedCopy.data())
         pClipboard->clear();
-    m_pSecretCopy = nullptr;
+    m_pRememberedCopy = nullptr;
 }
 
 bool CEditClipboard::HasText() const {
     if (m_nHasText < 0)
         m_nHasText = HoldsText(QApplication::clipboard()->mimeData()) ? 1 : 0;
     return m_nHasText != 0;
-}
-
-void CEditClipboard::SetClearSeconds(int nSeconds) {
-    // QTimer counts milliseconds in an int.
-    m_nClearSeconds = std::clamp(nSeconds, 0, std::numeric_limits<int>::max() / 1000);
 }

@@ -167,21 +167,18 @@ CEditView::CEditView() {
 CEditView::~CEditView() {
     // Signals from the dying document must not reach a half-destroyed view.
     disconnect(document(), nullptr, this, nullptr);
-    // The clipboard part takes a secret copy along as it goes, and the
+    // The clipboard part takes the copy it is to empty along as it goes, and the
     // clipboard's change calls back into the view: it goes while the view is
     // still whole, not among the widget's children later.
     delete m_pClipboard;
     m_pClipboard = nullptr;
 }
 
-bool CEditView::IsSecretCopy() const {
-    const CDocument* pDoc = GetDocument();
-    return pDoc && pDoc->IsContentSecret();
-}
+void CEditView::MarkCopy(QMimeData&) const {}
 
 void CEditView::CopySelectionToClipboard() {
     QMimeData* pData = createMimeDataFromSelection();
-    m_pClipboard->Put(pData, IsSecretCopy());
+    m_pClipboard->Put(pData, GetCopyClearSeconds());
 }
 
 std::string CEditView::GetBytes() const {
@@ -763,7 +760,9 @@ void CEditView::insertFromMimeData(const QMimeData* source) {
 
 QMimeData* CEditView::createMimeDataFromSelection() const {
     // Also what a drag or the X selection carries.
-    return CEditClipboard::MakeData(GetSelectedBytes(), m_model, IsSecretCopy());
+    QMimeData* pData = CEditClipboard::MakeData(GetSelectedBytes(), m_model);
+    MarkCopy(*pData);
+    return pData;
 }
 
 void CEditView::changeEvent(QEvent* event) {

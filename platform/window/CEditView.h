@@ -10,9 +10,9 @@
 // '?' for what it lacks; every line break one CR LF), so what is shown is
 // always what will be saved. The bytes are counted as the text changes, line
 // by line, never by converting the whole text. Copy and cut go through the
-// clipboard policy (CEditClipboard): raw bytes beside plain text, and secret
-// copies marked and emptied while the document says its text is secret
-// (CDocument::IsContentSecret, asked at each Cut and Copy).
+// clipboard part (CEditClipboard): raw bytes beside plain text; what else a
+// copy carries and how long it stays on the clipboard, a derived view says
+// (MarkCopy, GetCopyClearSeconds, asked at each Cut, Copy and drag).
 //
 // No word wrap, tab stops every 8 average character widths, the selection
 // kept visible while the field lacks the focus, and every change to the text
@@ -57,7 +57,6 @@ class CEditView : public QPlainTextEdit, public CView, public ITextPayload {
 public:
     // The clipboard formats (CEditClipboard).
     static QString ByteMimeType() { return CEditClipboard::ByteMimeType(); }
-    static constexpr const char* kSecretHintMimeType = CEditClipboard::kSecretHintMimeType;
 
     CEditView();
     ~CEditView() override;
@@ -81,11 +80,6 @@ public:
 
     std::size_t GetLimitText() const { return m_model.GetCapacity(); }
     const CTextModel& GetTextModel() const { return m_model; }
-
-    // Seconds after a secret copy until the clipboard is emptied; 0 (the
-    // default, and what a negative value means) never empties it.
-    void SetClipboardClearSeconds(int nSeconds) { m_pClipboard->SetClearSeconds(nSeconds); }
-    int GetClipboardClearSeconds() const { return m_pClipboard->GetClearSeconds(); }
 
     // The text payload of the document file (StoreTextPayload /
     // LoadTextPayload) in the text's alphabet: a failed read leaves the text
@@ -143,6 +137,14 @@ public:
     bool IsEmpty() const { return GetByteLength() == 0; }
 
 protected:
+    // The application's clipboard policy. MarkCopy adds what a copy, a drag
+    // or the X selection of the selected text carries beside the text's own
+    // formats (nothing, here). GetCopyClearSeconds: the seconds after a Cut
+    // or Copy until the clipboard is emptied again, while it still holds
+    // that copy (0, here: never).
+    virtual void MarkCopy(QMimeData& copy) const;
+    virtual int GetCopyClearSeconds() const { return 0; }
+
     // The edit commands.
     void OnEditUndo();
     void OnEditCut();
@@ -186,7 +188,6 @@ protected:
 private:
     // Puts the selection on the clipboard (Cut and Copy).
     void CopySelectionToClipboard();
-    bool IsSecretCopy() const;
 
     // The bytes that the text from `from` to `to` (positions) stands for,
     // and their number, read block by block.

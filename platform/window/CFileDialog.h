@@ -5,7 +5,7 @@
 // default extension to a name typed without one and asks before replacing an
 // existing file. The file-type list matches as the entries say on Linux:
 // "*" matches every name (also one without a dot) and an extension pattern
-// matches in any letter case, so LETTER.QVN shows under "*.qvn".
+// matches in any letter case, so LETTER.TXT shows under "*.txt".
 //
 // No history of visited folders outlives the run: what Qt's dialog would
 // keep in the user's settings (QtProject.conf) goes to a private folder that
@@ -20,7 +20,7 @@ class QWidget;
 
 class CFileDialog {
 public:
-    // `defExt` with or without its dot (".qvn"); `fileName` is proposed.
+    // `defExt` with or without its dot (".txt"); `fileName` is proposed.
     CFileDialog(bool bOpenFileDialog, const QString& defExt = {}, const std::string& fileName = {},
                 QWidget* pParentWnd = nullptr);
 

@@ -368,7 +368,7 @@ void CFrameWnd::dropEvent(QDropEvent* event) {
         QMainWindow::dropEvent(event);
         return;
     }
-    // The open may ask questions (save changes, the password): not inside
+    // The open may ask questions (save changes, the document's own): not inside
     // the drag source's drop call.
     QPointer<CFrameWnd> guard(this);
     QMetaObject::invokeMethod(

@@ -1,6 +1,7 @@
 #pragma once
-// Every section and key of the settings file (QUORVANE.INI), spelled once:
-// the file is read and written exactly as these are named.
+// The framework's sections and keys of the application's settings file (the
+// one CAppIdentity names), spelled once: the file is read and written
+// exactly as these are named. The application's own lie beside its own code.
 
 namespace profile {
 
@@ -14,14 +15,7 @@ struct Entry {
 inline constexpr const char* kRecentFileSection = "Recent File List";
 inline constexpr const char* kRecentFileKey = "File%d";
 
+// Print Preview's one page or two.
 inline constexpr Entry kPreviewPages{"Settings", "PreviewPages"};
-inline constexpr Entry kStrongEncryption{"Settings", "StrongEncryption"};
-inline constexpr Entry kClipboardSeconds{"Settings", "ClipboardSeconds"};
-inline constexpr Entry kRecoverySeconds{"Settings", "RecoverySeconds"};
-
-// Login mode's limits.
-inline constexpr Entry kLogoutOnLock{"Login", "LogoutOnLock"};
-inline constexpr Entry kIdleMinutes{"Login", "IdleMinutes"};
-inline constexpr Entry kMaxMinutes{"Login", "MaxMinutes"};
 
 } // namespace profile

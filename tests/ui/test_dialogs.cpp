@@ -13,6 +13,7 @@
 #include "ui/CEnterPasswordDlg.h"
 #include "ui/CLoginStatusDlg.h"
 #include "ui/CSetPasswordDlg.h"
+#include "ui/CredentialErrorBox.h"
 #include "ui/QuorvaneIdentity.h"
 #include "ui/Resource.h"
 

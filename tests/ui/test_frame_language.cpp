@@ -7,6 +7,7 @@
 
 #include "platform/window/AfxMessageBox.h"
 #include "platform/window/AfxText.h"
+#include "platform/window/CAppIdentity.h"
 #include "platform/window/DialogFit.h"
 #include "tests/support/GuiTestEnvironment.h"
 #include "tests/support/LocaleSetup.h"
@@ -17,6 +18,7 @@
 #include "ui/CEnterPasswordDlg.h"
 #include "ui/CLoginStatusDlg.h"
 #include "ui/CSetPasswordDlg.h"
+#include "ui/QuorvaneIdentity.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -130,6 +132,22 @@ protected:
     }
     qvtest::ModalScript m_backstop{qvtest::ModalScript::Extras::Leave, 10000};
 };
+
+// The framework loads the translations the application's identity names: an
+// application without any shows its own texts beside Qt's translated ones.
+TEST_F(FrameInGerman, TranslationsAreTheOnesTheIdentityNames) {
+    EXPECT_EQ(AfxText(TextId::errorTitle), "Fehler") << "the editor's translations";
+    CAppIdentity bare = QuorvaneIdentity();
+    bare.m_strTranslations.clear();
+    AfxSetAppIdentity(bare);
+    AfxInstallTranslations();
+    EXPECT_EQ(AfxText(TextId::errorTitle), "Error") << "no translations of the application's";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen")
+        << "Qt's own still";
+    AfxSetAppIdentity(QuorvaneIdentity());
+    AfxInstallTranslations();
+    EXPECT_EQ(AfxText(TextId::errorTitle), "Fehler");
+}
 
 TEST_F(FrameInGerman, MenusAreGermanWithOneMnemonicPerLevel) {
     EXPECT_EQ(Titles(), (QStringList{"&Datei", "&Bearbeiten", "&Suchen", "Si&cherheit", "&Ansicht",

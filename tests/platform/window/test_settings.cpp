@@ -213,7 +213,7 @@ TEST(Settings, FrameworkTakesTheApplicationsIdentity) {
          "application/x-quorvane-bytes"},
         {"another application",
          CAppIdentity{"inkwell", "inkwell.conf", "application/x-inkwell-", "inkwell-qt-",
-                      TextRef("Inkwell Notes")},
+                      TextRef("Inkwell Notes"), ""},
          "inkwell/inkwell.conf", "Inkwell Notes", "application/x-inkwell-bytes"},
     };
     qvtest::EnvGuard configHome("XDG_CONFIG_HOME");
