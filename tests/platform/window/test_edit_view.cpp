@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 QV_GUI_TEST_ENVIRONMENT;
 
 using namespace std::string_literals;
@@ -545,5 +547,72 @@ TEST_F(LongTextTest, ASelectionAcrossLinesFreesItsBytesForWhatReplacesIt) {
         EXPECT_FALSE(m_view.ReplaceSelectionBytes(std::string(nSelected + 1, 'y')));
         EXPECT_TRUE(m_view.ReplaceSelectionBytes(std::string(nSelected, 'y')));
         EXPECT_EQ(m_view.GetByteLength(), kMaxUtf8TextLength);
+    }
+}
+
+namespace {
+
+// The edit view with its Copy command reachable, and a view with a clipboard
+// policy of its own, as an application derives one.
+class CPlainView : public CEditView {
+public:
+    using CEditView::createMimeDataFromSelection;
+    using CEditView::OnEditCopy;
+};
+
+class CPolicyView : public CPlainView {
+public:
+    int m_nClearSeconds = 0;
+
+protected:
+    void MarkCopy(QMimeData& copy) const override {
+        copy.setData(QStringLiteral("application/x-test-mark"), QByteArrayLiteral("marked"));
+    }
+    int GetCopyClearSeconds() const override { return m_nClearSeconds; }
+};
+
+} // namespace
+
+// What a copy carries beside the text and whether it is taken off the
+// clipboard again are the derived view's to say; the view itself adds
+// nothing and leaves every copy there.
+TEST(EditViewPolicy, TheDerivedViewMarksItsCopiesAndSaysHowLongTheyStay) {
+    struct Case {
+        const char* pszWhy;
+        bool bDerived;
+        int nClearSeconds;
+        bool bStaysWhenTheViewGoes;
+    };
+    const Case cases[] = {
+        {"the edit view itself", false, 0, true},
+        {"a derived view that leaves its copies", true, 0, true},
+        {"a derived view whose copies go again", true, 600, false},
+    };
+    const QString mark = QStringLiteral("application/x-test-mark");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhy);
+        QApplication::clipboard()->clear();
+        {
+            std::unique_ptr<CPlainView> pView;
+            if (c.bDerived) {
+                auto pPolicy = std::make_unique<CPolicyView>();
+                pPolicy->m_nClearSeconds = c.nClearSeconds;
+                pView = std::move(pPolicy);
+            } else {
+                pView = std::make_unique<CPlainView>();
+            }
+            Load(*pView, "copied");
+            pView->selectAll();
+            std::unique_ptr<QMimeData> pDrag(pView->createMimeDataFromSelection());
+            EXPECT_EQ(pDrag->hasFormat(mark), c.bDerived) << "what a drag carries";
+            pView->OnEditCopy();
+            const QMimeData* pData = QApplication::clipboard()->mimeData();
+            ASSERT_NE(pData, nullptr);
+            EXPECT_EQ(pData->text(), QStringLiteral("copied"));
+            EXPECT_EQ(pData->hasFormat(mark), c.bDerived) << "what a copy carries";
+        }
+        // The view has gone, and its clipboard part with it.
+        const QMimeData* pData = QApplication::clipboard()->mimeData();
+        EXPECT_EQ(pData && pData->text() == QStringLiteral("copied"), c.bStaysWhenTheViewGoes);
     }
 }
