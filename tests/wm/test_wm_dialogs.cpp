@@ -17,6 +17,7 @@
 #include "ui/CEnterPasswordDlg.h"
 #include "ui/CLoginStatusDlg.h"
 #include "ui/CSetPasswordDlg.h"
+#include "ui/CredentialErrorBox.h"
 #include "ui/Resource.h"
 
 #include <QApplication>
