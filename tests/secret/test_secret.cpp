@@ -35,21 +35,7 @@ std::size_t CopiesOf(const CSecret& needle) {
     return hits.nLocked + hits.nUnlocked;
 }
 
-// The scan's first run binds the library calls it makes, and the dynamic
-// linker saves the vector registers on the stack as it does: bytes a copy
-// just moved through would stand there. Binding them before any secret
-// exists keeps those spills empty.
-class SecretMemory : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!qvtest::MemoryScanUnavailable())
-            qvtest::FindInMemory("bind the scan's calls");
-    }
-    void SetUp() override {
-        if (const char* why = qvtest::MemoryScanUnavailable())
-            GTEST_SKIP() << why;
-    }
-};
+class SecretMemory : public qvtest::MemoryScanTest {};
 
 } // namespace
 

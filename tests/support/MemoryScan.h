@@ -7,6 +7,8 @@
 
 #include "secret/CSecret.h"
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -32,5 +34,22 @@ CSecret RandomLetters(std::size_t size);
 // Every place `needle` (not empty) occurs, overlapping ones counted once each.
 // The scanner's own read buffer is left out.
 MemoryHits FindInMemory(std::string_view needle);
+
+// A suite of memory searches. The scan's first run binds the library calls
+// it makes, and the dynamic linker saves the vector registers on the stack
+// as it does: bytes a copy just moved through would stand there. Binding
+// them before any needle exists keeps those spills empty. Where the scan is
+// not available, each test skips with the reason.
+class MemoryScanTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!MemoryScanUnavailable())
+            FindInMemory("bind the scan's calls");
+    }
+    void SetUp() override {
+        if (const char* why = MemoryScanUnavailable())
+            GTEST_SKIP() << why;
+    }
+};
 
 } // namespace qvtest

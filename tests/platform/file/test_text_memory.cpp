@@ -15,19 +15,7 @@
 
 namespace {
 
-// The scan binds its library calls on its first run (see the secret type's
-// memory tests); done before any needle exists.
-class TextMemory : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!qvtest::MemoryScanUnavailable())
-            qvtest::FindInMemory("bind the scan's calls");
-    }
-    void SetUp() override {
-        if (const char* why = qvtest::MemoryScanUnavailable())
-            GTEST_SKIP() << why;
-    }
-};
+class TextMemory : public qvtest::MemoryScanTest {};
 
 // A code-page text of random letters with an 'é' (E9) in every eighth
 // place, and the same text in UTF-8 (C3 A9), both in locked memory.

@@ -94,10 +94,9 @@ TEST(LockedFile, TakesAnArchivesWritesAndClosesWiped) {
     EXPECT_EQ(Content(file), "again") << "a closed file takes new bytes";
 }
 
-TEST(LockedFile, HoldsItsBytesInLockedPagesOnly) {
-    if (const char* why = qvtest::MemoryScanUnavailable())
-        GTEST_SKIP() << why;
-    qvtest::FindInMemory("bind the scan's calls");
+class LockedFileMemory : public qvtest::MemoryScanTest {};
+
+TEST_F(LockedFileMemory, HoldsItsBytesInLockedPagesOnly) {
     const CSecret needle = qvtest::RandomLetters(200);
     {
         CLockedFile file(1000);
