@@ -165,6 +165,12 @@ void CSecret::WipeBytes(void* p, std::size_t n) noexcept {
         sodium_memzero(p, n);
 }
 
+void CSecret::WipeString(std::string& text) noexcept {
+    text.resize(text.capacity()); // within the capacity: no new block
+    WipeBytes(text.data(), text.size());
+    text.clear();
+}
+
 bool CSecret::Equals(const CSecret& other) const noexcept {
     return Equals(other.View());
 }

@@ -12,6 +12,7 @@
 // error: the bytes are still wiped.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 class CSecret {
@@ -62,6 +63,9 @@ public:
     // for the few places outside a secret that held secret bytes, such as a
     // buffer a secret passed through on its way.
     static void WipeBytes(void* p, std::size_t n) noexcept;
+    // Every byte of the block of `text`, the spare ones past its end too,
+    // and empties it: for a string that held a secret on its way.
+    static void WipeString(std::string& text) noexcept;
 
     // Equal bytes, compared in time that does not depend on where they differ.
     bool Equals(const CSecret& other) const noexcept;

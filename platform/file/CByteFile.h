@@ -52,14 +52,8 @@ public:
     const std::string& Bytes() const { return m_bytes; }
 
 private:
-    // Every byte of the block, the spare ones past the end too.
-    static void WipeBlock(std::string& bytes) noexcept {
-        bytes.resize(bytes.capacity()); // within the capacity: no new block
-        CSecret::WipeBytes(bytes.data(), bytes.size());
-    }
     void Wipe() noexcept {
-        WipeBlock(m_bytes);
-        m_bytes.clear();
+        CSecret::WipeString(m_bytes);
         m_pos = 0;
     }
     // A larger block takes the bytes and the one outgrown is wiped, so no
@@ -69,7 +63,7 @@ private:
             std::string grown;
             grown.reserve(std::max(size, 2 * m_bytes.capacity()));
             grown = m_bytes;
-            WipeBlock(m_bytes);
+            CSecret::WipeString(m_bytes);
             m_bytes.swap(grown);
         }
         m_bytes.resize(size);

@@ -3,6 +3,7 @@
 // holds either alphabet (code page by default) and converts between them.
 
 #include "platform/file/TextPayload.h"
+#include "secret/CSecret.h"
 
 #include <string>
 
@@ -25,16 +26,22 @@ public:
     bool SetTextAlphabet(ETextAlphabet alphabet, CCodePageFit* pFit = nullptr) override {
         if (alphabet == m_alphabet)
             return true;
+        // The text in the other alphabet takes the place of the old, which is
+        // wiped: no copy of it stays behind in freed memory.
+        std::string converted;
         if (alphabet == ETextAlphabet::utf8) {
-            m_text = Utf8FromCodePage(m_text);
+            converted = Utf8FromCodePage(m_text);
         } else {
             const CCodePageFit fit = CodePageFit(m_text);
-            if (!fit.Fits() || !CodePageFromUtf8(m_text, m_text)) {
+            if (!fit.Fits() || !CodePageFromUtf8(m_text, converted)) {
+                CSecret::WipeString(converted);
                 if (pFit)
                     *pFit = fit;
                 return false;
             }
         }
+        CSecret::WipeString(m_text);
+        m_text = std::move(converted);
         m_alphabet = alphabet;
         return true;
     }

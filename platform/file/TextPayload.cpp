@@ -107,11 +107,7 @@ namespace {
 class CWipeOnExit {
 public:
     explicit CWipeOnExit(std::string& text) : m_text(text) {}
-    ~CWipeOnExit() {
-        m_text.resize(m_text.capacity()); // within the capacity: no new block
-        CSecret::WipeBytes(m_text.data(), m_text.size());
-        m_text.clear();
-    }
+    ~CWipeOnExit() { CSecret::WipeString(m_text); }
     CWipeOnExit(const CWipeOnExit&) = delete;
     CWipeOnExit& operator=(const CWipeOnExit&) = delete;
 
