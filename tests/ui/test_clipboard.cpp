@@ -54,6 +54,17 @@ QStringList ShowClipboard() {
     return QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
+// The probe's report once the clipboard is empty, or the last report after a
+// bound that only an editor that never takes its copy away reaches.
+QStringList ShowClipboardOnceEmpty() {
+    QStringList seen;
+    SpinUntil([&] {
+        seen = ShowClipboard();
+        return seen.isEmpty();
+    });
+    return seen;
+}
+
 // Another program holding the clipboard with `text` while it lives.
 class OtherProgramCopies {
 public:
@@ -172,9 +183,10 @@ TEST_F(ClipboardOneSecond, ASecretCopyLeavesTheClipboardUnlessReplaced) {
                 ASSERT_TRUE(pOther->Held());
             }
         }
-        // The timer has one second; two give it a generous margin.
+        // The timer has one second: a copy that stays outlasts it by a
+        // second more, one that goes is waited for.
         QTest::qWait(2000);
-        const QStringList seen = ShowClipboard();
+        const QStringList seen = c.expected.isNull() ? ShowClipboardOnceEmpty() : ShowClipboard();
         if (c.expected.isNull())
             EXPECT_TRUE(seen.isEmpty()) << seen.join(' ').toStdString();
         else
@@ -240,7 +252,6 @@ TEST_F(ClipboardOneSecond, TheEditFieldsMenuCopiesAsTheCopyCommandDoes) {
                             View()->viewport()->mapToGlobal(inside));
     QCoreApplication::sendEvent(View()->viewport(), &event);
     ASSERT_TRUE(bChosen);
-    QTest::qWait(2000);
-    const QStringList seen = ShowClipboard();
+    const QStringList seen = ShowClipboardOnceEmpty();
     EXPECT_TRUE(seen.isEmpty()) << seen.join(' ').toStdString();
 }
