@@ -1,6 +1,7 @@
 #include "platform/file/CMemFile.h"
 
 #include "platform/file/Exceptions.h"
+#include "secret/CSecret.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +9,9 @@
 
 CMemFile::CMemFile(std::uint32_t nGrowBytes) : m_nGrowBytes(nGrowBytes ? nGrowBytes : 1024) {}
 
-CMemFile::~CMemFile() = default;
+CMemFile::~CMemFile() {
+    CSecret::WipeBytes(m_buffer.data(), m_buffer.size());
+}
 
 void CMemFile::GrowFile(std::uint64_t newLen) {
     if (newLen <= m_buffer.size())
@@ -18,11 +21,17 @@ void CMemFile::GrowFile(std::uint64_t newLen) {
         newSize += m_nGrowBytes;
     if (newSize > kMaxBufferSize)
         AfxThrowFileException(CFileException::diskFull);
+    // Into a new buffer, the old one wiped: no copy stays in freed memory.
+    std::vector<unsigned char> grown;
     try {
-        m_buffer.resize(static_cast<std::size_t>(newSize));
+        grown.resize(static_cast<std::size_t>(newSize));
     } catch (const std::bad_alloc&) {
         AfxThrowMemoryException();
     }
+    if (!m_buffer.empty())
+        std::memcpy(grown.data(), m_buffer.data(), m_buffer.size());
+    CSecret::WipeBytes(m_buffer.data(), m_buffer.size());
+    m_buffer.swap(grown);
 }
 
 std::uint32_t CMemFile::Read(void* buf, std::uint32_t n) {
@@ -54,6 +63,7 @@ std::uint64_t CMemFile::Seek(std::int64_t off, SeekPosition from) {
 }
 
 void CMemFile::Close() {
+    CSecret::WipeBytes(m_buffer.data(), m_buffer.size());
     m_buffer.clear();
     m_buffer.shrink_to_fit();
     m_nPosition = m_nFileSize = 0;

@@ -3,7 +3,9 @@
 // Its size must stay within 16 bits: the buffer can never exceed 0xFFFF
 // bytes, so with the usual 1024-byte step it holds at most 63 * 1024 bytes.
 // A write that would need more throws CFileException(diskFull); an
-// allocation that fails throws CMemoryException.
+// allocation that fails throws CMemoryException. The bytes may be a
+// document's plaintext, so the file wipes them itself: the buffer it
+// outgrows as it grows, and its bytes when it closes or goes.
 
 #include "platform/file/CFile.h"
 
