@@ -104,7 +104,12 @@ std::string FollowLinks(const std::string& path, int* pErr) {
 // the file system's limit.
 std::string HiddenPrefix(const std::string& name, const char* tag) {
     std::size_t room = kNameMax - 1 - std::strlen(tag) - kSuffixLength;
-    return "." + name.substr(0, room) + tag;
+    // Appended in turn rather than as "." + ...: GCC 12 warns falsely of an
+    // overlapping copy in the inlined operator+ at -O3.
+    std::string prefix(1, '.');
+    prefix.append(name, 0, room);
+    prefix += tag;
+    return prefix;
 }
 
 std::string RandomSuffix() {
@@ -724,8 +729,10 @@ std::vector<std::string> SaveCopies(const std::string& path) {
 
 std::string SaveCopyNote(const std::string& path) {
     std::string note;
-    for (const std::string& copy : SaveCopies(path))
-        note += "\n" + FormatText(Text(TextId::saveCopyNote), copy);
+    for (const std::string& copy : SaveCopies(path)) {
+        note += '\n';
+        note += FormatText(Text(TextId::saveCopyNote), copy);
+    }
     return note;
 }
 
