@@ -11,7 +11,6 @@
 #include "tests/support/LoginModeSupport.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/Typing.h"
-#include "ui/QuorvaneIdentity.h"
 #include "ui/Resource.h"
 
 #include <QApplication>
@@ -167,13 +166,4 @@ TEST_F(LoginModeEnds, WithoutABusLogoutOnLockSaysItCannotWatch) {
         }
         EXPECT_EQ(Probe().user, "");
     }
-}
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    // The framework's pieces made here are the editor's.
-    AfxSetAppIdentity(QuorvaneIdentity());
-    SetDialogBkColor();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

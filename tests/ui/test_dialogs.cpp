@@ -14,7 +14,6 @@
 #include "ui/CLoginStatusDlg.h"
 #include "ui/CSetPasswordDlg.h"
 #include "ui/CredentialErrorBox.h"
-#include "ui/QuorvaneIdentity.h"
 #include "ui/Resource.h"
 
 #include <QApplication>
@@ -938,12 +937,3 @@ TEST_F(DialogTest, UnknownTemplateCannotRun) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    // The framework's pieces made here are the editor's.
-    AfxSetAppIdentity(QuorvaneIdentity());
-    SetDialogBkColor();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
