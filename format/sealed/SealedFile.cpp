@@ -26,9 +26,10 @@ std::uint32_t GetLE32(const unsigned char* p) {
            std::uint32_t{p[3]} << 24;
 }
 
-// The view's text as a version-2 payload in locked memory. A view of UTF-8
-// text writes it as it is; a code-page view's payload is turned into UTF-8
-// there, so no unlocked copy of the text is made.
+// The view's text as a version-2 payload in locked memory, with room behind
+// it for the tag, as Seal enciphers it in place. A view of UTF-8 text writes
+// it as it is; a code-page view's payload is turned into UTF-8 there, so no
+// unlocked copy of the text is made.
 std::unique_ptr<CLockedFile> StageUtf8Payload(ITextPayload& view) {
     const bool bUtf8 = view.GetTextAlphabet() == ETextAlphabet::utf8;
     // Staged in locked memory of a fixed size, so the stage never reallocates
@@ -36,7 +37,8 @@ std::unique_ptr<CLockedFile> StageUtf8Payload(ITextPayload& view) {
     // by the payload writer before the stage fills.
     const std::size_t bound =
         std::min<std::size_t>(view.GetTextLengthBound(), MaxTextLength(view.GetTextAlphabet()));
-    auto stage = std::make_unique<CLockedFile>(static_cast<std::uint32_t>(4 + bound));
+    auto stage =
+        std::make_unique<CLockedFile>(static_cast<std::uint32_t>(4 + bound + kSealedTagBytes));
     {
         CArchive stageAr(stage.get(), CArchive::store, kSealedStageBufferSize);
         view.Serialize(stageAr);
@@ -48,7 +50,7 @@ std::unique_ptr<CLockedFile> StageUtf8Payload(ITextPayload& view) {
     if (stage->GetLength() != 4 + std::uint64_t{length})
         AfxThrowArchiveException(CArchiveException::badIndex);
     // Every code-page character takes at most 3 bytes of UTF-8.
-    auto utf8 = std::make_unique<CLockedFile>(4 + 3 * length);
+    auto utf8 = std::make_unique<CLockedFile>(4 + 3 * length + kSealedTagBytes);
     unsigned char* out = utf8->Data() + 4;
     std::uint32_t n = 0;
     for (std::uint32_t i = 0; i < length; ++i)
@@ -62,20 +64,22 @@ std::unique_ptr<CLockedFile> StageUtf8Payload(ITextPayload& view) {
     return utf8;
 }
 
-// Enciphers the staged payload under `key` with `header` as the associated
-// data, and only then writes the header and the ciphertext.
-void Seal(CArchive& ar, const std::string& header, const CLockedFile& payload, const CSecret& key,
+// Enciphers the staged payload in place under `key` with `header` as the
+// associated data, the tag behind it, and only then writes the header and
+// the ciphertext: the stage is the one buffer of the text's length.
+void Seal(CArchive& ar, const std::string& header, CLockedFile& payload, const CSecret& key,
           const unsigned char* nonce) {
     const auto payloadBytes = static_cast<std::uint32_t>(payload.GetLength());
-    std::string ciphertext(payloadBytes + kSealedTagBytes, '\0');
-    unsigned long long written = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(
-        reinterpret_cast<unsigned char*>(ciphertext.data()), &written, payload.Data(), payloadBytes,
+    if (std::uint64_t{payloadBytes} + kSealedTagBytes > payload.Capacity())
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    unsigned char* bytes = payload.Data();
+    crypto_aead_xchacha20poly1305_ietf_encrypt_detached(
+        bytes, bytes + payloadBytes, nullptr, bytes, payloadBytes,
         reinterpret_cast<const unsigned char*>(header.data()), header.size(), nullptr, nonce,
         key.Data());
 
     ar.Write(header.data(), static_cast<std::uint32_t>(header.size()));
-    ar.Write(ciphertext.data(), static_cast<std::uint32_t>(written));
+    ar.Write(bytes, payloadBytes + kSealedTagBytes);
 }
 
 } // namespace

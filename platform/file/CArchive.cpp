@@ -84,6 +84,13 @@ void CArchive::ReadExact(void* buf, std::uint32_t n) {
 void CArchive::Write(const void* buf, std::uint32_t n) {
     RequireStoring();
     auto* in = static_cast<const unsigned char*>(buf);
+    // A block as large as the buffer goes to the file as it is, after what
+    // is buffered: copying it through the buffer would only cost time.
+    if (n >= m_buf.size()) {
+        Flush();
+        m_pFile->Write(in, n);
+        return;
+    }
     while (n > 0) {
         if (m_lim == m_buf.size())
             Flush();

@@ -38,7 +38,8 @@ public:
     std::uint32_t Peek(void* buf, std::uint32_t n);
     // Loading: exactly n bytes, or CArchiveException(endOfFile).
     void ReadExact(void* buf, std::uint32_t n);
-    // Storing: all n bytes.
+    // Storing: all n bytes. A block of at least the buffer's size is handed
+    // to the file in one write, after the bytes buffered before it.
     void Write(const void* buf, std::uint32_t n);
 
     // Storing: hands buffered bytes to the file.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +15,10 @@
 #include <fcntl.h>
 #include <fstream>
 #include <grp.h>
+#include <memory>
 #include <random>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -34,6 +37,17 @@ constexpr int kNameTries = 100;
 constexpr const char* kTempTag = ".qvsave-";
 constexpr const char* kCopyTag = ".qvold-";
 constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+// A write of at least this many bytes is collected in memory that asks for
+// huge pages: 16 MiB in ordinary pages takes 4096 page faults to fill.
+constexpr std::size_t kLargeWrite = std::size_t{2} << 20;
+
+void AdviseHugePages(char* p, std::size_t n) {
+    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kLargeWrite - 1) & ~(kLargeWrite - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kLargeWrite - 1);
+    if (end > begin) // a hint: where the kernel has none to give, ordinary pages
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 std::string DirectoryOf(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -276,6 +290,10 @@ std::uint32_t CAtomicFile::Read(void*, std::uint32_t) {
 void CAtomicFile::Write(const void* buf, std::uint32_t n) {
     if (m_dirFd < 0)
         AfxThrowFileException(CFileException::invalidFile, 0, m_target);
+    if (n >= kLargeWrite && m_written.size() + n > m_written.capacity()) {
+        m_written.reserve(m_written.size() + n);
+        AdviseHugePages(m_written.data(), m_written.capacity());
+    }
     m_written.append(static_cast<const char*>(buf), n);
 }
 
@@ -401,12 +419,15 @@ void CAtomicFile::WriteAll(int fd, const std::string& bytes) {
 }
 
 void CAtomicFile::ReadBack(int fd, const std::string& bytes) {
-    // One byte more than expected, to see a file that is too long.
-    std::string back(bytes.size() + 1, '\0');
+    // Compared a piece at a time through one small buffer, so that a long
+    // file needs no second copy of its bytes in memory; then one byte more
+    // than expected is asked for, to see a file that is too long.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    const std::unique_ptr<char[]> back(new char[std::min(bytes.size(), kPiece) + 1]);
     std::size_t got = 0;
-    while (got < back.size()) {
-        ssize_t r =
-            savecalls::PRead(fd, back.data() + got, back.size() - got, static_cast<off_t>(got));
+    for (;;) {
+        const std::size_t want = std::min(bytes.size() - got, kPiece);
+        ssize_t r = savecalls::PRead(fd, back.get(), want == 0 ? 1 : want, static_cast<off_t>(got));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -414,9 +435,12 @@ void CAtomicFile::ReadBack(int fd, const std::string& bytes) {
         }
         if (r == 0)
             break;
-        got += static_cast<std::size_t>(r);
+        const auto n = static_cast<std::size_t>(r);
+        if (want == 0 || std::memcmp(back.get(), bytes.data() + got, n) != 0)
+            Fail(EIO);
+        got += n;
     }
-    if (got != bytes.size() || std::memcmp(back.data(), bytes.data(), got) != 0)
+    if (got != bytes.size())
         Fail(EIO);
 }
 

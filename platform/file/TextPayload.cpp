@@ -5,17 +5,49 @@
 #include "platform/file/Exceptions.h"
 #include "secret/CSecret.h"
 
+#include <cstdint>
+#include <cstring>
 #include <new>
 
-bool IsStrictUtf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        // The common case, ASCII, without decoding.
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+bool IsStrictUtf8(std::string_view text) {
+    // The well-formed byte sequences of UTF-8: no overlong form, no
+    // surrogate, nothing past U+10FFFF. ASCII, the common case, goes eight
+    // bytes at a time while none has its high bit set.
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    const auto within = [&](std::size_t at, unsigned lo, unsigned hi) {
+        return at < n && p[at] >= lo && p[at] <= hi;
+    };
+    while (i < n) {
+        std::uint64_t word = 0;
+        while (i + sizeof word <= n &&
+               (std::memcpy(&word, p + i, sizeof word), (word & 0x8080808080808080u) == 0))
+            i += sizeof word;
+        if (i == n)
+            break;
+        const unsigned lead = p[i];
+        if (lead < 0x80) {
             ++i;
-            continue;
-        }
-        if (codepage::NextUtf8Character(bytes, i) == codepage::kMalformedUtf8)
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            if (!within(i + 1, 0x80, 0xBF))
+                return false;
+            i += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            const unsigned lo = lead == 0xE0 ? 0xA0 : 0x80;
+            const unsigned hi = lead == 0xED ? 0x9F : 0xBF;
+            if (!within(i + 1, lo, hi) || !within(i + 2, 0x80, 0xBF))
+                return false;
+            i += 3;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            const unsigned lo = lead == 0xF0 ? 0x90 : 0x80;
+            const unsigned hi = lead == 0xF4 ? 0x8F : 0xBF;
+            if (!within(i + 1, lo, hi) || !within(i + 2, 0x80, 0xBF) || !within(i + 3, 0x80, 0xBF))
+                return false;
+            i += 4;
+        } else {
             return false;
+        }
     }
     return true;
 }

@@ -662,6 +662,68 @@ TEST_F(AtomicSave, EachFailingStepLeavesTheOldFileWholeAndNothingBeside) {
     }
 }
 
+// What the hook below does to the new file's bytes before the save reads
+// them back: the file it finds open among the process's descriptors under
+// the test's folder, other than the old file.
+std::string g_changeDir;
+std::function<void(int fd)> g_change;
+
+int ChangeBeforeReadBack(SaveCall call) {
+    if (call != SaveCall::readBack || !g_change)
+        return 0;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = fs::read_symlink(e.path(), ec).string();
+        if (ec || target.rfind(g_changeDir + "/", 0) != 0 || target == g_changeDir + "/doc")
+            continue;
+        const int fd = ::open(e.path().c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) {
+            g_change(fd);
+            ::close(fd);
+        }
+        break;
+    }
+    g_change = nullptr; // once: the save reads in pieces
+    return 0;
+}
+
+// The read-back compares every byte and the length of a file longer than
+// the pieces it reads in: a byte changed late in the file, the last byte, a
+// byte more or one fewer each fail the save, and the old file stays.
+TEST_F(AtomicSave, TheReadBackSeesEveryByteOfALongFile) {
+    const std::string p = Path("doc");
+    const std::string oldBytes = "old";
+    std::string newBytes(3 * (1u << 20) + 7, 'n');
+    for (std::size_t i = 0; i < newBytes.size(); i += 4099)
+        newBytes[i] = static_cast<char>('a' + i % 26);
+    const off_t size = static_cast<off_t>(newBytes.size());
+    struct Case {
+        const char* what;
+        std::function<void(int fd)> change;
+    };
+    const Case cases[] = {
+        {"a byte in the third megabyte",
+         [](int fd) { EXPECT_EQ(::pwrite(fd, "!", 1, (5 << 20) / 2), 1); }},
+        {"the last byte", [size](int fd) { EXPECT_EQ(::pwrite(fd, "!", 1, size - 1), 1); }},
+        {"a byte more", [size](int fd) { EXPECT_EQ(::pwrite(fd, "!", 1, size), 1); }},
+        {"one byte fewer", [size](int fd) { EXPECT_EQ(::ftruncate(fd, size - 1), 0); }},
+    };
+    g_changeDir = m_dir;
+    SetSaveFaultHook(&ChangeBeforeReadBack);
+    for (const Case& c : cases) {
+        WriteFileBytes(p, oldBytes);
+        g_change = c.change;
+        EXPECT_NE(Save(p, newBytes), "") << c.what;
+        EXPECT_EQ(g_change, nullptr) << c.what << ": the new file was not found";
+        EXPECT_EQ(ReadFileBytes(p), oldBytes) << c.what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator{}), 1)
+            << c.what << ": something was left beside the file";
+    }
+    g_change = nullptr;
+    EXPECT_EQ(Save(p, newBytes), "");
+    EXPECT_EQ(ReadFileBytes(p), newBytes);
+}
+
 TEST_F(AtomicSave, NewFileModeFollowsTheUmaskWhichStaysAsItWas) {
     for (bool noUnnamedFiles : {false, true}) {
         SCOPED_TRACE(noUnnamedFiles ? "named temporary" : "unnamed temporary");

@@ -2,6 +2,7 @@
 // ways, and a short payload failing rather than yielding part of a text.
 #include "platform/file/CArchive.h"
 #include "platform/file/CByteFile.h"
+#include "platform/file/CodePage.h"
 #include "platform/file/Exceptions.h"
 #include "platform/file/TextPayload.h"
 #include "tests/support/ByteStrings.h"
@@ -127,6 +128,39 @@ TEST(TextPayload, Utf8IsStrict) {
             }
         }
     }
+}
+
+// The check reads ASCII a word at a time and each sequence by its lead
+// byte's ranges: it must say what a character-by-character decoder says of
+// every lead byte with edge continuation bytes, wherever in a word the
+// sequence starts and whether it is cut.
+TEST(TextPayload, Utf8CheckAgreesWithTheDecoder) {
+    const auto decoderTakes = [](std::string_view s) {
+        for (std::size_t i = 0; i < s.size();)
+            if (codepage::NextUtf8Character(s, i) == codepage::kMalformedUtf8)
+                return false;
+        return true;
+    };
+    const unsigned char edges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90,
+                                   0x9F, 0xA0, 0xBF, 0xC0, 0xF4, 0xFF};
+    std::size_t disagreements = 0;
+    for (unsigned lead = 0x80; lead <= 0xFF; ++lead)
+        for (unsigned char b1 : edges)
+            for (unsigned char b2 : edges)
+                for (unsigned char b3 : edges)
+                    for (std::size_t before : {0, 7, 8})
+                        for (std::size_t cut : {0, 1, 2, 3}) {
+                            std::string s(before, 'a');
+                            s += {static_cast<char>(lead), static_cast<char>(b1),
+                                  static_cast<char>(b2), static_cast<char>(b3)};
+                            s.resize(s.size() - cut);
+                            s += std::string(cut == 0 ? 9 : 0, 'z');
+                            if (IsStrictUtf8(s) != decoderTakes(s) && ++disagreements <= 10)
+                                ADD_FAILURE() << "lead " << std::hex << lead << " then " << +b1
+                                              << " " << +b2 << " " << +b3 << std::dec << " after "
+                                              << before << " bytes, cut by " << cut;
+                        }
+    EXPECT_EQ(disagreements, 0u);
 }
 
 TEST(TextPayload, EachAlphabetHasItsCapacity) {
