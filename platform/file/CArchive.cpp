@@ -42,6 +42,14 @@ std::uint32_t CArchive::Read(void* buf, std::uint32_t n) {
     auto* out = static_cast<unsigned char*>(buf);
     std::uint32_t done = 0;
     while (done < n) {
+        if (m_cur == m_lim && n - done >= m_buf.size()) {
+            // As much as the buffer holds or more: straight from the file.
+            const std::uint32_t got = m_pFile->Read(out + done, n - done);
+            if (got == 0)
+                break;
+            done += got;
+            continue;
+        }
         if (m_cur == m_lim) {
             FillBuffer();
             if (m_lim == 0)

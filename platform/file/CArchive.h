@@ -30,7 +30,8 @@ public:
     bool IsStoring() const { return m_mode == store; }
     CFile* GetFile() const { return m_pFile; }
 
-    // Loading: up to n bytes, returns how many were read.
+    // Loading: up to n bytes, returns how many were read. What the buffer
+    // does not hold of a long read comes straight from the file.
     std::uint32_t Read(void* buf, std::uint32_t n);
     // Loading: up to n of the next bytes (n at most the buffer's size) without
     // taking them: the next Read gets them again. Returns how many there are,
