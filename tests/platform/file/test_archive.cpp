@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 namespace {
@@ -131,6 +132,45 @@ TEST(CArchive, PeekShowsTheNextBytesWithoutTakingThem) {
         std::string rest(abc.size(), '\0');
         rest.resize(ar.Read(rest.data(), static_cast<std::uint32_t>(rest.size())));
         EXPECT_EQ(taken + rest, abc) << c.why << ": every byte once, in order";
+    }
+}
+
+// Blocks shorter than the buffer, as long as it and longer go to the file
+// and come back whole and in order, whether the file takes and gives all at
+// once or a few bytes at a time.
+TEST(CArchive, BlocksOfEveryLengthAroundTheBufferKeepTheirOrder) {
+    const std::uint32_t sizes[] = {1, 15, 16, 17, 3, 40, 16, 2, 100, 5};
+    std::string all;
+    for (std::uint32_t n : sizes)
+        for (std::uint32_t i = 0; i < n; ++i)
+            all += static_cast<char>('A' + all.size() % 53);
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store, 16);
+        std::size_t at = 0;
+        for (std::uint32_t n : sizes) {
+            ar.Write(all.data() + at, n);
+            at += n;
+        }
+        ar.Close();
+    }
+    EXPECT_EQ(qvtest::MemFileBytes(f), all);
+
+    CTrickleFile trickle(all);
+    f.SeekToBegin();
+    for (CFile* pFile : {static_cast<CFile*>(&f), static_cast<CFile*>(&trickle)}) {
+        CArchive ar(pFile, CArchive::load, 16);
+        std::string back;
+        // Read in the other order of lengths, so that reads and writes
+        // meet the buffer's edge at other places.
+        for (auto it = std::rbegin(sizes); it != std::rend(sizes); ++it) {
+            std::string part(*it, '\0');
+            ar.ReadExact(part.data(), *it);
+            back += part;
+        }
+        EXPECT_EQ(back, all);
+        char extra;
+        EXPECT_EQ(ar.Read(&extra, 1), 0u);
     }
 }
 
