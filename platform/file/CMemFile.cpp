@@ -16,11 +16,15 @@ CMemFile::~CMemFile() {
 void CMemFile::GrowFile(std::uint64_t newLen) {
     if (newLen <= m_buffer.size())
         return;
-    std::uint64_t newSize = m_buffer.size();
-    while (newSize < newLen)
-        newSize += m_nGrowBytes;
+    const std::uint64_t step = m_nGrowBytes;
+    std::uint64_t newSize = (newLen + step - 1) / step * step;
     if (newSize > kMaxBufferSize)
         AfxThrowFileException(CFileException::diskFull);
+    // At least twice the old capacity (in whole steps, never past the most
+    // steps the limit allows): a file written block by block is copied, and
+    // its old buffer wiped, a few times rather than once per step.
+    const std::uint64_t mostSteps = kMaxBufferSize / step * step;
+    newSize = std::max(newSize, std::min<std::uint64_t>(2 * m_buffer.size(), mostSteps));
     // Into a new buffer, the old one wiped: no copy stays in freed memory.
     std::vector<unsigned char> grown;
     try {

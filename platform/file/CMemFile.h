@@ -1,5 +1,6 @@
 #pragma once
-// CMemFile: a file held in memory that grows in steps of nGrowBytes.
+// CMemFile: a file held in memory that grows in steps of nGrowBytes (at
+// least doubling its capacity each time it grows).
 // Its size must stay within 16 bits: the buffer can never exceed 0xFFFF
 // bytes, so with the usual 1024-byte step it holds at most 63 * 1024 bytes.
 // A write that would need more throws CFileException(diskFull); an

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -187,6 +188,35 @@ TEST(CMemFile, GrowsInStepsUpToSixtyThreeOfThem) {
         EXPECT_EQ(e.m_cause, CFileException::diskFull);
     }
     EXPECT_EQ(f.GetLength(), 63u * 1024) << "a refused write changes nothing";
+}
+
+// However it grows, the file keeps every byte written, its capacity stays a
+// whole number of steps within the limit, and it takes exactly the most whole
+// steps the limit allows: a step that does not divide the limit included.
+TEST(CMemFile, FillsToTheMostWholeStepsWithEveryByteKept) {
+    struct Case {
+        std::uint32_t step;
+        std::uint32_t block; // bytes per write
+    } const cases[] = {{1024, 1024}, {1000, 1024}, {1000, 7}, {4096, 100}, {0xFFFF, 513}};
+    for (const Case& c : cases) {
+        CMemFile f(c.step);
+        const std::uint32_t most = CMemFile::kMaxBufferSize / c.step * c.step;
+        std::string expected;
+        while (expected.size() < most) {
+            const auto written = static_cast<std::uint32_t>(expected.size());
+            const std::uint32_t n = std::min(c.block, most - written);
+            std::string block(n, '\0');
+            for (std::uint32_t i = 0; i < n; ++i)
+                block[i] = static_cast<char>('a' + (written + i) % 26);
+            f.Write(block.data(), n);
+            expected += block;
+            ASSERT_EQ(f.GetBufferSize() % c.step, 0u) << c.step << " at " << expected.size();
+            ASSERT_LE(f.GetBufferSize(), most) << c.step << " at " << expected.size();
+        }
+        EXPECT_EQ(qvtest::MemFileBytes(f), expected) << c.step << "/" << c.block;
+        EXPECT_THROW(f.Write("x", 1), CFileException) << c.step << ": one byte past the most steps";
+        EXPECT_EQ(f.GetLength(), most) << c.step;
+    }
 }
 
 TEST(CMemFile, SeekReadAndOverwriteInPlace) {
