@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -114,12 +113,16 @@ std::string Utf8FromBytes(std::string_view bytes) {
                 PutUtf8(ToUnicode(static_cast<unsigned char>(0x80 + b)), forms.utf8[b].data()));
         return forms;
     }();
-    // The bytes from 0x80 up, counted eight at a time by their top bits.
+    // The bytes from 0x80 up, counted eight at a time by their top bits: each
+    // bit moved to the bottom of its byte, and the eight bytes summed into
+    // the top one by one multiplication (the build targets processors
+    // without a population-count instruction, where std::popcount is a call).
     std::size_t nHigh = 0;
     std::size_t nCounted = 0;
     for (std::uint64_t word; nCounted + sizeof word <= bytes.size(); nCounted += sizeof word) {
         std::memcpy(&word, bytes.data() + nCounted, sizeof word);
-        nHigh += static_cast<std::size_t>(std::popcount(word & 0x8080808080808080u));
+        const std::uint64_t tops = (word & 0x8080808080808080u) >> 7;
+        nHigh += static_cast<std::size_t>((tops * 0x0101010101010101u) >> 56);
     }
     for (; nCounted < bytes.size(); ++nCounted)
         nHigh += static_cast<unsigned char>(bytes[nCounted]) >> 7;
