@@ -45,23 +45,23 @@ void CipherFile(bool bEncipher, CFile& file, std::string_view password) {
     // from any key index without a wrap, so each run of positions up to the
     // next multiple of 256 is one straight loop (which the compiler turns
     // into vector code): the same values as CipherByte, byte by byte.
-    // The repeated key and the block of text are secrets', wiped when they
-    // go, whichever way the transformation ends.
+    // The repeated key and the block of text share one secret (one locked
+    // allocation, the costly part), wiped when it goes, whichever way the
+    // transformation ends.
     const auto keyCount = static_cast<std::uint32_t>(keyLength);
-    CSecret repeatedKey;
-    CSecret textBlock;
+    const std::uint32_t repeatedSize = keyCount + 256;
+    constexpr std::uint32_t blockSize = 4096;
+    CSecret workspace;
     try {
-        repeatedKey = CSecret::Zeroed(keyCount + 256);
-        textBlock = CSecret::Zeroed(4096);
+        workspace = CSecret::Zeroed(repeatedSize + blockSize);
     } catch (const std::bad_alloc&) {
         AfxThrowMemoryException();
     }
-    unsigned char* repeated = repeatedKey.Data();
-    for (std::size_t i = 0; i < repeatedKey.Size(); ++i)
+    unsigned char* repeated = workspace.Data();
+    for (std::size_t i = 0; i < repeatedSize; ++i)
         repeated[i] = key[i % keyCount];
     const auto addend = static_cast<std::uint8_t>(bEncipher ? kCipherAddend : -kCipherAddend);
-    unsigned char* block = textBlock.Data();
-    const auto blockSize = static_cast<std::uint32_t>(textBlock.Size());
+    unsigned char* block = workspace.Data() + repeatedSize;
     std::uint32_t position = 0;
     std::uint32_t keyIndex = 0;
     while (position < len) {
