@@ -14,7 +14,7 @@
 # the instructions of each command to its end (callgrind) and the loader's
 # share of them (the inclusive cost of _dl_start), the symbol relocations at
 # start (LD_DEBUG=statistics), the objects loaded and the failed opens
-# (strace); needs valgrind and strace. The goal: qvn cat at most 1.5 times
+# (strace); needs valgrind and strace. -n 0 times nothing. The goal: qvn cat at most 1.5 times
 # cat's wall time.
 set -euo pipefail
 die() { echo "$0: $*" >&2; exit 1; }
@@ -83,6 +83,7 @@ if ((loader)); then
     echo
 fi
 
+((runs > 0)) || exit 0
 python3 - "$runs" "$qvnfile" "$text" "${#qvns[@]}" "${labels[@]}" "${qvns[@]}" {hold_fd}>&- <<'PY'
 import os, statistics, sys, time
 runs, qvnfile, text, n = int(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4])
