@@ -60,37 +60,45 @@ QString FromShown(std::u16string_view shown) {
 
 // Calls onShown(text) for each run of unmarked shown text and
 // onMark(c, count) for each run of marked characters from `from` to `to` in
-// `block` (positions of the document). A character in a marked fragment
-// that is not the mark's own shown form (one typed beside it that took its
-// format) counts as unmarked.
+// `block`, which starts at `nBlockStart` (positions of the document). A
+// character in a marked fragment that is not the mark's own shown form (one
+// typed beside it that took its format) counts as unmarked. The fragments'
+// positions are counted along, not asked of the document (a search of its
+// fragment tree each time).
 template <class OnShown, class OnMark>
-void VisitBlock(const QTextBlock& block, int from, int to, OnShown onShown, OnMark onMark) {
+void VisitBlock(const QTextBlock& block, int nBlockStart, int from, int to, OnShown onShown,
+                OnMark onMark) {
+    int nFragmentStart = nBlockStart;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        const int nStart = std::max(from, fragment.position());
-        const int nEnd = std::min(to, fragment.position() + fragment.length());
+        const int nLength = fragment.length();
+        const int nStart = std::max(from, nFragmentStart);
+        const int nEnd = std::min(to, nFragmentStart + nLength);
+        const int nOffset = nStart - nFragmentStart;
+        nFragmentStart += nLength;
         if (nStart >= nEnd)
             continue;
-        const QString text = fragment.text().mid(nStart - fragment.position(), nEnd - nStart);
+        const QString whole = fragment.text();
+        const std::u16string_view text = View16(whole).substr(
+            static_cast<std::size_t>(nOffset), static_cast<std::size_t>(nEnd - nStart));
         const QVariant mark = fragment.charFormat().property(kStandsForProperty);
         if (!mark.isValid()) {
-            onShown(View16(text));
+            onShown(text);
             continue;
         }
         const auto c = static_cast<char32_t>(mark.toInt());
         const char16_t shown = CTextModel::ShownOfMarked(c);
-        std::u16string_view all = View16(text);
-        for (std::size_t i = 0; i < all.size();) {
+        for (std::size_t i = 0; i < text.size();) {
             std::size_t j = i;
-            while (j < all.size() && all[j] == shown)
+            while (j < text.size() && text[j] == shown)
                 ++j;
             if (j > i)
                 onMark(c, j - i);
             i = j;
-            while (j < all.size() && all[j] != shown)
+            while (j < text.size() && text[j] != shown)
                 ++j;
             if (j > i)
-                onShown(all.substr(i, j - i));
+                onShown(text.substr(i, j - i));
             i = j;
         }
     }
@@ -182,10 +190,11 @@ void CEditView::CopySelectionToClipboard() {
 }
 
 std::string CEditView::GetBytes() const {
-    if (m_model.GetAlphabet() == ETextAlphabet::codePage) {
+    if (m_model.GetAlphabet() == ETextAlphabet::codePage || !HasMarks()) {
         // toRawText, not toPlainText: the latter turns U+00A0 into a space.
         // Its paragraph separators are the line breaks. Code-page text has
-        // no marks.
+        // no marks, nor has a text none of whose formats marks: then the
+        // whole text goes at once, without a walk through its fragments.
         std::string bytes;
         const QString text = document()->toRawText();
         bytes.reserve(static_cast<std::size_t>(text.size()));
@@ -193,6 +202,15 @@ std::string CEditView::GetBytes() const {
         return bytes;
     }
     return BytesOfRange(0, document()->characterCount() - 1);
+}
+
+bool CEditView::HasMarks() const {
+    // The document keeps every format it was given, used or not any more:
+    // a format that marks means there may be marked characters.
+    const QList<QTextFormat> formats = document()->allFormats();
+    return std::any_of(formats.begin(), formats.end(), [](const QTextFormat& format) {
+        return format.hasProperty(kStandsForProperty);
+    });
 }
 
 std::string CEditView::BytesOfRange(int from, int to) const {
@@ -203,13 +221,14 @@ std::string CEditView::BytesOfRange(int from, int to) const {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(to - from));
     const QTextDocument* pDoc = document();
-    for (QTextBlock block = pDoc->findBlock(from); block.isValid() && block.position() <= to;
-         block = block.next()) {
+    QTextBlock block = pDoc->findBlock(from);
+    for (int nStart = block.position(); block.isValid() && nStart <= to;
+         nStart += block.length(), block = block.next()) {
         VisitBlock(
-            block, from, to,
+            block, nStart, from, to,
             [&](std::u16string_view shown) { m_model.AppendBytesOfShown(shown, bytes); },
             [&](char32_t c, std::size_t n) { m_model.AppendBytesOfMark(c, n, bytes); });
-        const int nBreak = block.position() + block.length() - 1;
+        const int nBreak = nStart + block.length() - 1;
         if (nBreak >= from && nBreak < to && block.next().isValid())
             bytes += "\r\n";
         if (busy.IsDue())
@@ -221,13 +240,14 @@ std::string CEditView::BytesOfRange(int from, int to) const {
 std::size_t CEditView::ByteLengthOfRange(int from, int to) const {
     std::size_t n = 0;
     const QTextDocument* pDoc = document();
-    for (QTextBlock block = pDoc->findBlock(from); block.isValid() && block.position() <= to;
-         block = block.next()) {
+    QTextBlock block = pDoc->findBlock(from);
+    for (int nStart = block.position(); block.isValid() && nStart <= to;
+         nStart += block.length(), block = block.next()) {
         VisitBlock(
-            block, from, to,
+            block, nStart, from, to,
             [&](std::u16string_view shown) { n += m_model.ByteLengthOfShown(shown); },
             [&](char32_t c, std::size_t nCount) { n += nCount * m_model.ByteLengthOfMark(c); });
-        const int nBreak = block.position() + block.length() - 1;
+        const int nBreak = nStart + block.length() - 1;
         if (nBreak >= from && nBreak < to && block.next().isValid())
             n += 2;
     }

@@ -192,6 +192,9 @@ private:
     // The bytes that the text from `from` to `to` (positions) stands for,
     // and their number, read block by block.
     std::string BytesOfRange(int from, int to) const;
+    // Whether the text may hold marked characters (those shown in place of
+    // another).
+    bool HasMarks() const;
     std::size_t ByteLengthOfRange(int from, int to) const;
     // Bytes the selection of `cursor` stands for.
     std::size_t SelectionByteLength(const QTextCursor& cursor) const;

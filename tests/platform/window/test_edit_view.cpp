@@ -259,6 +259,32 @@ TEST_F(Utf8EditViewTest, EveryCharacterRoundTripsAndIsCounted) {
     EXPECT_EQ(m_view.document()->toRawText(), QString(2, QChar(0x2400)));
 }
 
+// A text without marked characters is read out whole at once, one with
+// them fragment by fragment: both give what the selection of all of it
+// gives, also once the last marked character is gone again.
+TEST_F(Utf8EditViewTest, TheWholeTextReadsOutAsItsFullSelection) {
+    const std::string texts[] = {
+        kScripts + "\r\n\t" + kScripts + "\r\n",
+        "\xC2\xA0no-break\xC2\xA0space, \xEF\xBB\xBF BOM, \xF0\x9F\x98\x80\r\n\r\n",
+        "\xE2\x90\x80"s + '\0' + "\x1B marked \x7F",
+    };
+    for (const std::string& text : texts) {
+        CEditView view;
+        ASSERT_TRUE(view.SetTextAlphabet(ETextAlphabet::utf8));
+        Load(view, text);
+        view.selectAll();
+        EXPECT_EQ(view.GetSelectedBytes(), text);
+        EXPECT_EQ(Save(view), text);
+    }
+    Load(m_view, "a\x01"
+                 "b" +
+                     kScripts);
+    QTest::keyClick(&m_view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&m_view, Qt::Key_Right);
+    QTest::keyClick(&m_view, Qt::Key_Delete);
+    EXPECT_EQ(Save(m_view), "ab" + kScripts);
+}
+
 TEST_F(Utf8EditViewTest, TypingPastingAndUndoKeepCharactersAndTheCount) {
     qvtest::TypeText(&m_view, kScriptsText);
     EXPECT_EQ(Save(m_view), kScripts);
