@@ -32,6 +32,9 @@ std::int32_t ReadDocumentHeader(CArchive& ar, CString& user) {
 std::uint32_t ReadDocumentStage(CArchive& ar, CMemFile& stage) {
     std::uint32_t bodyLength = 0;
     ar >> bodyLength;
+    // One buffer for the whole body: grown step by step, each step would
+    // copy and wipe all that came before it.
+    stage.Reserve(bodyLength);
     // Copied in blocks, failing exactly as a byte-by-byte copy would: the
     // bytes that arrived go to the stage first (a stage that cannot take them
     // fails with diskFull), and only then does a short read fail with

@@ -38,6 +38,11 @@ void CMemFile::GrowFile(std::uint64_t newLen) {
     m_buffer.swap(grown);
 }
 
+void CMemFile::Reserve(std::uint32_t nBytes) {
+    const std::uint64_t nLimit = kMaxBufferSize / m_nGrowBytes * m_nGrowBytes;
+    GrowFile(std::min<std::uint64_t>(nBytes, nLimit));
+}
+
 std::uint32_t CMemFile::Read(void* buf, std::uint32_t n) {
     if (m_nPosition >= m_nFileSize)
         return 0;

@@ -28,6 +28,10 @@ public:
     void Flush() override {}
     void Close() override;
 
+    // Grows the capacity at once to hold `nBytes`, in whole growth steps, so
+    // that writes up to that length copy nothing; never past the steps the
+    // buffer's limit allows (a later write there still fails with diskFull).
+    void Reserve(std::uint32_t nBytes);
     // Capacity reserved so far (a multiple of the growth step).
     std::uint32_t GetBufferSize() const { return static_cast<std::uint32_t>(m_buffer.size()); }
     const unsigned char* Data() const { return m_buffer.data(); }

@@ -219,6 +219,26 @@ TEST(CMemFile, FillsToTheMostWholeStepsWithEveryByteKept) {
     }
 }
 
+TEST(CMemFile, ReservesWholeStepsOnceAndNeverPastTheLimit) {
+    CMemFile f(1024);
+    f.Reserve(3000);
+    EXPECT_EQ(f.GetBufferSize(), 3u * 1024);
+    EXPECT_EQ(f.GetLength(), 0u) << "reserving writes nothing";
+    const unsigned char* before = f.Data();
+    std::string text(3000, 't');
+    f.Write(text.data(), 3000);
+    EXPECT_EQ(f.Data(), before) << "writes within the reserve keep the buffer";
+    f.Reserve(1000);
+    EXPECT_EQ(f.GetBufferSize(), 3u * 1024) << "a smaller reserve shrinks nothing";
+
+    CMemFile big(1024);
+    big.Reserve(0xFFFFFFFFu); // a length claimed by a file, far past the limit
+    EXPECT_EQ(big.GetBufferSize(), 63u * 1024);
+    std::string block(63 * 1024, 'b');
+    big.Write(block.data(), static_cast<std::uint32_t>(block.size()));
+    EXPECT_THROW(big.Write("x", 1), CFileException);
+}
+
 TEST(CMemFile, SeekReadAndOverwriteInPlace) {
     CMemFile f;
     f.Write("abcdef", 6);
