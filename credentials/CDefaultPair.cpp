@@ -15,12 +15,15 @@ std::string_view FromBuffer(const unsigned char* buffer) {
 } // namespace
 
 CDefaultPair CDefaultPair::FromStore(CheckFunction pfnCheck) {
-    // CHECK writes the password straight into locked memory: the two
-    // buffers lie side by side in one secret (one locked allocation, the
-    // costly part), wiped as it goes.
-    CSecret buffers = CSecret::Zeroed(2 * kLoginBufferSize);
-    unsigned char* user = buffers.Data();
-    unsigned char* password = buffers.Data() + kLoginBufferSize;
+    // CHECK writes the password straight into locked memory, the pair's
+    // own: the password's buffer and the user name's lie side by side in one
+    // secret (one locked allocation, the costly part), cut down to the
+    // password once the name is copied out, which wipes the rest.
+    CSecret pair = CSecret::Zeroed(2 * kLoginBufferSize);
+    unsigned char* password = pair.Data();
+    unsigned char* user = pair.Data() + kLoginBufferSize;
     pfnCheck(reinterpret_cast<char*>(user), reinterpret_cast<char*>(password));
-    return CDefaultPair(CString(FromBuffer(user)), CSecret(FromBuffer(password)));
+    CString strUser(FromBuffer(user));
+    pair.Truncate(FromBuffer(password).size());
+    return CDefaultPair(std::move(strUser), std::move(pair));
 }

@@ -24,8 +24,8 @@ public:
     // Calls `pfnCheck` (the module's CHECK) once with two buffers of
     // kLoginBufferSize bytes in locked memory and takes each text up to its
     // terminating zero, never past the buffer's last byte, whatever the call
-    // left there. The buffers are wiped before it returns. An empty store
-    // gives two empty texts.
+    // left there. The password's buffer becomes the pair's password; the
+    // rest is wiped before it returns. An empty store gives two empty texts.
     static CDefaultPair FromStore(CheckFunction pfnCheck);
 
     CString m_strUser;
