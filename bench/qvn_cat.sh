@@ -2,7 +2,9 @@
 # Wall time and CPU time of `qvn cat` of the 43008-byte .qvn file (its pair
 # held by `qvn login`, as git's textconv uses it) beside `cat` of the same
 # text as a plain file, in interleaved runs, medians reported; `qvn --version`
-# takes its turns too, the cost of starting qvn and doing nothing.
+# takes its turns too, the cost of starting qvn and doing nothing, and so does
+# bench's cat_floor where it is built: cat's work by a C++ program that links
+# the shared C++ library and libsodium, as qvn must (the floor under qvn cat).
 #
 #   bench/qvn_cat.sh [-n RUNS] [-c OTHER_BUILD_DIR] [-l] [BUILD_DIR]
 #
@@ -35,6 +37,8 @@ shift $((OPTIND - 1))
 build=$(cd "${1:-$(cd "$(dirname "$0")/.." && pwd)/build}" && pwd) || die "no build folder"
 qvn=$build/bin/qvn
 [[ -x $qvn ]] || die "$qvn is not built"
+floor=$build/bench/cat_floor
+[[ -x $floor ]] || floor=''
 labels=("$(basename "$build")") qvns=("$qvn")
 if [[ -n $other ]]; then
     other=$(cd "$other" && pwd) || die "no folder $other"
@@ -79,21 +83,24 @@ if ((loader)); then
         start_costs "${labels[i]}: qvn cat" "${qvns[i]}" cat "$qvnfile"
         start_costs "${labels[i]}: qvn --version" "${qvns[i]}" --version
     done
+    [[ -z $floor ]] || start_costs "cat_floor" "$floor" "$text"
     start_costs "cat" /bin/cat "$text"
     echo
 fi
 
 ((runs > 0)) || exit 0
-python3 - "$runs" "$qvnfile" "$text" "${#qvns[@]}" "${labels[@]}" "${qvns[@]}" {hold_fd}>&- <<'PY'
+python3 - "$runs" "$qvnfile" "$text" "$floor" "${#qvns[@]}" "${labels[@]}" "${qvns[@]}" {hold_fd}>&- <<'PY'
 import os, statistics, sys, time
-runs, qvnfile, text, n = int(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4])
-labels, qvns = sys.argv[5:5 + n], sys.argv[5 + n:5 + 2 * n]
+runs, qvnfile, text, floor, n = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
+labels, qvns = sys.argv[6:6 + n], sys.argv[6 + n:6 + 2 * n]
 named = n > 1
 programs = []
 for label, qvn in zip(labels, qvns):
     suffix = f" ({label})" if named else ""
     programs.append((f"qvn cat of the .qvn file{suffix}", [qvn, "cat", qvnfile]))
     programs.append((f"qvn --version{suffix}", [qvn, "--version"]))
+if floor:
+    programs.append(("cat_floor of the plain text", [floor, text]))
 programs.append(("cat of the plain text", ["/bin/cat", text]))
 null = os.open(os.devnull, os.O_WRONLY)
 wall = {name: [] for name, _ in programs}
