@@ -1,10 +1,13 @@
 #include "credentials/SettlePassword.h"
 
+#include <utility>
+
 CSettledPassword SettlePassword(const CString& strFileUser, const PasswordTest& test,
-                                const CDefaultPair* pDefaults, const PasswordAsker& ask) {
+                                CDefaultPair* pDefaults, const PasswordAsker& ask) {
     using Outcome = CSettledPassword::Outcome;
+    // Moved, not copied: a copy would be one more locked allocation.
     if (pDefaults && strFileUser == pDefaults->m_strUser && test(pDefaults->m_strPassword))
-        return CSettledPassword(Outcome::defaultPair, pDefaults->m_strPassword.Clone());
+        return CSettledPassword(Outcome::defaultPair, std::move(pDefaults->m_strPassword));
 
     CPasswordAnswer answer = ask(strFileUser);
     switch (answer.GetKind()) {

@@ -116,6 +116,7 @@ private:
 // gave the password explicitly and the store is not to be consulted (qvn's
 // --password-fd). `test` and `ask` are called as the order says and at no
 // other time: `ask` never when the default pair fits, else exactly once.
-// Whatever `test` or `ask` throws passes through unchanged.
+// When the default pair fits, its password moves into the outcome and the
+// pair keeps none. Whatever `test` or `ask` throws passes through unchanged.
 CSettledPassword SettlePassword(const CString& strFileUser, const PasswordTest& test,
-                                const CDefaultPair* pDefaults, const PasswordAsker& ask);
+                                CDefaultPair* pDefaults, const PasswordAsker& ask);

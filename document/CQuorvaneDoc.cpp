@@ -52,7 +52,7 @@ void CQuorvaneDoc::Serialize(CArchive& ar) {
     };
 
     CEnterPasswordDlg dlg;
-    const CDefaultPair defaults = CDefaultPair::FromStore(CHECK);
+    CDefaultPair defaults = CDefaultPair::FromStore(CHECK);
     CSettledPassword settled =
         SettlePassword(m_strUser, test, &defaults, [&dlg](const CString& strUser) {
             dlg.m_strUser = strUser;

@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettlePasswordTable, testing::ValuesIn(kCases),
 // What the test or the asker throws reaches the caller unchanged (the
 // document's dialog runs inside an open that reports exceptions).
 TEST(SettlePassword, ExceptionsPassThrough) {
-    const CDefaultPair defaults(CString("ann"), CSecret("old"));
+    CDefaultPair defaults(CString("ann"), CSecret("old"));
     auto refuse = [](const CSecret&) { return false; };
     auto throwingAsk = [](const CString&) -> CPasswordAnswer { throw 7; };
     EXPECT_THROW(SettlePassword(CString("ann"), refuse, &defaults, throwingAsk), int);
