@@ -4,6 +4,7 @@
 
 #include "tests/support/LoadPairs.h"
 #include "tests/support/LoginTestSupport.h"
+#include "tests/support/PollWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -115,14 +116,13 @@ TEST_F(LoginAgentTest, KilledProgramLeavesNothingAndANewLoginWorks) {
     ASSERT_TRUE(Exists(m_dir.Socket())) << "the crash should leave a stale socket";
     // Nobody listens on a stale socket, so CHECK knows at once; waiting out
     // its 250 ms time-out there would slow every file open after a crash.
-    // CHECKs in a row that take less than 200 ms each on average have not
-    // waited it out, and a call or two stalled on a loaded machine does not
-    // fail the case.
-    constexpr int kChecks = 40;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kChecks; ++i)
-        ExpectEmpty("stale socket after SIGKILL");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kChecks * std::chrono::milliseconds(200));
+    // Knowing at once: it never waits in poll.
+    {
+        const CPollWaits waits;
+        for (int i = 0; i < 3; ++i)
+            ExpectEmpty("stale socket after SIGKILL");
+        EXPECT_EQ(waits.Count(), 0) << "CHECK waited on a socket nobody listens on";
+    }
 
     CHelperProcess next;
     ASSERT_EQ(next.Login("next", "pw2"), "ok");
