@@ -3,6 +3,7 @@
 #include "platform/file/CArchive.h"
 #include "platform/window/AfxRes.h"
 #include "platform/window/AfxText.h"
+#include "platform/window/CBandedStyle.h"
 #include "platform/window/CBusySteps.h"
 #include "platform/window/CDocument.h"
 #include "platform/window/CFrameWnd.h"
@@ -22,6 +23,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -143,6 +145,9 @@ CEditView::CEditView() {
     setWordWrapMode(QTextOption::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The vertical bar is drawn in bands (the same pixels), so that its tall
+    // lines and fills stay on this thread.
+    verticalScrollBar()->setStyle(CBandedStyle::Instance());
     setFrameShape(QFrame::StyledPanel);
     setUndoRedoEnabled(true);
     setTabChangesFocus(false);

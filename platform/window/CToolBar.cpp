@@ -2,6 +2,7 @@
 
 #include "platform/window/AfxRes.h"
 #include "platform/window/AfxText.h"
+#include "platform/window/CBandedStyle.h"
 #include "platform/window/CFrameWnd.h"
 
 #include <QAccessible>
@@ -124,6 +125,9 @@ bool CToolBar::Create(CFrameWnd* pParent, int nID) {
     setMovable(false);
     setFloatable(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // Its panel's lines run the window's width: drawn in bands (the same
+    // pixels), each of them stays on this thread.
+    setStyle(CBandedStyle::Instance());
     pParent->addToolBar(Qt::TopToolBarArea, this);
     // The button that shows the buttons a narrow window has no room for.
     for (auto* pButton : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
