@@ -73,17 +73,9 @@ std::optional<CRecovered> OpenCopy(const std::string& path,
 } // namespace
 
 CRecoveryKeeper::CRecoveryKeeper(int nSeconds, const CSealedLimits& limits)
-    : m_nSeconds(nSeconds > 0 ? nSeconds : 0) {
+    : m_nSeconds(nSeconds > 0 ? nSeconds : 0), m_limits(limits) {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { WriteNow(); });
-    if (IsEnabled())
-        m_pWriter = std::make_unique<CRecoveryWriter>(
-            [this](const std::string& strFault) {
-                // From the writer's thread to the GUI's.
-                QMetaObject::invokeMethod(
-                    this, [this, strFault] { ShowFault(strFault); }, Qt::QueuedConnection);
-            },
-            limits);
 }
 
 CRecoveryKeeper::~CRecoveryKeeper() {
@@ -185,11 +177,19 @@ void CRecoveryKeeper::ShowFault(const std::string& strFault) {
 
 void CRecoveryKeeper::WriteNow(std::vector<CRecoveryOrphan> removeAfter) {
     CEditView* pView = View();
-    if (!m_pWriter || !pView || !m_pDoc->IsModified())
+    if (!IsEnabled() || !pView || !m_pDoc->IsModified())
         return;
     const std::string& folder = Folder();
     if (folder.empty())
         return;
+    if (!m_pWriter)
+        m_pWriter = std::make_unique<CRecoveryWriter>(
+            [this](const std::string& strFault) {
+                // From the writer's thread to the GUI's.
+                QMetaObject::invokeMethod(
+                    this, [this, strFault] { ShowFault(strFault); }, Qt::QueuedConnection);
+            },
+            m_limits);
     m_pWriter->Write(folder + "/" + RecoveryCopyName(m_pDoc->GetPathName(), ::getpid()),
                      m_pDoc->m_strUser, m_pDoc->m_strPassword.Clone(), pView->GetBytes(),
                      pView->GetTextAlphabet(), std::move(removeAfter));

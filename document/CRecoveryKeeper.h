@@ -92,6 +92,7 @@ private:
     CEditView* View() const;
 
     const int m_nSeconds;
+    const CSealedLimits m_limits;
     QPointer<CEditView> m_pView;
     CQuorvaneDoc* m_pDoc = nullptr;
     QTimer m_timer;
@@ -99,5 +100,7 @@ private:
     std::string m_strFolder;
     bool m_bFaultShown = false;
     bool m_bEnding = false;
+    // Made with the first copy asked for (its thread and locked key are no
+    // part of the start): until then there is nothing to wait for or remove.
     std::unique_ptr<CRecoveryWriter> m_pWriter;
 };
