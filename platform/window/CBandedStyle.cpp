@@ -7,6 +7,7 @@
 #include <QStyleOption>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -15,23 +16,19 @@ namespace {
 constexpr int kMostSpans = 95;
 // Shorter bands would cost more in repeated drawing than the hand-offs.
 constexpr int kShortestBand = 8;
-// Device pixels drawn beyond each end of a band on its image: a line cut
-// at the image's edge may end a pixel differently there, never this far in.
-constexpr int kBandMargin = 4;
 
 QStyle* Base() {
     return QApplication::style();
 }
 
 // The whole-number scale of a transform that only scales and moves, else 0:
-// bands cut at whole device pixels only where every logical pixel is a
-// whole number of device pixels.
+// bands are cut at whole device pixels, and only at the scales whose
+// pixels the banded drawing is shown to keep.
 int WholeScale(const QTransform& transform) {
     if (transform.type() > QTransform::TxScale)
         return 0;
     const qreal sx = transform.m11();
     const qreal sy = transform.m22();
-    // Past twice, wide pens are laid out differently where they are cut.
     if (sx != sy || (sx != 1.0 && sx != 2.0))
         return 0;
     return static_cast<int>(sx);
@@ -53,14 +50,30 @@ std::vector<QRect> Bands(const QRect& rect, Qt::Orientation orientation, int nBa
 // The band length, in the painter's pixels, for a control over `rect`; 0
 // when it is not to be banded (too thick, short enough already, or drawn
 // through a transform that does not keep whole pixels whole).
-int BandFor(QPainter* pPainter, const QRect& rect, Qt::Orientation orientation) {
+int BandFor(QPainter* pPainter, const QRect& rect, Qt::Orientation orientation,
+            CBandedStyle::EShape shape) {
     const int nScale = WholeScale(pPainter->deviceTransform());
     if (!nScale)
         return 0;
     const bool bAlong = orientation == Qt::Horizontal;
-    const int nBand =
-        CBandedStyle::BandLength((bAlong ? rect.height() : rect.width()) * nScale) / nScale;
+    const int nBand = CBandedStyle::BandLength((bAlong ? rect.height() : rect.width()) * nScale,
+                                               bAlong ? shape : CBandedStyle::EShape::lines) /
+                      nScale;
     return nBand >= 1 && (bAlong ? rect.width() : rect.height()) > nBand ? nBand : 0;
+}
+
+// Copies the painter's state that a style's drawing starts from.
+void CopyState(const QPainter& from, QPainter& to) {
+    to.setRenderHints(from.renderHints());
+    to.setOpacity(from.opacity());
+    to.setCompositionMode(from.compositionMode());
+    to.setPen(from.pen());
+    to.setBrush(from.brush());
+    to.setBrushOrigin(from.brushOrigin());
+    to.setFont(from.font());
+    to.setBackground(from.background());
+    to.setBackgroundMode(from.backgroundMode());
+    to.setLayoutDirection(from.layoutDirection());
 }
 
 // Runs `draw` once for each band of `rect`, the painter clipped to it
@@ -69,7 +82,7 @@ int BandFor(QPainter* pPainter, const QRect& rect, Qt::Orientation orientation) 
 template <typename Draw>
 void DrawInClippedBands(QPainter* pPainter, const QRect& rect, Qt::Orientation orientation,
                         const Draw& draw) {
-    const int nBand = BandFor(pPainter, rect, orientation);
+    const int nBand = BandFor(pPainter, rect, orientation, CBandedStyle::EShape::lines);
     if (!nBand) {
         draw(pPainter);
         return;
@@ -82,55 +95,55 @@ void DrawInClippedBands(QPainter* pPainter, const QRect& rect, Qt::Orientation o
     }
 }
 
-// Runs `draw` once for each band of `rect` with a painter of its own on a
-// copy of that band of the image being painted, then puts the band back
-// through the painter (so its clip holds): the band's edges bound every
-// stroke, and a clip the drawing sets itself cannot reach past them. Drawn
-// whole where the painter does not paint an image.
+// Runs `draw` once for each band of `rect` with a painter of its own on an
+// image of the whole control, which holds that band of the image being
+// painted and confines the engine itself to it (a clip the drawing sets
+// cannot reach past that), then puts the band back through the painter (so
+// its clip holds). Nothing of the control is cut away, so every outline is
+// laid out as when drawn whole. Drawn whole where the painter does not
+// paint an image of whole bytes a pixel.
 template <typename Draw>
-void DrawInImageBands(QPainter* pPainter, const QRect& rect, Qt::Orientation orientation,
-                      const Draw& draw) {
+void DrawInConfinedBands(QPainter* pPainter, const QRect& rect, Qt::Orientation orientation,
+                         const Draw& draw) {
     QPaintEngine* pEngine = pPainter->paintEngine();
     QPaintDevice* pDevice = pEngine ? pEngine->paintDevice() : nullptr;
-    const int nBand = BandFor(pPainter, rect, orientation);
-    if (!nBand || !pDevice || pDevice->devType() != QInternal::Image) {
+    const int nBand = BandFor(pPainter, rect, orientation, CBandedStyle::EShape::outlines);
+    if (!nBand || !pDevice || pDevice->devType() != QInternal::Image ||
+        static_cast<const QImage*>(pDevice)->depth() % 8 != 0) {
         draw(pPainter);
         return;
     }
     const QImage& target = *static_cast<const QImage*>(pDevice);
     const QTransform toDevice = pPainter->deviceTransform();
+    const QRect whole = toDevice.mapRect(rect) & target.rect();
+    if (whole.isEmpty())
+        return;
+    const int nBytes = target.depth() / 8;
     const qreal dRatio = target.devicePixelRatio();
+    QImage work(whole.size(), target.format());
+    work.setDevicePixelRatio(dRatio);
+    const QTransform toWork = toDevice * QTransform::fromTranslate(-whole.x(), -whole.y()) *
+                              QTransform::fromScale(1.0 / dRatio, 1.0 / dRatio);
     for (const QRect& band : Bands(rect, orientation, nBand)) {
-        const QRect deviceBand = toDevice.mapRect(band) & target.rect();
+        const QRect deviceBand = toDevice.mapRect(band) & whole;
         if (deviceBand.isEmpty())
             continue;
-        const QRect area =
-            (orientation == Qt::Horizontal ? deviceBand.adjusted(-kBandMargin, 0, kBandMargin, 0)
-                                           : deviceBand.adjusted(0, -kBandMargin, 0, kBandMargin)) &
-            target.rect();
-        QImage part = target.copy(area);
-        part.setDevicePixelRatio(dRatio);
+        const QRect local = deviceBand.translated(-whole.topLeft());
+        for (int y = 0; y < local.height(); ++y)
+            std::memcpy(work.scanLine(local.y() + y) + local.x() * nBytes,
+                        target.constScanLine(deviceBand.y() + y) + deviceBand.x() * nBytes,
+                        static_cast<std::size_t>(local.width() * nBytes));
+        work.paintEngine()->setSystemClip(QRegion(local));
         {
-            QPainter painter(&part);
-            painter.setWorldTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()) *
-                                      QTransform::fromScale(1.0 / dRatio, 1.0 / dRatio));
-            painter.setRenderHints(pPainter->renderHints());
-            painter.setOpacity(pPainter->opacity());
-            painter.setCompositionMode(pPainter->compositionMode());
-            painter.setPen(pPainter->pen());
-            painter.setBrush(pPainter->brush());
-            painter.setBrushOrigin(pPainter->brushOrigin());
-            painter.setFont(pPainter->font());
-            painter.setBackground(pPainter->background());
-            painter.setBackgroundMode(pPainter->backgroundMode());
-            painter.setLayoutDirection(pPainter->layoutDirection());
+            QPainter painter(&work);
+            painter.setWorldTransform(toWork);
+            CopyState(*pPainter, painter);
             draw(&painter);
         }
         pPainter->save();
         pPainter->setOpacity(1.0);
         pPainter->setCompositionMode(QPainter::CompositionMode_Source);
-        pPainter->drawImage(QRectF(toDevice.inverted().mapRect(QRectF(deviceBand))), part,
-                            QRectF(deviceBand.translated(-area.topLeft())));
+        pPainter->drawImage(toDevice.inverted().mapRect(QRectF(deviceBand)), work, QRectF(local));
         pPainter->restore();
     }
 }
@@ -146,23 +159,25 @@ CBandedStyle* CBandedStyle::Instance() {
     return pStyle;
 }
 
-int CBandedStyle::BandLength(int nThickness) {
-    const int nLength = kMostSpans - nThickness - 2 * kBandMargin;
+int CBandedStyle::BandLength(int nThickness, EShape shape) {
+    // A band of outlined shapes may send the parts of both long edges in it
+    // to one blend.
+    const int nLength =
+        shape == EShape::outlines ? (kMostSpans - nThickness) / 2 : kMostSpans - nThickness;
     return nLength >= kShortestBand ? nLength : 0;
 }
 
 void CBandedStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex* pOpt,
                                       QPainter* pPainter, const QWidget* pWidget) const {
     const auto* pBar = qstyleoption_cast<const QStyleOptionSlider*>(pOpt);
-    // A horizontal bar cut across its length draws its outlines' corners
-    // otherwise: vertical bars only.
-    if (cc != CC_ScrollBar || !pBar || !pPainter || pBar->orientation != Qt::Vertical) {
+    if (cc != CC_ScrollBar || !pBar || !pPainter) {
         Base()->drawComplexControl(cc, pOpt, pPainter, pWidget);
         return;
     }
     // The application's style may clip parts of a bar itself (the groove's
-    // edge), which a clip set here would not hold: drawn on image bands.
-    DrawInImageBands(pPainter, pBar->rect, pBar->orientation, [&](QPainter* pBand) {
+    // edge), which a clip set here would not hold, and its outlines' corners
+    // come out otherwise when a band's edge cuts them: confined bands.
+    DrawInConfinedBands(pPainter, pBar->rect, pBar->orientation, [&](QPainter* pBand) {
         Base()->drawComplexControl(cc, pOpt, pBand, pWidget);
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
-// CBandedStyle: the application's style, drawing long, thin controls (a
-// vertical scroll bar, the toolbar's panel) in bands along their length, so
-// that each band's pixels are those of one whole draw.
+// CBandedStyle: the application's style, drawing long, thin controls (the
+// edit view's scroll bars, the toolbar's panel) in bands along their length,
+// so that each band's pixels are those of one whole draw.
 //
 // Why: Qt 6.4's raster engine hands every blend of more than 95 spans (a
 // fill that many rows tall, a line that many pixels long: a line gives one
@@ -9,8 +9,7 @@
 // scroll bars and the toolbar panel are all such lines and fills, with
 // little work in each: at start-up the hand-offs and the pool's threads cost
 // more than the work. In bands short enough, every blend stays under that
-// size and runs where it is drawn. (A horizontal bar is drawn whole: cut
-// across its length, the corners of its outlines come out otherwise.)
+// size and runs where it is drawn.
 //
 // Everything else is the application's style as it stands at each call;
 // the one instance is shared by every widget given it and lives with the
@@ -68,9 +67,12 @@ public:
                       Qt::Orientation orientation, const QStyleOption* pOpt = nullptr,
                       const QWidget* pWidget = nullptr) const override;
 
+    // What runs along a control's length: lines (and fills), or outlined
+    // shapes, whose two long edges may meet in one blend.
+    enum class EShape { lines, outlines };
     // The most device pixels a band may run along a control `nThickness`
     // device pixels across; 0 when the control is too thick to band.
-    static int BandLength(int nThickness);
+    static int BandLength(int nThickness, EShape shape);
 
 private:
     CBandedStyle() = default;

@@ -145,9 +145,10 @@ CEditView::CEditView() {
     setWordWrapMode(QTextOption::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The vertical bar is drawn in bands (the same pixels), so that its tall
+    // Both bars are drawn in bands (the same pixels), so that their long
     // lines and fills stay on this thread.
     verticalScrollBar()->setStyle(CBandedStyle::Instance());
+    horizontalScrollBar()->setStyle(CBandedStyle::Instance());
     setFrameShape(QFrame::StyledPanel);
     setUndoRedoEnabled(true);
     setTabChangesFocus(false);

@@ -141,7 +141,11 @@ TEST(BandedStyle, ToolBarPanelsShowTheApplicationStylesPixels) {
 }
 
 TEST(BandedStyle, BandsShortenAsTheControlThickensAndStopWhenTooThick) {
-    EXPECT_GT(CBandedStyle::BandLength(16), CBandedStyle::BandLength(32));
-    EXPECT_GT(CBandedStyle::BandLength(32), 0);
-    EXPECT_EQ(CBandedStyle::BandLength(95), 0);
+    for (auto shape : {CBandedStyle::EShape::lines, CBandedStyle::EShape::outlines}) {
+        EXPECT_GT(CBandedStyle::BandLength(16, shape), CBandedStyle::BandLength(32, shape));
+        EXPECT_GT(CBandedStyle::BandLength(32, shape), 0);
+        EXPECT_EQ(CBandedStyle::BandLength(95, shape), 0);
+    }
+    EXPECT_LT(CBandedStyle::BandLength(14, CBandedStyle::EShape::outlines),
+              CBandedStyle::BandLength(14, CBandedStyle::EShape::lines));
 }
