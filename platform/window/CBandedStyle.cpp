@@ -110,7 +110,7 @@ void DrawInConfinedBands(QPainter* pPainter, const QRect& rect, Qt::Orientation 
     const int nBand = BandFor(pPainter, rect, orientation, CBandedStyle::EShape::outlines);
     if (!nBand || !pDevice || pDevice->devType() != QInternal::Image ||
         static_cast<const QImage*>(pDevice)->depth() % 8 != 0) {
-        draw(pPainter);
+        draw(pPainter, rect);
         return;
     }
     const QImage& target = *static_cast<const QImage*>(pDevice);
@@ -138,7 +138,7 @@ void DrawInConfinedBands(QPainter* pPainter, const QRect& rect, Qt::Orientation 
             QPainter painter(&work);
             painter.setWorldTransform(toWork);
             CopyState(*pPainter, painter);
-            draw(&painter);
+            draw(&painter, band);
         }
         pPainter->save();
         pPainter->setOpacity(1.0);
@@ -177,9 +177,17 @@ void CBandedStyle::drawComplexControl(ComplexControl cc, const QStyleOptionCompl
     // The application's style may clip parts of a bar itself (the groove's
     // edge), which a clip set here would not hold, and its outlines' corners
     // come out otherwise when a band's edge cuts them: confined bands.
-    DrawInConfinedBands(pPainter, pBar->rect, pBar->orientation, [&](QPainter* pBand) {
-        Base()->drawComplexControl(cc, pOpt, pBand, pWidget);
-    });
+    // Each band draws the groove, and of the rest only what comes near it.
+    DrawInConfinedBands(
+        pPainter, pBar->rect, pBar->orientation, [&](QPainter* pBand, const QRect& band) {
+            QStyleOptionSlider opt(*pBar);
+            const QRect near = band.adjusted(-4, -4, 4, 4);
+            for (SubControl sc : {SC_ScrollBarSubLine, SC_ScrollBarAddLine, SC_ScrollBarSlider})
+                if ((opt.subControls & sc) &&
+                    !Base()->subControlRect(cc, pBar, sc, pWidget).intersects(near))
+                    opt.subControls &= ~sc;
+            Base()->drawComplexControl(cc, &opt, pBand, pWidget);
+        });
 }
 
 void CBandedStyle::drawControl(ControlElement element, const QStyleOption* pOpt, QPainter* pPainter,
