@@ -23,8 +23,7 @@ void CMemFile::GrowFile(std::uint64_t newLen) {
     // At least twice the old capacity (in whole steps, never past the most
     // steps the limit allows): a file written block by block is copied, and
     // its old buffer wiped, a few times rather than once per step.
-    const std::uint64_t mostSteps = kMaxBufferSize / step * step;
-    newSize = std::max(newSize, std::min<std::uint64_t>(2 * m_buffer.size(), mostSteps));
+    newSize = std::max(newSize, std::min<std::uint64_t>(2 * m_buffer.size(), LargestCapacity()));
     // Into a new buffer, the old one wiped: no copy stays in freed memory.
     std::vector<unsigned char> grown;
     try {
@@ -39,8 +38,7 @@ void CMemFile::GrowFile(std::uint64_t newLen) {
 }
 
 void CMemFile::Reserve(std::uint32_t nBytes) {
-    const std::uint64_t nLimit = kMaxBufferSize / m_nGrowBytes * m_nGrowBytes;
-    GrowFile(std::min<std::uint64_t>(nBytes, nLimit));
+    GrowFile(std::min<std::uint64_t>(nBytes, LargestCapacity()));
 }
 
 std::uint32_t CMemFile::Read(void* buf, std::uint32_t n) {

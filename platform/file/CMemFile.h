@@ -38,6 +38,8 @@ public:
 
 private:
     void GrowFile(std::uint64_t newLen);
+    // The largest capacity in whole growth steps within kMaxBufferSize.
+    std::uint64_t LargestCapacity() const { return kMaxBufferSize / m_nGrowBytes * m_nGrowBytes; }
 
     std::uint32_t m_nGrowBytes;
     std::vector<unsigned char> m_buffer; // size() is the capacity

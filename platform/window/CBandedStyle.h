@@ -11,7 +11,10 @@
 // more than the work. In bands short enough, every blend stays under that
 // size and runs where it is drawn.
 //
-// Everything else is the application's style as it stands at each call;
+// Everything else is the application's style as it stands at each call
+// (forwarded by hand, not through a QProxyStyle: that would either take the
+// application's style over as its own base, or make a second instance of
+// the desktop style);
 // the one instance is shared by every widget given it and lives with the
 // application.
 
